@@ -1,0 +1,18 @@
+#include "app/shareddatasets.h"
+
+#include "accounts/accountsdatasets.h"
+#include "cash/cashdatasets.h"
+#include "sales/salesdatasets.h"
+#include "settings/settingsdatasets.h"
+#include "stock/stockdatasets.h"
+#include "users/userdatasets.h"
+
+void DeclareAllSharedDatasets(DMconexao &module)
+{
+    DeclareSettingsDatasets(module);
+    DeclareUserDatasets(module);
+    DeclareStockDatasets(module);
+    DeclareSalesDatasets(module);
+    DeclareAccountsDatasets(module);
+    DeclareCashDatasets(module);
+}

@@ -1,0 +1,747 @@
+#include "data/clientdataset.h"
+
+#include "data/clientdatasetsql.h"
+#include "data/money.h"
+
+
+namespace {
+constexpr int FirstFetch = 200;
+} // namespace
+
+ClientDataSet::ClientDataSet(Connection *connection, QObject *parent)
+    : QObject(parent), m_connection(connection)
+{
+}
+
+ClientDataSet::~ClientDataSet() = default;
+
+void ClientDataSet::setCommandText(const QString &sql)
+{
+    if (sql != m_sql) {
+        m_sql = sql;
+        m_fields.clear();
+    }
+}
+
+QString ClientDataSet::tableName() const
+{
+    return m_table.isEmpty() ? TableOfSelect(m_sql) : m_table;
+}
+
+void ClientDataSet::setKeyFields(const QStringList &fields)
+{
+    m_keyFields.clear();
+    for (const QString &field : fields) {
+        m_keyFields << field.toUpper();
+    }
+}
+
+void ClientDataSet::setParam(const QString &name, const QVariant &value)
+{
+    const QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    m_params.insert(key.toUpper(), value);
+}
+
+QVariant ClientDataSet::param(const QString &name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+void ClientDataSet::setFilterText(const QString &text)
+{
+    m_filterText = text;
+    if (m_filtered) {
+        setFiltered(false);
+    }
+}
+
+void ClientDataSet::setFiltered(bool filtered)
+{
+    if (!filtered) {
+        m_filtered = false;
+        m_filter.reset();
+    } else {
+        QString error;
+        std::optional<FilterExpression> parsed = FilterExpression::parse(m_filterText, &error);
+        if (!parsed) {
+            throw DbError(QStringLiteral("Filtro inválido: %1").arg(error));
+        }
+        m_filter = std::move(parsed);
+        m_filtered = true;
+    }
+    if (isActive() && !m_cursor) {
+        rebuildVisible();
+    }
+}
+
+void ClientDataSet::requireActive() const
+{
+    if (m_state == State::Inactive) {
+        throw DbError(QStringLiteral("Operação não permitida em um conjunto de dados fechado"));
+    }
+}
+
+void ClientDataSet::requireEditing(const char *what) const
+{
+    if (m_state != State::Edit && m_state != State::Insert) {
+        throw DbError(QStringLiteral("Conjunto de dados não está em edição (%1)")
+                          .arg(QLatin1String(what)));
+    }
+}
+
+void ClientDataSet::readColumns(const QList<FbColumn> &columns)
+{
+    m_fields.clear();
+    for (const FbColumn &column : columns) {
+        // A join repeats column names; later copies get "_1", "_2", ...
+        QString name = column.name.toUpper();
+        for (int copy = 1; fieldIndex(name) >= 0; ++copy) {
+            name = column.name.toUpper() + QStringLiteral("_%1").arg(copy);
+        }
+        m_fields.append({name, column.type, column.size, column.relation.toUpper()});
+    }
+}
+
+std::optional<SqlCondition> ClientDataSet::filterCondition(const FilterExpression &filter) const
+{
+    return filter.toSql([this](const QString &name) -> std::optional<QMetaType::Type> {
+        const int index = fieldIndex(name);
+        if (index < 0) {
+            return std::nullopt;
+        }
+        return m_fields.at(index).type;
+    });
+}
+
+void ClientDataSet::open()
+{
+    if (isActive()) {
+        return;
+    }
+    if (m_memoryOnly) {
+        m_state = State::Browse;
+        rebuildVisible();
+        emit stateChanged();
+        return;
+    }
+    if (!m_connection) {
+        throw DbError(QStringLiteral("Conjunto de dados sem conexão"));
+    }
+    auto cursor = std::make_unique<SqlQuery>(*m_connection);
+    if (m_fields.isEmpty()) {
+        cursor->prepare(m_sql);
+        readColumns(cursor->describe());
+    }
+    // A filter that SQL can express is sent to the database, so only the
+    // rows it selects are fetched; it is still checked on every row here.
+    QString sql = m_sql;
+    QVariantList filterValues;
+    if (m_filtered && m_filter && !m_filter->isEmpty()) {
+        if (const std::optional<SqlCondition> condition = filterCondition(*m_filter)) {
+            const QString combined = AddConditionToSelect(m_sql, condition->text);
+            if (!combined.isEmpty()) {
+                sql = combined;
+                filterValues = condition->parameters;
+            }
+        }
+    }
+    cursor->prepare(sql);
+    QStringList names;
+    ConvertNamedPlaceholders(sql, &names);
+    int nextFilterValue = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).isEmpty()) {
+            cursor->bindValue(i, filterValues.value(nextFilterValue++));
+        } else {
+            cursor->bindValue(i, m_params.value(names.at(i)));
+        }
+    }
+    cursor->exec();
+    if (m_fields.isEmpty() || m_fields.size() != cursor->columnCount()) {
+        QList<FbColumn> columns;
+        for (int i = 0; i < cursor->columnCount(); ++i) {
+            columns << cursor->column(i);
+        }
+        readColumns(columns);
+    }
+    m_rows.clear();
+    m_deleted.clear();
+    m_visible.clear();
+    m_cursor = std::move(cursor);
+    m_state = State::Browse;
+    fetchRows(m_fetchOnDemand ? FirstFetch : -1);
+    m_current = m_visible.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_visible.isEmpty();
+    emit reset();
+    emit stateChanged();
+    emit currentChanged(m_current);
+}
+
+bool ClientDataSet::fetchRows(int count)
+{
+    if (!m_cursor) {
+        return false;
+    }
+    const int firstVisible = int(m_visible.size());
+    const int columns = int(m_fields.size());
+    int fetched = 0;
+    while (count < 0 || fetched < count) {
+        if (!m_cursor->next()) {
+            closeCursor();
+            break;
+        }
+        Row row;
+        row.uid = ++m_nextUid;
+        row.values.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            row.values << m_cursor->value(i);
+        }
+        row.original = row.values;
+        m_rows.append(std::move(row));
+        if (rowMatches(m_rows.constLast().values)) {
+            m_visible.append(int(m_rows.size()) - 1);
+        }
+        ++fetched;
+    }
+    if (m_visible.size() > firstVisible && m_state != State::Inactive) {
+        emit rowsAppended(firstVisible, int(m_visible.size()) - firstVisible);
+    }
+    return fetched > 0;
+}
+
+void ClientDataSet::closeCursor() { m_cursor.reset(); }
+
+void ClientDataSet::fetchMore(int rows) { fetchRows(rows); }
+
+void ClientDataSet::close()
+{
+    if (m_state == State::Inactive) {
+        return;
+    }
+    closeCursor();
+    m_state = State::Inactive;
+    if (!m_memoryOnly) {
+        m_rows.clear();
+        m_deleted.clear();
+    }
+    m_visible.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    emit reset();
+    emit stateChanged();
+}
+
+void ClientDataSet::refresh()
+{
+    close();
+    open();
+}
+
+void ClientDataSet::addField(const QString &name, QMetaType::Type type, int size)
+{
+    m_fields.append({name.toUpper(), type, size, QString()});
+}
+
+void ClientDataSet::createDataSet()
+{
+    m_memoryOnly = true;
+    m_rows.clear();
+    m_deleted.clear();
+    m_state = State::Browse;
+    rebuildVisible();
+    emit reset();
+    emit stateChanged();
+}
+
+int ClientDataSet::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool ClientDataSet::rowMatches(const QVariantList &values) const
+{
+    if (!m_filtered || !m_filter || m_filter->isEmpty()) {
+        return true;
+    }
+    return m_filter->matches([&](const QString &name) {
+        const int index = fieldIndex(name);
+        return index < 0 ? QVariant() : values.value(index);
+    });
+}
+
+void ClientDataSet::rebuildVisible()
+{
+    m_visible.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (rowMatches(m_rows.at(i).values)) {
+            m_visible.append(i);
+        }
+    }
+    m_current = m_visible.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_visible.isEmpty();
+    emit reset();
+    emit currentChanged(m_current);
+}
+
+int ClientDataSet::recordCount()
+{
+    if (m_cursor) {
+        fetchRows(-1);
+    }
+    return int(m_visible.size());
+}
+
+bool ClientDataSet::isEmpty()
+{
+    if (m_visible.isEmpty() && m_cursor) {
+        fetchRows(FirstFetch);
+    }
+    return m_visible.isEmpty();
+}
+
+void ClientDataSet::setCurrent(int row)
+{
+    if (row != m_current) {
+        m_current = row;
+        emit currentChanged(m_current);
+    }
+}
+
+void ClientDataSet::first()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        post();
+    }
+    isEmpty();
+    setCurrent(m_visible.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_visible.isEmpty();
+}
+
+void ClientDataSet::last()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        post();
+    }
+    fetchRows(-1);
+    setCurrent(int(m_visible.size()) - 1);
+    m_eof = true;
+    m_bof = m_visible.isEmpty();
+}
+
+void ClientDataSet::next()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        post();
+    }
+    if (m_current + 1 >= m_visible.size() && m_cursor) {
+        fetchRows(FirstFetch);
+    }
+    if (m_current + 1 < m_visible.size()) {
+        setCurrent(m_current + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void ClientDataSet::prior()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        post();
+    }
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+bool ClientDataSet::moveTo(int row)
+{
+    requireActive();
+    while (row >= m_visible.size() && m_cursor) {
+        fetchRows(FirstFetch);
+    }
+    if (row < 0 || row >= m_visible.size()) {
+        return false;
+    }
+    if (m_state != State::Browse && row != m_current) {
+        post();
+    }
+    setCurrent(row);
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool ClientDataSet::locate(const QString &field, const QVariant &value, bool caseInsensitive,
+                           bool partialKey)
+{
+    requireActive();
+    const int column = fieldIndex(field);
+    if (column < 0) {
+        throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
+    }
+    const Qt::CaseSensitivity sensitivity = caseInsensitive ? Qt::CaseInsensitive
+                                                            : Qt::CaseSensitive;
+    const QString wanted = value.toString();
+    for (int row = 0;; ++row) {
+        if (row >= m_visible.size() && !(m_cursor && fetchRows(FirstFetch))) {
+            return false;
+        }
+        if (row >= m_visible.size()) {
+            continue;
+        }
+        const QVariant candidate = m_rows.at(m_visible.at(row)).values.at(column);
+        bool found;
+        if (value.typeId() == QMetaType::QString || candidate.typeId() == QMetaType::QString) {
+            const QString text = candidate.toString();
+            found = partialKey ? text.startsWith(wanted, sensitivity)
+                               : text.compare(wanted, sensitivity) == 0;
+        } else {
+            found = !candidate.isNull() && candidate == value;
+        }
+        if (found) {
+            moveTo(row);
+            return true;
+        }
+    }
+}
+
+ClientDataSet::Row &ClientDataSet::currentRow()
+{
+    if (m_current < 0 || m_current >= m_visible.size()) {
+        throw DbError(QStringLiteral("Nenhum registro selecionado"));
+    }
+    return m_rows[m_visible.at(m_current)];
+}
+
+const ClientDataSet::Row &ClientDataSet::currentRowConst() const
+{
+    if (m_current < 0 || m_current >= m_visible.size()) {
+        throw DbError(QStringLiteral("Nenhum registro selecionado"));
+    }
+    return m_rows.at(m_visible.at(m_current));
+}
+
+QVariant ClientDataSet::value(const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0) {
+        throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
+    }
+    if (m_current < 0 || m_current >= m_visible.size()) {
+        return QVariant();
+    }
+    return currentRowConst().values.at(column);
+}
+
+QVariant ClientDataSet::value(int row, const QString &field) const
+{
+    const int column = fieldIndex(field);
+    if (column < 0) {
+        throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
+    }
+    return valueAt(row, column);
+}
+
+QVariant ClientDataSet::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_visible.size() || column < 0 || column >= m_fields.size()) {
+        return QVariant();
+    }
+    return m_rows.at(m_visible.at(row)).values.at(column);
+}
+
+QVariant ClientDataSet::converted(int column, const QVariant &value) const
+{
+    const FieldInfo &field = m_fields.at(column);
+    if (value.isNull() || !value.isValid()) {
+        return QVariant(QMetaType(field.type));
+    }
+    const bool isText = value.typeId() == QMetaType::QString;
+    const QString text = isText ? value.toString().trimmed() : QString();
+    auto invalid = [&](const char *kind) {
+        return DbError(QStringLiteral("'%1' não é um valor %2 válido")
+                           .arg(value.toString(), QLatin1String(kind)));
+    };
+    switch (field.type) {
+    case QMetaType::QString: {
+        QString result;
+        if (value.typeId() == QMetaType::QDate) {
+            result = BrazilianDateText(value.toDate());
+        } else if (value.typeId() == QMetaType::Double) {
+            result = NumberText(value.toDouble());
+        } else {
+            result = value.toString();
+        }
+        // Text longer than its column is cut, as the stored data always was.
+        return field.size > 0 ? result.left(field.size) : result;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        if (isText && text.isEmpty()) {
+            return QVariant(QMetaType(field.type));
+        }
+        bool ok = false;
+        const qlonglong number = isText ? text.toLongLong(&ok) : value.toLongLong(&ok);
+        if (!ok) {
+            throw invalid("inteiro");
+        }
+        return field.type == QMetaType::Int ? QVariant(int(number)) : QVariant(number);
+    }
+    case QMetaType::Double: {
+        if (isText && text.isEmpty()) {
+            return QVariant(QMetaType(field.type));
+        }
+        bool ok = false;
+        const double number = isText ? BrazilLocale().toDouble(text, &ok) : value.toDouble(&ok);
+        if (!ok) {
+            throw invalid("numérico");
+        }
+        return number;
+    }
+    case QMetaType::QDate: {
+        if (value.typeId() == QMetaType::QDate) {
+            return value;
+        }
+        if (value.typeId() == QMetaType::QDateTime) {
+            return value.toDateTime().date();
+        }
+        if (isText && text.isEmpty()) {
+            return QVariant(QMetaType(field.type));
+        }
+        const QDate date = ParseBrazilianDate(text);
+        if (!date.isValid()) {
+            throw invalid("de data");
+        }
+        return date;
+    }
+    default:
+        return value;
+    }
+}
+
+void ClientDataSet::setValue(const QString &field, const QVariant &value)
+{
+    requireActive();
+    const int column = fieldIndex(field);
+    if (column < 0) {
+        throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
+    }
+    if (m_state == State::Browse) {
+        edit();
+    }
+    currentRow().values[column] = converted(column, value);
+    emit rowChanged(m_current);
+}
+
+ClientDataSet::RowStatus ClientDataSet::rowStatus(int row) const
+{
+    if (row < 0 || row >= m_visible.size()) {
+        return RowStatus::Unmodified;
+    }
+    return m_rows.at(m_visible.at(row)).status;
+}
+
+void ClientDataSet::append()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        post();
+    }
+    fetchRows(-1);
+    Row row;
+    row.uid = ++m_nextUid;
+    row.values = QVariantList(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i) {
+        row.values[i] = QVariant(QMetaType(m_fields.at(i).type));
+    }
+    row.status = RowStatus::Inserted;
+    m_rows.append(row);
+    m_visible.append(int(m_rows.size()) - 1);
+    m_state = State::Insert;
+    emit rowInserted(int(m_visible.size()) - 1);
+    setCurrent(int(m_visible.size()) - 1);
+    m_bof = m_eof = false;
+    emit stateChanged();
+}
+
+void ClientDataSet::insert()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        post();
+    }
+    if (m_current < 0) {
+        append();
+        return;
+    }
+    const int at = m_current;
+    const int rowIndex = m_visible.at(at);
+    Row row;
+    row.uid = ++m_nextUid;
+    row.values = QVariantList(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i) {
+        row.values[i] = QVariant(QMetaType(m_fields.at(i).type));
+    }
+    row.status = RowStatus::Inserted;
+    m_rows.insert(rowIndex, row);
+    for (int &index : m_visible) {
+        if (index >= rowIndex) {
+            ++index;
+        }
+    }
+    m_visible.insert(at, rowIndex);
+    m_state = State::Insert;
+    emit rowInserted(at);
+    m_current = -2;
+    setCurrent(at);
+    emit stateChanged();
+}
+
+void ClientDataSet::edit()
+{
+    requireActive();
+    if (m_state != State::Browse) {
+        return;
+    }
+    m_editBuffer = currentRow().values;
+    m_state = State::Edit;
+    emit stateChanged();
+}
+
+void ClientDataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert) {
+        return;
+    }
+    if (beforePost) {
+        beforePost(*this);
+    }
+    Row &row = currentRow();
+    if (m_state == State::Edit && row.status == RowStatus::Unmodified &&
+        row.values != row.original) {
+        row.status = RowStatus::Modified;
+    }
+    m_state = State::Browse;
+    m_editBuffer.clear();
+    const int posted = m_current;
+    emit rowChanged(posted);
+    if (!rowMatches(row.values)) {
+        // A row edited out of the filter leaves the view, as on any reopen.
+        m_visible.removeAt(posted);
+        emit rowRemoved(posted);
+        m_current = -2;
+        setCurrent(qMin(posted, int(m_visible.size()) - 1));
+    }
+    emit stateChanged();
+    if (afterPost) {
+        afterPost(*this);
+    }
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_state == State::Insert) {
+        const int at = m_current;
+        const int rowIndex = m_visible.at(at);
+        m_rows.removeAt(rowIndex);
+        m_visible.removeAt(at);
+        for (int &index : m_visible) {
+            if (index > rowIndex) {
+                --index;
+            }
+        }
+        m_state = State::Browse;
+        emit rowRemoved(at);
+        m_current = -2;
+        setCurrent(qMin(at, int(m_visible.size()) - 1));
+    } else if (m_state == State::Edit) {
+        currentRow().values = m_editBuffer;
+        m_state = State::Browse;
+        emit rowChanged(m_current);
+    } else {
+        return;
+    }
+    m_editBuffer.clear();
+    emit stateChanged();
+}
+
+void ClientDataSet::deleteRecord()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit) {
+        cancel();
+    }
+    const int at = m_current;
+    const int rowIndex = m_visible.at(at);
+    const Row row = m_rows.at(rowIndex);
+    if (row.status != RowStatus::Inserted) {
+        m_deleted.append(row);
+    }
+    m_rows.removeAt(rowIndex);
+    m_visible.removeAt(at);
+    for (int &index : m_visible) {
+        if (index > rowIndex) {
+            --index;
+        }
+    }
+    emit rowRemoved(at);
+    m_current = -2;
+    setCurrent(qMin(at, int(m_visible.size()) - 1));
+    m_eof = m_visible.isEmpty();
+}
+
+int ClientDataSet::changeCount() const
+{
+    int count = int(m_deleted.size());
+    for (const Row &row : m_rows) {
+        if (row.status != RowStatus::Unmodified) {
+            ++count;
+        }
+    }
+    if (m_state == State::Edit || m_state == State::Insert) {
+        ++count;
+    }
+    return count;
+}
+
+void ClientDataSet::cancelUpdates()
+{
+    if (m_state != State::Browse) {
+        cancel();
+    }
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        Row &row = m_rows[i];
+        if (row.status == RowStatus::Inserted) {
+            m_rows.removeAt(i);
+        } else {
+            row.values = row.original;
+            row.status = RowStatus::Unmodified;
+        }
+    }
+    for (const Row &row : std::as_const(m_deleted)) {
+        m_rows.append(row);
+    }
+    m_deleted.clear();
+    rebuildVisible();
+}

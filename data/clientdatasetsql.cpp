@@ -1,0 +1,104 @@
+#include "data/clientdatasetsql.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+namespace {
+
+struct Keyword
+{
+    QString word;
+    qsizetype position;
+};
+
+// Keywords at bracket depth 0 and outside quotes, in order.
+QList<Keyword> topLevelKeywords(const QString &sql)
+{
+    static const QStringList wanted = {QStringLiteral("FROM"),  QStringLiteral("WHERE"),
+                                       QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+                                       QStringLiteral("HAVING"), QStringLiteral("JOIN"),
+                                       QStringLiteral("UNION"), QStringLiteral("ROWS"),
+                                       QStringLiteral("PLAN"),  QStringLiteral("FOR")};
+    QList<Keyword> found;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c.isLetter() && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() ||
+                                                sql.at(i - 1) == QLatin1Char('_')))) {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
+                             sql.at(j) == QLatin1Char('$'))) {
+                ++j;
+            }
+            const QString word = sql.mid(i, j - i).toUpper();
+            if (depth == 0 && wanted.contains(word)) {
+                found.append({word, i});
+            }
+            i = j - 1;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QString TableOfSelect(const QString &sql)
+{
+    const QList<Keyword> keywords = topLevelKeywords(sql);
+    for (const Keyword &keyword : keywords) {
+        if (keyword.word == QLatin1String("JOIN") || keyword.word == QLatin1String("UNION")) {
+            return QString();
+        }
+    }
+    static const QRegularExpression from(
+        QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_$]*)\\s*(,)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = from.match(sql);
+    if (!match.hasMatch() || !match.captured(2).isEmpty()) {
+        return QString();
+    }
+    return match.captured(1).toUpper();
+}
+
+QString AddConditionToSelect(const QString &sql, const QString &condition)
+{
+    if (TableOfSelect(sql).isEmpty()) {
+        return QString();
+    }
+    const QList<Keyword> keywords = topLevelKeywords(sql);
+    qsizetype where = -1;
+    qsizetype tail = sql.size();
+    bool afterFrom = false;
+    for (const Keyword &keyword : keywords) {
+        if (keyword.word == QLatin1String("FROM")) {
+            afterFrom = true;
+        } else if (!afterFrom) {
+            continue;
+        } else if (keyword.word == QLatin1String("WHERE") && where < 0) {
+            where = keyword.position;
+        } else if (keyword.word == QLatin1String("FOR") ||
+                   keyword.word == QLatin1String("PLAN")) {
+            return QString();
+        } else if (keyword.word != QLatin1String("WHERE") && keyword.position > where) {
+            tail = qMin(tail, keyword.position);
+        }
+    }
+    QString body = sql.left(tail).trimmed();
+    const QString rest = sql.mid(tail);
+    if (where >= 0) {
+        const qsizetype start = where + 5;
+        body = sql.left(start) + QStringLiteral(" (") + sql.mid(start, tail - start).trimmed() +
+               QStringLiteral(") and (") + condition + QLatin1Char(')');
+    } else {
+        body += QStringLiteral(" where ") + condition;
+    }
+    return rest.isEmpty() ? body : body + QLatin1Char(' ') + rest;
+}

@@ -1,0 +1,392 @@
+#include "data/database.h"
+
+#include <QThread>
+
+namespace {
+constexpr int StatementPoolLimit = 256;
+constexpr int DdlStatementType = 5;
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    m_params = params;
+    m_attachment.attach(params.database, params.user, params.password, params.role);
+}
+
+void Connection::close()
+{
+    if (m_action) {
+        m_action->rollback();
+        m_action.reset();
+    }
+    m_depth = 0;
+    clearStatementCache();
+    m_attachment.detach();
+}
+
+void Connection::afterCommit(std::function<void()> callback)
+{
+    if (m_depth == 0) {
+        callback();
+    } else {
+        m_onCommit.push_back(std::move(callback));
+    }
+}
+
+void Connection::afterRollback(std::function<void()> callback)
+{
+    if (m_depth > 0) {
+        m_onRollback.push_back(std::move(callback));
+    }
+}
+
+std::unique_ptr<FbStatement> Connection::takeStatement(const QString &sql)
+{
+    auto found = m_statementPool.find(sql);
+    if (found != m_statementPool.end()) {
+        std::unique_ptr<FbStatement> statement(found.value());
+        m_statementPool.erase(found);
+        return statement;
+    }
+    return std::make_unique<FbStatement>(m_attachment);
+}
+
+void Connection::returnStatement(std::unique_ptr<FbStatement> statement)
+{
+    if (!statement || statement->sql().isEmpty() || !isOpen()) {
+        return;
+    }
+    statement->closeCursor();
+    if (m_statementPool.size() >= StatementPoolLimit) {
+        clearStatementCache();
+    }
+    const QString sql = statement->sql();
+    m_statementPool.insert(sql, statement.release());
+}
+
+void Connection::clearStatementCache()
+{
+    qDeleteAll(m_statementPool);
+    m_statementPool.clear();
+}
+
+SqlQuery::SqlQuery(Connection &connection) : m_connection(connection) {}
+
+SqlQuery::SqlQuery(Connection &connection, const QString &sql) : m_connection(connection)
+{
+    prepare(sql);
+}
+
+SqlQuery::~SqlQuery() { finish(); }
+
+void SqlQuery::prepare(const QString &sql)
+{
+    finish();
+    m_sql = sql;
+    m_names.clear();
+    ConvertNamedPlaceholders(sql, &m_names);
+    m_values = QVariantList(m_names.size());
+    m_nextPositional = 0;
+}
+
+void SqlQuery::bindValue(const QString &name, const QVariant &value)
+{
+    const QString wanted = name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
+    bool found = false;
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i) == wanted) {
+            m_values[i] = value;
+            found = true;
+        }
+    }
+    if (!found) {
+        throw DbError(QStringLiteral("Parâmetro %1 inexistente em: %2").arg(name, m_sql));
+    }
+}
+
+void SqlQuery::bindValue(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_values.size()) {
+        throw DbError(QStringLiteral("Parâmetro %1 inexistente em: %2").arg(index).arg(m_sql));
+    }
+    m_values[index] = value;
+}
+
+void SqlQuery::addBindValue(const QVariant &value) { bindValue(m_nextPositional++, value); }
+
+void SqlQuery::exec()
+{
+    if (m_statement) {
+        m_statement->closeCursor();
+    }
+    endOwnTransaction(true);
+    m_rowsAffected = -1;
+    FbTransaction *transaction = m_connection.actionTransaction();
+    try {
+        if (!m_statement) {
+            m_statement = m_connection.takeStatement(m_sql);
+        }
+        const bool prepared = m_statement->sql() == m_sql;
+        if (!transaction) {
+            // Readers take a read-only read-committed transaction, which never
+            // holds back garbage collection while their rows are fetched.
+            const bool reads = prepared && m_statement->isSelect();
+            m_own = std::make_unique<FbTransaction>(m_connection.attachment());
+            m_own->start(reads ? FbTransaction::Mode::ReadOnly : FbTransaction::Mode::ReadWrite);
+            transaction = m_own.get();
+        }
+        if (!prepared) {
+            m_statement->prepare(*transaction, m_sql);
+        }
+        for (int i = 0; i < m_values.size(); ++i) {
+            m_statement->bindValue(i, m_values.at(i));
+        }
+        m_statement->execute(*transaction);
+        if (m_statement->statementType() == DdlStatementType) {
+            m_connection.clearStatementCache();
+        }
+        if (m_own && !m_statement->isSelect()) {
+            m_rowsAffected = m_statement->rowsAffected();
+            m_own->commit();
+            m_own.reset();
+        }
+    } catch (const DbError &) {
+        if (m_own) {
+            m_own->rollback();
+            m_own.reset();
+        }
+        // A failed statement is not reused: its state is unknown.
+        m_statement.reset();
+        throw;
+    }
+}
+
+QList<FbColumn> SqlQuery::describe()
+{
+    finish();
+    m_statement = m_connection.takeStatement(m_sql);
+    if (m_statement->sql() != m_sql) {
+        FbTransaction *transaction = m_connection.actionTransaction();
+        std::unique_ptr<FbTransaction> own;
+        if (!transaction) {
+            own = std::make_unique<FbTransaction>(m_connection.attachment());
+            own->start(FbTransaction::Mode::ReadOnly);
+            transaction = own.get();
+        }
+        try {
+            m_statement->prepare(*transaction, m_sql);
+        } catch (const DbError &) {
+            m_statement.reset();
+            throw;
+        }
+    }
+    QList<FbColumn> columns;
+    for (int i = 0; i < m_statement->columnCount(); ++i) {
+        columns << m_statement->column(i);
+    }
+    return columns;
+}
+
+void SqlQuery::exec(const QString &sql, const QVariantList &values)
+{
+    prepare(sql);
+    for (const QVariant &value : values) {
+        addBindValue(value);
+    }
+    exec();
+}
+
+bool SqlQuery::next()
+{
+    if (!m_statement) {
+        return false;
+    }
+    bool hasRow = false;
+    try {
+        hasRow = m_statement->fetch();
+    } catch (const DbError &) {
+        endOwnTransaction(false);
+        throw;
+    }
+    if (!hasRow) {
+        endOwnTransaction(true);
+    }
+    return hasRow;
+}
+
+void SqlQuery::finish()
+{
+    if (m_statement) {
+        m_statement->closeCursor();
+        if (m_connection.isOpen()) {
+            m_connection.returnStatement(std::move(m_statement));
+        }
+        m_statement.reset();
+    }
+    endOwnTransaction(true);
+}
+
+void SqlQuery::endOwnTransaction(bool commit)
+{
+    if (!m_own) {
+        return;
+    }
+    if (m_statement) {
+        m_statement->closeCursor();
+    }
+    if (commit) {
+        try {
+            m_own->commit();
+        } catch (const DbError &) {
+            // Only reads happened in it.
+        }
+    } else {
+        m_own->rollback();
+    }
+    m_own.reset();
+}
+
+int SqlQuery::columnCount() const { return m_statement ? m_statement->columnCount() : 0; }
+
+FbColumn SqlQuery::column(int index) const { return m_statement->column(index); }
+
+int SqlQuery::columnIndex(const QString &name) const
+{
+    return m_statement ? m_statement->columnIndex(name) : -1;
+}
+
+QVariant SqlQuery::value(int index) const { return m_statement->value(index); }
+
+QVariant SqlQuery::value(const QString &name) const
+{
+    const int index = columnIndex(name);
+    if (index < 0) {
+        throw DbError(QStringLiteral("Campo %1 inexistente").arg(name));
+    }
+    return m_statement->value(index);
+}
+
+int SqlQuery::numRowsAffected()
+{
+    if (m_rowsAffected >= 0) {
+        return m_rowsAffected;
+    }
+    return m_statement ? m_statement->rowsAffected() : 0;
+}
+
+bool SqlQuery::isSelect() const { return m_statement && m_statement->isSelect(); }
+
+TransactionScope::TransactionScope(Connection &connection)
+    : m_connection(connection), m_outermost(connection.m_depth == 0)
+{
+    if (m_outermost) {
+        connection.m_action = std::make_unique<FbTransaction>(connection.attachment());
+        connection.m_action->start(FbTransaction::Mode::ReadWrite);
+        connection.m_rollbackOnly = false;
+        connection.m_onCommit.clear();
+        connection.m_onRollback.clear();
+    }
+    ++connection.m_depth;
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (!m_done) {
+        if (m_outermost) {
+            finishRollback();
+        } else {
+            m_connection.m_rollbackOnly = true;
+            --m_connection.m_depth;
+        }
+    }
+}
+
+void TransactionScope::commit()
+{
+    if (m_done) {
+        return;
+    }
+    m_done = true;
+    if (!m_outermost) {
+        --m_connection.m_depth;
+        return;
+    }
+    if (m_connection.m_rollbackOnly) {
+        finishRollback();
+        throw DbError(QStringLiteral("A operação foi cancelada e nada foi gravado."));
+    }
+    try {
+        m_connection.m_action->commit();
+    } catch (const DbError &) {
+        finishRollback();
+        throw;
+    }
+    m_connection.m_action.reset();
+    m_connection.m_depth = 0;
+    auto callbacks = std::move(m_connection.m_onCommit);
+    m_connection.m_onCommit.clear();
+    m_connection.m_onRollback.clear();
+    for (auto &callback : callbacks) {
+        callback();
+    }
+}
+
+void TransactionScope::finishRollback() noexcept
+{
+    m_done = true;
+    if (m_connection.m_action) {
+        m_connection.m_action->rollback();
+        m_connection.m_action.reset();
+    }
+    m_connection.m_depth = 0;
+    auto callbacks = std::move(m_connection.m_onRollback);
+    m_connection.m_onRollback.clear();
+    m_connection.m_onCommit.clear();
+    for (auto &callback : callbacks) {
+        callback();
+    }
+}
+
+void RunAction(Connection &connection, const std::function<void()> &action, int attempts)
+{
+    if (connection.inAction()) {
+        action();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TransactionScope scope(connection);
+            action();
+            scope.commit();
+            return;
+        } catch (const DbError &error) {
+            if (!error.isConflict() || attempt >= attempts) {
+                throw;
+            }
+            // The other workstation has committed by now; a short pause
+            // keeps two retrying copies from colliding again at once.
+            QThread::msleep(static_cast<unsigned long>(5 * attempt));
+        }
+    }
+}
+
+void ExecSql(Connection &connection, const QString &sql, const QVariantList &values)
+{
+    SqlQuery query(connection);
+    query.exec(sql, values);
+}
+
+QVariant SelectValue(Connection &connection, const QString &sql, const QVariantList &values)
+{
+    SqlQuery query(connection);
+    query.exec(sql, values);
+    if (query.next()) {
+        return query.value(0);
+    }
+    return QVariant();
+}

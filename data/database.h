@@ -1,0 +1,131 @@
+#pragma once
+// The connection every window shares, queries on it, and the scope that makes
+// one user action one transaction.
+
+#include "data/firebird.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct ConnectionParams
+{
+    QString database;   // a file path (embedded) or host:path (server)
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+};
+
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const ConnectionParams &params);
+    void close();
+    bool isOpen() const { return m_attachment.isAttached(); }
+    QString databaseName() const { return m_params.database; }
+    FbAttachment &attachment() { return m_attachment; }
+
+    // The transaction of the action in progress, or nullptr between actions.
+    FbTransaction *actionTransaction() { return m_depth > 0 ? m_action.get() : nullptr; }
+    bool inAction() const { return m_depth > 0; }
+    // Runs now when no action is in progress, otherwise once the action commits.
+    void afterCommit(std::function<void()> callback);
+    // Runs if the action in progress rolls back.
+    void afterRollback(std::function<void()> callback);
+
+    std::unique_ptr<FbStatement> takeStatement(const QString &sql);
+    void returnStatement(std::unique_ptr<FbStatement> statement);
+    void clearStatementCache();
+
+private:
+    friend class TransactionScope;
+    ConnectionParams m_params;
+    FbAttachment m_attachment;
+    std::unique_ptr<FbTransaction> m_action;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+    std::vector<std::function<void()>> m_onCommit;
+    std::vector<std::function<void()>> m_onRollback;
+    QMultiHash<QString, FbStatement *> m_statementPool;
+};
+
+// One statement. Outside an action a select reads in a read-only transaction
+// that ends with its last row, and any other statement commits on its own.
+class SqlQuery
+{
+public:
+    explicit SqlQuery(Connection &connection);
+    SqlQuery(Connection &connection, const QString &sql);
+    ~SqlQuery();
+    SqlQuery(const SqlQuery &) = delete;
+    SqlQuery &operator=(const SqlQuery &) = delete;
+
+    void prepare(const QString &sql);
+    void bindValue(const QString &name, const QVariant &value);
+    void bindValue(int index, const QVariant &value);
+    void addBindValue(const QVariant &value);
+    void exec();
+    // Prepares without running, to learn the columns a select gives.
+    QList<FbColumn> describe();
+    // Convenience: prepare, bind in order, run.
+    void exec(const QString &sql, const QVariantList &values = {});
+    bool next();
+    void finish();
+
+    int columnCount() const;
+    FbColumn column(int index) const;
+    int columnIndex(const QString &name) const;
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;
+    int numRowsAffected();
+    bool isSelect() const;
+
+private:
+    void endOwnTransaction(bool commit);
+
+    Connection &m_connection;
+    QString m_sql;
+    QStringList m_names;
+    QVariantList m_values;
+    int m_nextPositional = 0;
+    std::unique_ptr<FbStatement> m_statement;
+    std::unique_ptr<FbTransaction> m_own;
+    int m_rowsAffected = -1;
+};
+
+// Opens the action's transaction, or joins the one already open. Writes
+// commit together when the outermost scope commits; a scope left without
+// commit() rolls the whole action back.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(Connection &connection);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+    void commit();
+    bool isOutermost() const { return m_outermost; }
+
+private:
+    void finishRollback() noexcept;
+    Connection &m_connection;
+    bool m_outermost;
+    bool m_done = false;
+};
+
+// Runs an action in one transaction. When the action meets a row that
+// another workstation changed at the same moment, it is rolled back and run
+// again, so neither change is lost and the user sees no error.
+void RunAction(Connection &connection, const std::function<void()> &action, int attempts = 5);
+
+// Shorthands for one statement with values bound in order.
+void ExecSql(Connection &connection, const QString &sql, const QVariantList &values = {});
+QVariant SelectValue(Connection &connection, const QString &sql, const QVariantList &values = {});

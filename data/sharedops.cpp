@@ -1,0 +1,196 @@
+#include "data/sharedops.h"
+
+#include "data/money.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void requireIdentifier(const QString &text)
+{
+    if (!IsSqlIdentifier(text)) {
+        throw DbError(QStringLiteral("Nome inválido: %1").arg(text));
+    }
+}
+
+int highestId(Connection &connection, const QString &table)
+{
+    // The descending index on ID answers this without a scan.
+    return SelectValue(connection, QStringLiteral("select first 1 ID from %1 where ID > 0 "
+                                                  "order by ID desc")
+                                       .arg(table))
+        .toInt();
+}
+
+} // namespace
+
+bool IsSqlIdentifier(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
+    return pattern.match(text).hasMatch();
+}
+
+int NextId(Connection &connection, const QString &table)
+{
+    requireIdentifier(table);
+    const QString upper = table.toUpper();
+    const int highest = highestId(connection, upper);
+    const QString sequence = QStringLiteral("GEN_%1_ID").arg(upper);
+    // gen_id is atomic and outside transactions: each caller gets its own
+    // value. Rows written without the sequence (imports, older copies) are
+    // caught up with by stepping the sequence past the highest ID.
+    qlonglong value = SelectValue(connection, QStringLiteral("select gen_id(%1, 1) from "
+                                                             "RDB$DATABASE")
+                                                  .arg(sequence))
+                          .toLongLong();
+    if (value <= highest) {
+        value = SelectValue(connection, QStringLiteral("select gen_id(%1, ?) from RDB$DATABASE")
+                                            .arg(sequence),
+                            {qlonglong(highest) + 1 - value})
+                    .toLongLong();
+    }
+    return int(value);
+}
+
+QString LookupProductColumn(Connection &connection, const QString &table, const QString &ref,
+                            const QString &column)
+{
+    static const QStringList allowed = {QStringLiteral("QTD"), QStringLiteral("ITEM"),
+                                        QStringLiteral("PRECO_VENDA"),
+                                        QStringLiteral("CATEGORIA")};
+    requireIdentifier(table);
+    if (!allowed.contains(column.toUpper())) {
+        throw DbError(QStringLiteral("Campo inválido: %1").arg(column));
+    }
+    const QVariant value =
+        SelectValue(connection, QStringLiteral("select first 1 %1 from %2 where REF = ?")
+                                    .arg(column.toUpper(), table.toUpper()),
+                    {ref});
+    return value.isNull() ? QString() : value.toString();
+}
+
+std::optional<QString> LookupValue(Connection &connection, const QString &table,
+                                   const QString &keyColumn, const QVariant &keyValue,
+                                   const QString &resultColumn)
+{
+    if (!IsSqlIdentifier(table) || !IsSqlIdentifier(keyColumn) ||
+        !IsSqlIdentifier(resultColumn)) {
+        return std::nullopt;
+    }
+    try {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select first 1 %1 from %2 where %3 = ?")
+                       .arg(resultColumn, table, keyColumn),
+                   {keyValue});
+        if (!query.next()) {
+            return QString();
+        }
+        const QVariant value = query.value(0);
+        return value.isNull() ? QString() : value.toString();
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+}
+
+bool UpdateById(Connection &connection, const QString &table, const Assignments &assignments,
+                const QVariant &id)
+{
+    if (!IsSqlIdentifier(table) || assignments.isEmpty()) {
+        return false;
+    }
+    QStringList parts;
+    QVariantList values;
+    for (const auto &[column, value] : assignments) {
+        if (!IsSqlIdentifier(column)) {
+            return false;
+        }
+        parts << column + QStringLiteral(" = ?");
+        values << value;
+    }
+    values << id;
+    try {
+        ExecSql(connection,
+                QStringLiteral("update %1 set %2 where ID = ?").arg(table, parts.join(", ")),
+                values);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void RecomputeLineTotals(Connection &connection, const QString &select,
+                         const QVariantList &selectValues, const QString &quantityColumn,
+                         const QString &priceColumn, const QString &totalColumn,
+                         const QString &table)
+{
+    requireIdentifier(totalColumn);
+    requireIdentifier(table);
+    RunAction(connection, [&] {
+        QList<QPair<QVariant, QString>> totals;
+        {
+            SqlQuery rows(connection);
+            rows.exec(select, selectValues);
+            const int quantity = rows.columnIndex(quantityColumn);
+            const int price = rows.columnIndex(priceColumn);
+            if (quantity < 0 || price < 0) {
+                throw DbError(QStringLiteral("Campo inexistente: %1 ou %2")
+                                  .arg(quantityColumn, priceColumn));
+            }
+            while (rows.next()) {
+                const double total = ParseMoney(rows.value(quantity).toString()) *
+                                     ParseMoney(rows.value(price).toString());
+                totals.append({rows.value(0), NumberText(total)});
+            }
+        }
+        SqlQuery update(connection);
+        update.prepare(QStringLiteral("update %1 set %2 = ? where ID = ?").arg(table, totalColumn));
+        for (const auto &[id, total] : totals) {
+            update.bindValue(0, total);
+            update.bindValue(1, id);
+            update.exec();
+        }
+    });
+}
+
+int RecomputeProductCosts(Connection &connection)
+{
+    int changed = 0;
+    try {
+        RunAction(connection, [&] {
+            changed = 0;
+            QHash<int, double> sums;
+            {
+                SqlQuery items(connection);
+                items.exec(QStringLiteral(
+                    "select CUSTOS.ID_PROD, CUSTOS_ALL.VALOR from CUSTOS "
+                    "inner join CUSTOS_ALL on CUSTOS.ID_CUSTO = CUSTOS_ALL.ID"));
+                while (items.next()) {
+                    sums[items.value(0).toInt()] += ParseMoney(items.value(1).toString());
+                }
+            }
+            QList<QPair<int, QString>> updates;
+            {
+                SqlQuery products(connection);
+                products.exec(QStringLiteral("select ID, CUSTO from ESTOQUE where ID > 0"));
+                while (products.next()) {
+                    const int id = products.value(0).toInt();
+                    const QString wanted = NumberText(sums.value(id));
+                    if (MoneyTextToNumberText(products.value(1).toString()) != wanted) {
+                        updates.append({id, wanted});
+                    }
+                }
+            }
+            SqlQuery update(connection);
+            update.prepare(QStringLiteral("update ESTOQUE set CUSTO = ? where ID = ?"));
+            for (const auto &[id, cost] : updates) {
+                update.bindValue(0, cost);
+                update.bindValue(1, id);
+                update.exec();
+            }
+            changed = int(updates.size());
+        });
+    } catch (const DbError &) {
+        return 0;
+    }
+    return changed;
+}

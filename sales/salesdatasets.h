@@ -1,0 +1,4 @@
+#pragma once
+class DMconexao;
+// Sales, sale lines, one sale's lines and the exchange history.
+void DeclareSalesDatasets(DMconexao &module);

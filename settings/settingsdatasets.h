@@ -1,0 +1,4 @@
+#pragma once
+class DMconexao;
+// CDSconfig (start-up options) and CDSempresa (company data).
+void DeclareSettingsDatasets(DMconexao &module);

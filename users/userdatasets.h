@@ -1,0 +1,4 @@
+#pragma once
+class DMconexao;
+// CDSusuario (the logged-in user) and CDScadUser (the users list).
+void DeclareUserDatasets(DMconexao &module);
