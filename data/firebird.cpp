@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -287,6 +288,10 @@ void FbTransaction::rollback() noexcept
 
 QString ConvertNamedPlaceholders(const QString &sql, QStringList *names)
 {
+    // Inside EXECUTE BLOCK a colon names a local variable, not a parameter.
+    static const QRegularExpression block(QStringLiteral("^\\s*execute\\s+block\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const bool namesAreVariables = block.match(sql).hasMatch();
     QString result;
     result.reserve(sql.size());
     const qsizetype n = sql.size();
@@ -310,7 +315,7 @@ QString ConvertNamedPlaceholders(const QString &sql, QStringList *names)
         } else if (c == QLatin1Char('?')) {
             result += c;
             names->append(QString());
-        } else if (c == QLatin1Char(':') && i + 1 < n &&
+        } else if (c == QLatin1Char(':') && !namesAreVariables && i + 1 < n &&
                    (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
             qsizetype j = i + 1;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||

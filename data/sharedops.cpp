@@ -44,7 +44,7 @@ int NextId(Connection &connection, const QString &table)
                                                   .arg(sequence))
                           .toLongLong();
     if (value <= highest) {
-        value = SelectValue(connection, QStringLiteral("select gen_id(%1, ?) from RDB$DATABASE")
+        value = SelectValue(connection, QStringLiteral("select gen_id(%1, cast(? as bigint)) from RDB$DATABASE")
                                             .arg(sequence),
                             {qlonglong(highest) + 1 - value})
                     .toLongLong();

@@ -1,0 +1,23 @@
+#include "reports/companyheader.h"
+
+namespace {
+
+constexpr qreal LogoWidth = 30;
+constexpr qreal LogoHeight = 18;
+constexpr qreal TextLeft = LogoWidth + 4;
+constexpr qreal TextWidth = 150;
+
+} // namespace
+
+void AddCompanyHeader(ReportBand &band, const QByteArray &logo, const QString &empresa,
+                      const QString &cnpj, const QString &fone)
+{
+    band.add(ReportItem::pictureData(QRectF(0, 0, LogoWidth, LogoHeight), logo));
+    band.add(ReportItem::staticText(QRectF(TextLeft, 2, TextWidth, 7), empresa))
+        .setBold()
+        .setPointSize(12);
+    band.add(ReportItem::staticText(QRectF(TextLeft, 10, TextWidth, 5),
+                                    QStringLiteral("CNPJ: ") + cnpj + QStringLiteral(" - Fone: ") +
+                                        fone));
+    band.height = qMax(band.height, LogoHeight + 2);
+}

@@ -1,0 +1,403 @@
+// Client datasets against real databases: filters in memory and through SQL,
+// applying in both key modes and both error modes, hooks, aggregates, files.
+#include "data/clientdataset.h"
+#include "data/clientdatasetsql.h"
+#include "tests/data/filtercases.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+class TestClientDataSet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filterSelectsTheSameRowsThroughSqlAndInMemory_data();
+    void filterSelectsTheSameRowsThroughSqlAndInMemory();
+    void filterIsSentToTheDatabase_data();
+    void filterIsSentToTheDatabase();
+    void reopenKeepsFilterAndRunsTheQueryAgain();
+    void invalidFilterIsRefusedAndLeavesRows();
+    void editedRowLeavesTheFilteredView();
+    void applyInsertEditDelete();
+    void rowChangedElsewhere_data();
+    void rowChangedElsewhere();
+    void errorModes_data();
+    void errorModes();
+    void applyInsideAFailedActionKeepsTheLog();
+    void hookFailureRollsTheApplyBack();
+    void textIsCutToItsColumnAndBadNumbersRefused();
+    void aggregatesAndJoinColumnNames();
+    void fetchOnDemandReadsOnlyWhatIsReached();
+    void scratchTableSurvivesSaveAndLoad();
+
+private:
+    Connection m_db;
+    Connection m_other;
+    QString m_path;
+    int countWhere(const QString &sql, const QVariantList &values = {})
+    {
+        return SelectValue(m_db, sql, values).toInt();
+    }
+    void seedVendors();
+};
+
+void TestClientDataSet::initTestCase()
+{
+    m_path = TestDatabase::freshCopy("cds");
+    DB_CHECK(m_db.open(TestDatabase::embeddedParams(m_path)));
+    DB_CHECK(m_other.open(TestDatabase::embeddedParams(m_path)));
+    QStringList columns;
+    for (const FilterFixtureColumn &column : FilterFixtureColumns()) {
+        columns << column.name + " " + column.sqlType;
+    }
+    DB_CHECK(ExecSql(m_db, QString("create table %1 (%2)")
+                               .arg(FilterFixtureTable(), columns.join(", "))));
+    for (const QVariantMap &row : FilterFixtureRows()) {
+        QStringList names;
+        QStringList marks;
+        QVariantList values;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            names << it.key();
+            marks << "?";
+            values << it.value();
+        }
+        DB_CHECK(ExecSql(m_db, QString("insert into %1 (%2) values (%3)")
+                                   .arg(FilterFixtureTable(), names.join(","), marks.join(",")),
+                         values));
+    }
+}
+
+void TestClientDataSet::filterSelectsTheSameRowsThroughSqlAndInMemory_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("ids");
+    for (const FilterCase &filterCase : FilterCases()) {
+        QTest::newRow(qPrintable(filterCase.name)) << filterCase.filter << filterCase.ids;
+    }
+}
+
+void TestClientDataSet::filterSelectsTheSameRowsThroughSqlAndInMemory()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, ids);
+    // Through SQL: the dataset sends the filter with its select.
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from FILTRO_TESTE order by ID");
+    DB_CHECK(dataset.setFilterText(filter));
+    DB_CHECK(dataset.setFiltered(true));
+    DB_CHECK(dataset.open());
+    QList<int> found;
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        found << dataset.value("ID").toInt();
+    }
+    QCOMPARE(found, ids);
+    // In memory: the same rows already fetched, filtered afterwards.
+    ClientDataSet memory(&m_db);
+    memory.setCommandText("select * from FILTRO_TESTE order by ID");
+    DB_CHECK(memory.open());
+    DB_CHECK(memory.setFilterText(filter));
+    DB_CHECK(memory.setFiltered(true));
+    found.clear();
+    for (memory.first(); !memory.eof(); memory.next()) {
+        found << memory.value("ID").toInt();
+    }
+    QCOMPARE(found, ids);
+}
+
+void TestClientDataSet::filterIsSentToTheDatabase_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no where") << "select * from CAIXA"
+                              << "select * from CAIXA where X = ?";
+    QTest::newRow("where and order") << "select * from CAIXA where ID>0 or ID<-5 order by DATA desc"
+                                     << "select * from CAIXA where (ID>0 or ID<-5) and (X = ?) "
+                                        "order by DATA desc";
+    QTest::newRow("order only") << "select * from ESTOQUE order by id ASC"
+                                << "select * from ESTOQUE where X = ? order by id ASC";
+    QTest::newRow("word inside a text") << "select * from T where N = 'order by' order by ID"
+                                        << "select * from T where (N = 'order by') and (X = ?) "
+                                           "order by ID";
+    QTest::newRow("join stays in memory")
+        << "select * from CUSTOS inner join CUSTOS_ALL ON CUSTOS.ID_CUSTO=CUSTOS_ALL.ID" << "";
+}
+
+void TestClientDataSet::filterIsSentToTheDatabase()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(AddConditionToSelect(sql, "X = ?"), expected);
+}
+
+void TestClientDataSet::reopenKeepsFilterAndRunsTheQueryAgain()
+{
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from FILTRO_TESTE where ID > :Pmin order by ID");
+    dataset.setParam("Pmin", 0);
+    DB_CHECK(dataset.setFilterText("STATUS=0"));
+    DB_CHECK(dataset.setFiltered(true));
+    DB_CHECK(dataset.open());
+    QCOMPARE(dataset.recordCount(), 4);   // rows 1, 4, 6 and 7
+    DB_CHECK(ExecSql(m_other, "update FILTRO_TESTE set STATUS = 0 where ID = 2"));
+    DB_CHECK(dataset.refresh());
+    QCOMPARE(dataset.recordCount(), 5);
+    QCOMPARE(dataset.filterText(), QString("STATUS=0"));
+    DB_CHECK(ExecSql(m_other, "update FILTRO_TESTE set STATUS = 1 where ID = 2"));
+}
+
+void TestClientDataSet::invalidFilterIsRefusedAndLeavesRows()
+{
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from FILTRO_TESTE order by ID");
+    DB_CHECK(dataset.open());
+    const int all = dataset.recordCount();
+    dataset.setFilterText("STATUS = (1");
+    QVERIFY_THROWS_EXCEPTION(DbError, dataset.setFiltered(true));
+    QVERIFY(!dataset.isFiltered());
+    QCOMPARE(dataset.recordCount(), all);
+}
+
+void TestClientDataSet::editedRowLeavesTheFilteredView()
+{
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from FILTRO_TESTE order by ID");
+    DB_CHECK(dataset.setFilterText("SETOR='Vendas'"));
+    DB_CHECK(dataset.setFiltered(true));
+    DB_CHECK(dataset.open());
+    const int before = dataset.recordCount();
+    DB_CHECK(dataset.setValue("SETOR", "Escritório"));
+    DB_CHECK(dataset.post());
+    QCOMPARE(dataset.recordCount(), before - 1);
+    QCOMPARE(dataset.changeCount(), 1);
+    dataset.cancelUpdates();
+    QCOMPARE(dataset.recordCount(), before);
+}
+
+void TestClientDataSet::seedVendors()
+{
+    DB_CHECK(ExecSql(m_db, "delete from VENDEDOR"));
+    for (int id = 1; id <= 3; ++id) {
+        DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME) values (?, ?)",
+                         {id, QString("Vendedor %1").arg(id)}));
+    }
+}
+
+void TestClientDataSet::applyInsertEditDelete()
+{
+    seedVendors();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
+    DB_CHECK(dataset.open());
+    QCOMPARE(dataset.tableName(), QString("VENDEDOR"));
+    DB_CHECK(dataset.append());
+    DB_CHECK(dataset.setValue("ID", 4));
+    DB_CHECK(dataset.setValue("NOME", "Zé d'Ávila"));
+    DB_CHECK(dataset.post());
+    QVERIFY(dataset.locate("ID", 2));
+    DB_CHECK(dataset.setValue("NOME", "Maria"));
+    DB_CHECK(dataset.post());
+    QVERIFY(dataset.locate("ID", 1));
+    DB_CHECK(dataset.deleteRecord());
+    QCOMPARE(dataset.changeCount(), 3);
+    const ApplyResult result = dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
+    QVERIFY2(result.ok(), qPrintable(result.firstError));
+    QCOMPARE(dataset.changeCount(), 0);
+    QCOMPARE(SelectValue(m_db, "select NOME from VENDEDOR where ID = 4").toString(),
+             QString("Zé d'Ávila"));
+    QCOMPARE(SelectValue(m_db, "select NOME from VENDEDOR where ID = 2").toString(),
+             QString("Maria"));
+    QCOMPARE(countWhere("select count(*) from VENDEDOR where ID = 1"), 0);
+}
+
+void TestClientDataSet::rowChangedElsewhere_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("where key only overwrites") << false;
+    QTest::newRow("where all refuses") << true;
+}
+
+void TestClientDataSet::rowChangedElsewhere()
+{
+    QFETCH(bool, refused);
+    const auto mode = refused ? ClientDataSet::UpdateMode::WhereAll
+                              : ClientDataSet::UpdateMode::WhereKeyOnly;
+    seedVendors();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
+    dataset.setUpdateMode(mode);
+    DB_CHECK(dataset.open());
+    QVERIFY(dataset.locate("ID", 2));
+    // Another workstation renames the seller after we read it.
+    DB_CHECK(ExecSql(m_other, "update VENDEDOR set NOME = 'Outro' where ID = 2"));
+    DB_CHECK(dataset.setValue("COMISSAO", "5"));
+    DB_CHECK(dataset.post());
+    const ApplyResult result = dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
+    QCOMPARE(result.ok(), !refused);
+    QCOMPARE(SelectValue(m_db, "select NOME from VENDEDOR where ID = 2").toString(),
+             QString("Outro"));
+    QCOMPARE(SelectValue(m_db, "select COMISSAO from VENDEDOR where ID = 2").toString(),
+             refused ? QString() : QString("5"));
+    QCOMPARE(dataset.changeCount(), refused ? 1 : 0);
+}
+
+void TestClientDataSet::errorModes_data()
+{
+    QTest::addColumn<int>("maxErrors");
+    QTest::addColumn<int>("rowsWritten");
+    QTest::newRow("no error allowed writes nothing") << int(ClientDataSet::NoErrorAllowed) << 0;
+    QTest::newRow("errors tolerated writes the rest") << int(ClientDataSet::ErrorsTolerated) << 2;
+}
+
+void TestClientDataSet::errorModes()
+{
+    QFETCH(int, maxErrors);
+    QFETCH(int, rowsWritten);
+    seedVendors();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
+    DB_CHECK(dataset.open());
+    const QList<int> ids = {10, 3, 11};   // 3 exists already: refused
+    for (int id : ids) {
+        DB_CHECK(dataset.append());
+        DB_CHECK(dataset.setValue("ID", id));
+        DB_CHECK(dataset.setValue("NOME", "Novo"));
+        DB_CHECK(dataset.post());
+    }
+    const ApplyResult result = dataset.applyUpdates(maxErrors);
+    QCOMPARE(result.errors, 1);
+    QVERIFY(!result.firstError.isEmpty());
+    QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Novo'"), rowsWritten);
+    QCOMPARE(dataset.changeCount(), 3 - rowsWritten);
+}
+
+void TestClientDataSet::applyInsideAFailedActionKeepsTheLog()
+{
+    seedVendors();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
+    DB_CHECK(dataset.open());
+    DB_CHECK(dataset.setValue("NOME", "Alterado"));
+    DB_CHECK(dataset.post());
+    QVERIFY_THROWS_EXCEPTION(DbError, RunAction(m_db, [&] {
+        dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
+        ExecSql(m_db, "insert into VENDEDOR (ID) values (1)");   // fails: key exists
+    }));
+    QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Alterado'"), 0);
+    QCOMPARE(dataset.changeCount(), 1);
+    QVERIFY(dataset.applyUpdates(ClientDataSet::NoErrorAllowed).ok());
+    QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Alterado'"), 1);
+}
+
+void TestClientDataSet::hookFailureRollsTheApplyBack()
+{
+    seedVendors();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
+    int posts = 0;
+    dataset.afterPost = [&](ClientDataSet &) { ++posts; };
+    dataset.afterApplyUpdates = [&](ClientDataSet &) {
+        // The hook sees the rows just written, inside the same transaction.
+        QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Hook'"), 1);
+        throw DbError("hook failed");
+    };
+    DB_CHECK(dataset.open());
+    DB_CHECK(dataset.setValue("NOME", "Hook"));
+    DB_CHECK(dataset.post());
+    QCOMPARE(posts, 1);
+    const ApplyResult result = dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.firstError, QString("hook failed"));
+    QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Hook'"), 0);
+}
+
+void TestClientDataSet::textIsCutToItsColumnAndBadNumbersRefused()
+{
+    seedVendors();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
+    DB_CHECK(dataset.open());
+    const int size = dataset.fields().at(dataset.fieldIndex("NOME")).size;
+    QVERIFY(size > 0);
+    DB_CHECK(dataset.setValue("NOME", QString(size + 10, QChar(u'ç'))));
+    QCOMPARE(dataset.text("NOME").size(), size);
+    QVERIFY_THROWS_EXCEPTION(DbError, dataset.setValue("ID", "abc"));
+    DB_CHECK(dataset.cancel());
+}
+
+void TestClientDataSet::aggregatesAndJoinColumnNames()
+{
+    DB_CHECK(ExecSql(m_db, "delete from COR"));
+    DB_CHECK(ExecSql(m_db, "insert into COR (ID, ID_PROD, COR, QTD) values (1, 7, 'AZUL', 3)"));
+    DB_CHECK(ExecSql(m_db, "insert into COR (ID, ID_PROD, COR, QTD) values (2, 7, 'ROSA', 5)"));
+    DB_CHECK(ExecSql(m_db, "insert into COR (ID, ID_PROD, COR, QTD) values (3, 8, 'ROSA', 9)"));
+    ClientDataSet colours(&m_db);
+    colours.setCommandText("select * from COR");
+    colours.addAggregate("SOMA_QTD", ClientDataSet::AggregateKind::Sum, "QTD");
+    DB_CHECK(colours.setFilterText("ID_PROD='7'"));
+    DB_CHECK(colours.setFiltered(true));
+    DB_CHECK(colours.open());
+    QCOMPARE(colours.aggregate("SOMA_QTD").toDouble(), 8.0);
+
+    ClientDataSet joined(&m_db);
+    joined.setCommandText("select * from CUSTOS inner join CUSTOS_ALL ON "
+                          "CUSTOS.ID_CUSTO=CUSTOS_ALL.ID");
+    DB_CHECK(joined.open());
+    QVERIFY(joined.hasField("ID"));
+    QVERIFY(joined.hasField("ID_1"));
+    QVERIFY(joined.hasField("NOME_1"));
+}
+
+void TestClientDataSet::fetchOnDemandReadsOnlyWhatIsReached()
+{
+    DB_CHECK(ExecSql(m_db, "create table GRANDE (ID integer not null primary key, N integer)"));
+    DB_CHECK(ExecSql(m_db, "execute block as declare i integer = 1; begin "
+                           "while (i <= 3000) do begin insert into GRANDE values (:i, :i); "
+                           "i = i + 1; end end"));
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from GRANDE order by ID");
+    dataset.setFetchOnDemand(true);
+    DB_CHECK(dataset.open());
+    QVERIFY(dataset.fetchedCount() < 3000);
+    QVERIFY(dataset.canFetchMore());
+    QVERIFY(dataset.locate("ID", 2500));
+    QCOMPARE(dataset.value("N").toInt(), 2500);
+    QCOMPARE(dataset.recordCount(), 3000);
+    QVERIFY(!dataset.canFetchMore());
+}
+
+void TestClientDataSet::scratchTableSurvivesSaveAndLoad()
+{
+    ClientDataSet scratch;
+    scratch.addField("REF", QMetaType::QString, 20);
+    scratch.addField("QTD", QMetaType::Int);
+    scratch.addField("DATA", QMetaType::QDate);
+    scratch.addField("VALOR", QMetaType::Double);
+    scratch.createDataSet();
+    DB_CHECK(scratch.append());
+    DB_CHECK(scratch.setValue("REF", "1020"));
+    DB_CHECK(scratch.setValue("QTD", 4));
+    DB_CHECK(scratch.setValue("DATA", "25/12/2015"));
+    DB_CHECK(scratch.setValue("VALOR", 1234.5));
+    DB_CHECK(scratch.post());
+    DB_CHECK(scratch.append());
+    DB_CHECK(scratch.setValue("REF", "1021"));
+    DB_CHECK(scratch.post());
+    QVERIFY(scratch.applyUpdates(0).ok());
+    const QString file = TestDatabase::scratchFolder() + "/PrintResumo.xml";
+    QVERIFY(scratch.saveToFile(file));
+    ClientDataSet loaded;
+    QVERIFY(loaded.loadFromFile(file));
+    QCOMPARE(loaded.recordCount(), 2);
+    loaded.first();
+    QCOMPARE(loaded.value("REF").toString(), QString("1020"));
+    QCOMPARE(loaded.value("QTD").toInt(), 4);
+    QCOMPARE(loaded.value("DATA").toDate(), QDate(2015, 12, 25));
+    QCOMPARE(loaded.value("VALOR").toDouble(), 1234.5);
+    loaded.next();
+    QVERIFY(loaded.value("QTD").isNull());
+}
+
+QTEST_GUILESS_MAIN(TestClientDataSet)
+#include "tst_clientdataset.moc"
