@@ -1,6 +1,7 @@
 #include "data/filter.h"
 #include "data/filternode.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -19,8 +20,8 @@ struct Token
 
 bool IsAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 bool IsAsciiDigit(QChar c)
@@ -43,9 +44,8 @@ bool Tokenize(const QString &text, std::vector<Token> &tokens, QString &error)
         if (c.isSpace()) {
             ++i;
         } else if (IsAsciiLetter(c) || c == QLatin1Char('_')) {
-            while (i < size
-                   && (IsAsciiLetter(text.at(i)) || IsAsciiDigit(text.at(i))
-                       || text.at(i) == QLatin1Char('_') || text.at(i) == QLatin1Char('$')))
+            while (i < size && (IsAsciiLetter(text.at(i)) || IsAsciiDigit(text.at(i)) ||
+                                text.at(i) == QLatin1Char('_') || text.at(i) == QLatin1Char('$')))
                 ++i;
             tokens.push_back({Token::Type::Word, text.mid(start, i - start), start});
         } else if (IsAsciiDigit(c)) {
@@ -83,9 +83,9 @@ bool Tokenize(const QString &text, std::vector<Token> &tokens, QString &error)
             tokens.push_back({Token::Type::Text, value, start});
         } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=')) {
             ++i;
-            if (i < size && c != QLatin1Char('=')
-                && (text.at(i) == QLatin1Char('=')
-                    || (c == QLatin1Char('<') && text.at(i) == QLatin1Char('>'))))
+            if (i < size && c != QLatin1Char('=') &&
+                (text.at(i) == QLatin1Char('=') ||
+                 (c == QLatin1Char('<') && text.at(i) == QLatin1Char('>'))))
                 ++i;
             tokens.push_back({Token::Type::Comparison, text.mid(start, i - start), start});
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('-')) {
@@ -152,14 +152,14 @@ private:
 
     bool isWord(const Token &token, const char *keyword) const
     {
-        return token.type == Token::Type::Word
-               && token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+        return token.type == Token::Type::Word &&
+               token.text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     }
 
     bool isKeyword(const Token &token) const
     {
-        return isWord(token, "AND") || isWord(token, "OR") || isWord(token, "NOT")
-               || isWord(token, "LIKE");
+        return isWord(token, "AND") || isWord(token, "OR") || isWord(token, "NOT") ||
+               isWord(token, "LIKE");
     }
 
     std::nullopt_t fail(const QString &message)
@@ -183,8 +183,8 @@ private:
     std::optional<FilterNode> parseList(FilterNode::Type type, const char *keyword)
     {
         const bool isOr = type == FilterNode::Type::Or;
-        std::optional<FilterNode> first = isOr ? parseList(FilterNode::Type::And, "AND")
-                                               : parseNot();
+        std::optional<FilterNode> first =
+            isOr ? parseList(FilterNode::Type::And, "AND") : parseNot();
         if (!first || !isWord(current(), keyword))
             return first;
         FilterNode list;
@@ -192,8 +192,8 @@ private:
         list.children.push_back(std::move(*first));
         while (isWord(current(), keyword)) {
             ++m_index;
-            std::optional<FilterNode> item = isOr ? parseList(FilterNode::Type::And, "AND")
-                                                  : parseNot();
+            std::optional<FilterNode> item =
+                isOr ? parseList(FilterNode::Type::And, "AND") : parseNot();
             if (!item)
                 return std::nullopt;
             list.children.push_back(std::move(*item));
@@ -247,8 +247,8 @@ private:
         if (current().type == Token::Type::Comparison) {
             node.comparison = ComparisonOf(current().text);
             ++m_index;
-        } else if (isWord(current(), "LIKE")
-                   || (isWord(current(), "NOT") && isWord(next(), "LIKE"))) {
+        } else if (isWord(current(), "LIKE") ||
+                   (isWord(current(), "NOT") && isWord(next(), "LIKE"))) {
             negated = isWord(current(), "NOT");
             node.comparison = FilterComparison::Like;
             m_index += negated ? 2 : 1;
@@ -296,9 +296,8 @@ private:
         } else if (token.type == Token::Type::Text) {
             ++m_index;
             operand.text = token.text;
-        } else if (token.type == Token::Type::Number
-                   || (token.type == Token::Type::Minus
-                       && next().type == Token::Type::Number)) {
+        } else if (token.type == Token::Type::Number ||
+                   (token.type == Token::Type::Minus && next().type == Token::Type::Number)) {
             const bool negative = token.type == Token::Type::Minus;
             operand.type = FilterOperand::Type::Number;
             operand.text = negative ? QLatin1Char('-') + next().text : token.text;
@@ -322,8 +321,8 @@ void CollectColumns(const FilterNode &node, QStringList &columns)
     for (const FilterNode &child : node.children)
         CollectColumns(child, columns);
     for (const FilterOperand *operand : {&node.left, &node.right}) {
-        if (node.type == FilterNode::Type::Comparison && operand->isColumn()
-            && !columns.contains(operand->text))
+        if (node.type == FilterNode::Type::Comparison && operand->isColumn() &&
+            !columns.contains(operand->text))
             columns.append(operand->text);
     }
 }
@@ -363,8 +362,8 @@ Truth EvaluateComparison(const FilterNode &node, const FilterRowAccess &row)
         leftValue = FilterLiteralFor(left, rightValue->kind, comparison);
     else if (!rightValue)
         rightValue = FilterLiteralFor(right, leftValue->kind, comparison);
-    if (!leftValue || !rightValue
-        || !FilterComparable(leftValue->kind, rightValue->kind, comparison))
+    if (!leftValue || !rightValue ||
+        !FilterComparable(leftValue->kind, rightValue->kind, comparison))
         return TruthOf(FilterIncomparableResult(comparison));
     return TruthOf(FilterCompare(*leftValue, comparison, *rightValue));
 }

@@ -29,8 +29,8 @@ struct FilterOperand
 {
     enum class Type { Column, Text, Number };
     Type type = Type::Text;
-    QString text;        // column: upper-case name; text: the value; number: as written
-    bool upper = false;  // column inside Upper(); literals are upper-cased when parsed
+    QString text;       // column: upper-case name; text: the value; number: as written
+    bool upper = false; // column inside Upper(); literals are upper-cased when parsed
     // A literal read as a column of each kind, filled when parsed: nullopt
     // where it cannot be read so.
     std::array<std::optional<FilterValue>, FilterKindCount> asKind;
@@ -42,7 +42,7 @@ struct FilterNode
 {
     enum class Type { And, Or, Not, Comparison };
     Type type = Type::Comparison;
-    std::vector<FilterNode> children;  // And, Or: two or more; Not: one
+    std::vector<FilterNode> children; // And, Or: two or more; Not: one
     FilterComparison comparison = FilterComparison::Equal;
     FilterOperand left;
     FilterOperand right;

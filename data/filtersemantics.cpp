@@ -15,8 +15,8 @@ char32_t NextCodePoint(QStringView text, qsizetype &index)
 {
     const char16_t unit = text[index].unicode();
     ++index;
-    if (QChar::isHighSurrogate(unit) && index < text.size()
-        && QChar::isLowSurrogate(text[index].unicode()))
+    if (QChar::isHighSurrogate(unit) && index < text.size() &&
+        QChar::isLowSurrogate(text[index].unicode()))
         return QChar::surrogateToUcs4(unit, text[index++].unicode());
     return unit;
 }
@@ -119,9 +119,9 @@ QDate ReadDate(const QString &text)
     if (brazilian.isValid())
         return brazilian;
     const QStringList parts = text.trimmed().split(QLatin1Char('-'));
-    if (parts.size() != 3 || parts.at(0).size() != 4 || parts.at(1).size() > 2
-        || parts.at(2).size() > 2 || !IsAsciiDigits(parts.at(0)) || !IsAsciiDigits(parts.at(1))
-        || !IsAsciiDigits(parts.at(2)))
+    if (parts.size() != 3 || parts.at(0).size() != 4 || parts.at(1).size() > 2 ||
+        parts.at(2).size() > 2 || !IsAsciiDigits(parts.at(0)) || !IsAsciiDigits(parts.at(1)) ||
+        !IsAsciiDigits(parts.at(2)))
         return {};
     const QDate date(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
     return date.isValid() ? date : QDate();
@@ -304,9 +304,9 @@ bool FilterComparable(FilterKind left, FilterKind right, FilterComparison compar
 {
     if (comparison == FilterComparison::Like)
         return left == FilterKind::Text && right == FilterKind::Text;
-    return (left == FilterKind::Text && right == FilterKind::Text)
-           || (IsNumeric(left) && IsNumeric(right)) || (IsDay(left) && IsDay(right))
-           || (left == FilterKind::Time && right == FilterKind::Time);
+    return (left == FilterKind::Text && right == FilterKind::Text) ||
+           (IsNumeric(left) && IsNumeric(right)) || (IsDay(left) && IsDay(right)) ||
+           (left == FilterKind::Time && right == FilterKind::Time);
 }
 
 bool FilterCompare(const FilterValue &left, FilterComparison comparison, const FilterValue &right)

@@ -138,13 +138,13 @@ private:
         const QString op = QLatin1Char(' ') + OperatorOf(comparison) + QLatin1Char(' ');
         if (left.isColumn() && right.isColumn()) {
             if (FilterComparable(*leftKind, *rightKind, comparison))
-                return QLatin1Char('(') + expression(left) + op + expression(right)
-                       + QLatin1Char(')');
+                return QLatin1Char('(') + expression(left) + op + expression(right) +
+                       QLatin1Char(')');
             if (comparison == FilterComparison::NotEqual)
-                return QLatin1Char('(') + bare(left) + QStringLiteral(" IS NOT NULL OR ")
-                       + bare(right) + QStringLiteral(" IS NOT NULL)");
-            return QStringLiteral("((") + bare(left) + QStringLiteral(" IS NULL OR ")
-                   + bare(right) + QStringLiteral(" IS NULL) AND NULLIF(1, 1) = 1)");
+                return QLatin1Char('(') + bare(left) + QStringLiteral(" IS NOT NULL OR ") +
+                       bare(right) + QStringLiteral(" IS NOT NULL)");
+            return QStringLiteral("((") + bare(left) + QStringLiteral(" IS NULL OR ") +
+                   bare(right) + QStringLiteral(" IS NULL) AND NULLIF(1, 1) = 1)");
         }
         const FilterOperand &column = left.isColumn() ? left : right;
         const FilterOperand &literal = left.isColumn() ? right : left;

@@ -54,9 +54,9 @@ double ParseMoney(const QString &text)
     const qsizetype comma = rest.indexOf(QLatin1Char(','));
     const QStringView whole = comma < 0 ? rest : rest.left(comma);
     const QStringView fraction = comma < 0 ? QStringView() : rest.mid(comma + 1);
-    const bool wellFormed = (whole.isEmpty() || IsAsciiDigits(whole))
-                            && (fraction.isEmpty() || IsAsciiDigits(fraction))
-                            && !(whole.isEmpty() && fraction.isEmpty());
+    const bool wellFormed = (whole.isEmpty() || IsAsciiDigits(whole)) &&
+                            (fraction.isEmpty() || IsAsciiDigits(fraction)) &&
+                            !(whole.isEmpty() && fraction.isEmpty());
     if (!wellFormed)
         return 0.0;
     QString plain = number;
@@ -78,8 +78,8 @@ QString FormatMoney(double value)
     QString digits = QString::number(cents, 'f', 0);
     if (digits.size() < 3)
         digits = digits.rightJustified(3, QLatin1Char('0'));
-    const QString text = QStringLiteral("R$ ") + GroupThousands(digits.left(digits.size() - 2))
-                         + QLatin1Char(',') + digits.right(2);
+    const QString text = QStringLiteral("R$ ") + GroupThousands(digits.left(digits.size() - 2)) +
+                         QLatin1Char(',') + digits.right(2);
     return value < 0 && cents > 0 ? QLatin1Char('-') + text : text;
 }
 
@@ -119,8 +119,8 @@ QDate ParseBrazilianDate(const QString &text)
     const QString &day = parts.at(0);
     const QString &month = parts.at(1);
     const QString &year = parts.at(2);
-    if (!IsAsciiDigits(day) || !IsAsciiDigits(month) || !IsAsciiDigits(year)
-        || day.size() > 2 || month.size() > 2 || year.size() != 4)
+    if (!IsAsciiDigits(day) || !IsAsciiDigits(month) || !IsAsciiDigits(year) || day.size() > 2 ||
+        month.size() > 2 || year.size() != 4)
         return {};
     const QDate date(year.toInt(), month.toInt(), day.toInt());
     return date.isValid() ? date : QDate();

@@ -1,5 +1,7 @@
 #include "reports/companyheader.h"
 
+#include "data/clientdataset.h"
+
 namespace {
 
 constexpr qreal LogoWidth = 30;
@@ -20,4 +22,18 @@ void AddCompanyHeader(ReportBand &band, const QByteArray &logo, const QString &e
                                     QStringLiteral("CNPJ: ") + cnpj + QStringLiteral(" - Fone: ") +
                                         fone));
     band.height = qMax(band.height, LogoHeight + 2);
+}
+
+void AddCompanyHeader(ReportBand &band, ClientDataSet &company)
+{
+    if (!company.isActive()) {
+        company.open();
+    }
+    const int row = company.recordCount() > 0 ? 0 : -1;
+    auto text = [&](const char *column) {
+        const int index = company.fieldIndex(QLatin1String(column));
+        return row < 0 || index < 0 ? QVariant() : company.valueAt(row, index);
+    };
+    AddCompanyHeader(band, text("FOTO").toByteArray(), text("EMPRESA").toString(),
+                     text("CNPJ").toString(), text("FONE").toString());
 }

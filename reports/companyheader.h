@@ -12,3 +12,8 @@
 // where the logo would be.
 void AddCompanyHeader(ReportBand &band, const QByteArray &logo, const QString &empresa,
                       const QString &cnpj, const QString &fone);
+
+class ClientDataSet;
+// The same, from the first row of the company dataset (CDSempresa: FOTO,
+// EMPRESA, CNPJ, FONE), opening it when it is closed.
+void AddCompanyHeader(ReportBand &band, ClientDataSet &company);

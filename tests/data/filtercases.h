@@ -26,7 +26,7 @@ struct FilterCase
 {
     QString name;
     QString filter;
-    QList<int> ids;  // ascending
+    QList<int> ids; // ascending
 };
 
 inline QString FilterFixtureTable()
@@ -46,6 +46,7 @@ inline QList<FilterFixtureColumn> FilterFixtureColumns()
     const auto date = [](const char *name) {
         return FilterFixtureColumn{QLatin1String(name), QMetaType::QDate, QStringLiteral("DATE")};
     };
+    // clang-format off
     return {integer("ID"),         integer("ID_CLIENTE"),   integer("ID_USUARIO"),
             integer("ID_PROD"),    integer("ID_FUNC"),      integer("STATUS"),
             integer("QTD"),        integer("MINIMO"),       text("ID_OP", 15),
@@ -58,6 +59,7 @@ inline QList<FilterFixtureColumn> FilterFixtureColumns()
             date("DATA"),          date("VENC"),            date("DT_ENTRADA"),
             {QStringLiteral("ATUALIZADO"), QMetaType::QDateTime, QStringLiteral("TIMESTAMP")},
             {QStringLiteral("PESO"), QMetaType::Double, QStringLiteral("DOUBLE PRECISION")}};
+    // clang-format on
 }
 
 inline std::optional<QMetaType::Type> FilterFixtureType(const QString &upperName)
@@ -74,6 +76,7 @@ inline std::optional<QMetaType::Type> FilterFixtureType(const QString &upperName
 inline QList<QVariantMap> FilterFixtureRows()
 {
     const QString malhas = QStringLiteral("Malhas D'Ávila");
+    // clang-format off
     return {
         {{"ID", 0}, {"STATUS", 0}, {"TIPO", "ENTRADA"}, {"NOME", "Modelo"}, {"SETOR", "Vendas"}},
         {{"ID", 1}, {"ID_CLIENTE", 5}, {"ID_USUARIO", 5}, {"ID_PROD", 7}, {"ID_FUNC", 1},
@@ -118,6 +121,7 @@ inline QList<QVariantMap> FilterFixtureRows()
          {"TIPO", "ENTRADA"}, {"CLIENTE", "João"}, {"SETOR", "Produção"}, {"ITEM", "Calção"},
          {"REF", "1020"}, {"COR", "AZUL"}, {"FUNCAO", "Costura"}, {"DT_FILTRO", "2015-12-15"}},
     };
+    // clang-format on
 }
 
 // The row's value of the column, a typed NULL when the row leaves it out.
@@ -131,6 +135,7 @@ inline QVariant FilterFixtureValue(const QVariantMap &row, const FilterFixtureCo
 // the language: NULLs, Upper(), LIKE, literals that cannot be read.
 inline QList<FilterCase> FilterCases()
 {
+    // clang-format off
     return {
         {"customer purchases", "ID_CLIENTE='5'", {1, 2}},
         {"customer purchases in a period",
@@ -247,4 +252,5 @@ inline QList<FilterCase> FilterCases()
         {"text order with NULL", "NOME = 'Malhas D''Ávila' AND CLIENTE > 'J'", {1, 3}},
         {"either of two", "ITEM = 'Calça jeans' OR ITEM = 'BOCAL'", {1, 2}},
     };
+    // clang-format on
 }

@@ -18,13 +18,67 @@ constexpr int FilterInputs = 50000;
 
 const QStringList &GrammarTokens()
 {
-    static const QStringList tokens = {
-        "ID", "status", "NOME", "DATA", "VENC", "DT_FILTRO", "QTD", "MINIMO", "PESO",
-        "ATUALIZADO", "ITEM", "SALDO", "Upper(", "UPPER", "upper (", "(", ")", "AND", "and",
-        "OR", "NOT", "LIKE", "Like", "NOT LIKE", "=", "<>", "<", ">", "<=", ">=", "==", "-",
-        "'", "''", "'Fixa'", "'25/12/2015'", "'2015-12-01'", "'%cal%'", "'_'", "'R$ 1.234,50'",
-        "'abc", "0", "1", "5", "-1", "2.5", "1.", "99999999999999999999", "%", "_", "IS",
-        "NULL", "[NOME]", "\"", "#", ";", "é", "\u00a0", " ", "\t", "\n"};
+    static const QStringList tokens = {"ID",
+                                       "status",
+                                       "NOME",
+                                       "DATA",
+                                       "VENC",
+                                       "DT_FILTRO",
+                                       "QTD",
+                                       "MINIMO",
+                                       "PESO",
+                                       "ATUALIZADO",
+                                       "ITEM",
+                                       "SALDO",
+                                       "Upper(",
+                                       "UPPER",
+                                       "upper (",
+                                       "(",
+                                       ")",
+                                       "AND",
+                                       "and",
+                                       "OR",
+                                       "NOT",
+                                       "LIKE",
+                                       "Like",
+                                       "NOT LIKE",
+                                       "=",
+                                       "<>",
+                                       "<",
+                                       ">",
+                                       "<=",
+                                       ">=",
+                                       "==",
+                                       "-",
+                                       "'",
+                                       "''",
+                                       "'Fixa'",
+                                       "'25/12/2015'",
+                                       "'2015-12-01'",
+                                       "'%cal%'",
+                                       "'_'",
+                                       "'R$ 1.234,50'",
+                                       "'abc",
+                                       "0",
+                                       "1",
+                                       "5",
+                                       "-1",
+                                       "2.5",
+                                       "1.",
+                                       "99999999999999999999",
+                                       "%",
+                                       "_",
+                                       "IS",
+                                       "NULL",
+                                       "[NOME]",
+                                       "\"",
+                                       "#",
+                                       ";",
+                                       "é",
+                                       "\u00a0",
+                                       " ",
+                                       "\t",
+                                       "\n"};
     return tokens;
 }
 
@@ -173,8 +227,8 @@ void FuzzFilter::hugeInputsEnd()
     QVERIFY(!FilterExpression::parse(QString("Upper(").repeated(100000)));
     QVERIFY(!FilterExpression::parse("NOME='" + QString(100000, QLatin1Char('x'))));
     QVERIFY(!FilterExpression::parse("NOME LIKE '" + QString(9000, QLatin1Char('%')) + "'"));
-    const std::optional<FilterExpression> pattern = FilterExpression::parse(
-        "NOME LIKE '" + QString("%a").repeated(4000) + "%b'");
+    const std::optional<FilterExpression> pattern =
+        FilterExpression::parse("NOME LIKE '" + QString("%a").repeated(4000) + "%b'");
     QVERIFY(pattern);
     const QString longName = QString(8000, QLatin1Char('a'));
     QVERIFY(!pattern->matches([&](const QString &) { return longName; }));

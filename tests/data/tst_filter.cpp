@@ -92,14 +92,14 @@ void TestFilter::passesLiteralsAsColumnTypes_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QVariantList>("parameters");
     QTest::newRow("quoted integer") << "ID_CLIENTE='5'" << QVariantList{qlonglong(5)};
-    QTest::newRow("date and integer") << "DATA<'01/01/2016' AND STATUS<>1"
-                                      << QVariantList{QDate(2016, 1, 1), qlonglong(1)};
-    QTest::newRow("doubled quote") << "NOME = 'Malhas D''Ávila'"
-                                   << QVariantList{QStringLiteral("Malhas D'Ávila")};
-    QTest::newRow("upper pattern") << "Upper(ITEM) Like Upper('%calç%')"
-                                   << QVariantList{QStringLiteral("%CALÇ%")};
-    QTest::newRow("text date stays text") << "DT_FILTRO >= '2015-12-01'"
-                                          << QVariantList{QStringLiteral("2015-12-01")};
+    QTest::newRow("date and integer")
+        << "DATA<'01/01/2016' AND STATUS<>1" << QVariantList{QDate(2016, 1, 1), qlonglong(1)};
+    QTest::newRow("doubled quote")
+        << "NOME = 'Malhas D''Ávila'" << QVariantList{QStringLiteral("Malhas D'Ávila")};
+    QTest::newRow("upper pattern")
+        << "Upper(ITEM) Like Upper('%calç%')" << QVariantList{QStringLiteral("%CALÇ%")};
+    QTest::newRow("text date stays text")
+        << "DT_FILTRO >= '2015-12-01'" << QVariantList{QStringLiteral("2015-12-01")};
     QTest::newRow("decimal comma") << "PESO = '2,5'" << QVariantList{2.5};
     QTest::newRow("decimal against integer") << "QTD < 5.5" << QVariantList{5.5};
     QTest::newRow("day of a timestamp")
@@ -190,8 +190,8 @@ void TestFilter::boundsNesting()
     QVERIFY(FilterExpression::parse(nested(150)));
     QVERIFY(!FilterExpression::parse(nested(250)));
     QVERIFY(!FilterExpression::parse(QString("NOT ").repeated(250) + "ID=1"));
-    QVERIFY(!FilterExpression::parse(QString("Upper(").repeated(250) + "NOME"
-                                     + QString(")").repeated(250) + " = 'A'"));
+    QVERIFY(!FilterExpression::parse(QString("Upper(").repeated(250) + "NOME" +
+                                     QString(")").repeated(250) + " = 'A'"));
 
     // Long AND chains are flat, however long.
     const std::optional<FilterExpression> chain =
@@ -244,10 +244,9 @@ void TestFilter::followsThreeValuedLogic()
     QFETCH(bool, selected);
     const std::optional<FilterExpression> expression = FilterExpression::parse(filter);
     QVERIFY(expression);
-    const QVariantMap row{{"ID", 1}, {"STATUS", QVariant(QMetaType::fromType<int>())},
-                          {"NOME", "Ana"}};
-    QCOMPARE(expression->matches([&](const QString &name) { return row.value(name); }),
-             selected);
+    const QVariantMap row{
+        {"ID", 1}, {"STATUS", QVariant(QMetaType::fromType<int>())}, {"NOME", "Ana"}};
+    QCOMPARE(expression->matches([&](const QString &name) { return row.value(name); }), selected);
 }
 
 QTEST_GUILESS_MAIN(TestFilter)

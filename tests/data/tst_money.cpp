@@ -29,13 +29,19 @@ void TestMoney::moneyTextToNumberText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("number");
-    QTest::newRow("display form") << "R$ 1.234,56" << "1234,56";
-    QTest::newRow("negative") << "-R$ 5,00" << "-5,00";
+    QTest::newRow("display form") << "R$ 1.234,56"
+                                  << "1234,56";
+    QTest::newRow("negative") << "-R$ 5,00"
+                              << "-5,00";
     QTest::newRow("non-breaking space") << QStringLiteral("R$\u00a01.234,50") << "1234,50";
-    QTest::newRow("blanks everywhere") << " R$ 7 ,00 \t" << "7,00";
-    QTest::newRow("every R$") << "R$R$ 1 2" << "12";
-    QTest::newRow("plain number") << "1234,5" << "1234,5";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks everywhere") << " R$ 7 ,00 \t"
+                                       << "7,00";
+    QTest::newRow("every R$") << "R$R$ 1 2"
+                              << "12";
+    QTest::newRow("plain number") << "1234,5"
+                                  << "1234,5";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMoney::moneyTextToNumberText()
