@@ -57,6 +57,9 @@ void ClientDataSet::setFilterText(const QString &text)
 
 void ClientDataSet::setFiltered(bool filtered)
 {
+    if (m_state == State::Edit || m_state == State::Insert) {
+        post();
+    }
     if (!filtered) {
         m_filtered = false;
         m_filter.reset();
@@ -564,7 +567,8 @@ void ClientDataSet::append()
     if (m_state != State::Browse) {
         post();
     }
-    fetchRows(-1);
+    // A large dataset is not read to its end for this: the row goes after
+    // what has been fetched so far.
     Row row;
     row.uid = ++m_nextUid;
     row.values = QVariantList(m_fields.size());
@@ -685,6 +689,7 @@ void ClientDataSet::cancel()
 void ClientDataSet::deleteRecord()
 {
     requireActive();
+    currentRow();   // throws when there is no row to delete
     if (m_state == State::Insert) {
         cancel();
         return;

@@ -1,0 +1,49 @@
+#pragma once
+// The cash types window: the named cash boxes the posting windows offer in
+// their lists. Name and level are typed straight into the grid.
+
+#include <QDialog>
+
+class ClientDataSet;
+class Connection;
+class DBGrid;
+class QMenuBar;
+class QPushButton;
+
+class TfrmTipoCaixa : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTipoCaixa(QWidget *parent = nullptr);
+    ~TfrmTipoCaixa() override;
+
+    // The window's own rows of TIPOCAIXA, written back by ID.
+    ClientDataSet &CDSID() { return *m_cdsId; }
+
+    // "INCLUIR" stores a new, still unnamed row and becomes "GRAVAR", which
+    // saves what was typed. With nothing typed or pending, "GRAVAR" writes
+    // nothing and says nothing.
+    void Button1Click();
+    // "APAGAR": deletes the current row at once, without asking.
+    void Button2Click();
+    // A row appended through the grid is stored as soon as the user moves
+    // to another column.
+    void DBGrid1ColEnter();
+
+    void done(int result) override;
+
+private:
+    void setupUi();
+    void FormCreate();
+    bool apply();
+    void focusName();
+
+    Connection &m_conexao;
+    ClientDataSet *m_cdsId;
+    DBGrid *m_grid;
+    QPushButton *m_include;
+    QPushButton *m_delete;
+    QMenuBar *m_menu;
+    bool m_storing = false;
+};

@@ -1,0 +1,257 @@
+// The cash types window, driven through its controls.
+#include "app/windowregistry.h"
+#include "cash/cashbook.h"
+#include "cash/cashdatasets.h"
+#include "cash/cashtypeswindow.h"
+#include "data/datafolder.h"
+#include "data/dmconexao.h"
+#include "tests/support/testdatabase.h"
+#include "ui/dbgrid.h"
+#include "ui/scripteddialogs.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestCashTypesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensWithItsCaptionsAndColumns();
+    void includeStoresARowThenSavesWhatIsTyped();
+    void rowAppendedInTheGridIsStoredOnLeavingItsColumn();
+    void deleteRemovesTheRowWithoutAsking();
+    void closingShowsTheTypesToThePostingWindows();
+
+private:
+    void show(TfrmTipoCaixa &window);
+    // Types into a cell as a user does: F2, the text, Enter.
+    void type(TfrmTipoCaixa &window, int row, const QString &field, const QString &text);
+    QPushButton *button(TfrmTipoCaixa &window, const char *name);
+    QList<QStringList> storedTypes();
+    void saveScreenshot(TfrmTipoCaixa &window);
+
+    Connection m_db;
+    QTemporaryDir m_folder;
+    std::unique_ptr<DMconexao> m_module;
+    std::unique_ptr<ScriptedDialogService> m_dialogs;
+};
+
+void TestCashTypesWindow::init()
+{
+    DataFolder::setPathForTests(m_folder.path());
+    DB_CHECK(TestDatabase::openFresh(m_db));
+    m_module = std::make_unique<DMconexao>(m_db);
+    DeclareCashDatasets(*m_module);
+    DB_CHECK(m_module->openAtCreation());
+    m_dialogs = std::make_unique<ScriptedDialogService>();
+}
+
+void TestCashTypesWindow::cleanup()
+{
+    m_dialogs.reset();
+    m_module.reset();
+}
+
+void TestCashTypesWindow::show(TfrmTipoCaixa &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+}
+
+void TestCashTypesWindow::type(TfrmTipoCaixa &window, int row, const QString &field,
+                               const QString &text)
+{
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->dataModel()->index(row, grid->columnOf(field)));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    const QPointer<QLineEdit> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The cell is stored once its editor closes.
+    QTRY_VERIFY(open.isNull());
+}
+
+QPushButton *TestCashTypesWindow::button(TfrmTipoCaixa &window, const char *name)
+{
+    return window.findChild<QPushButton *>(name);
+}
+
+QList<QStringList> TestCashTypesWindow::storedTypes()
+{
+    QList<QStringList> rows;
+    SqlQuery query(m_db);
+    query.exec("select ID, CAIXA, NIVEL_ACESSO from TIPOCAIXA order by ID");
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < 3; ++i) {
+            row << (query.value(i).isNull() ? QString() : query.value(i).toString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void TestCashTypesWindow::saveScreenshot(TfrmTipoCaixa &window)
+{
+    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    QTest::qWait(50);
+    QVERIFY(window.grab().save(QDir(folder).filePath("tipocaixa.png")));
+}
+
+void TestCashTypesWindow::opensWithItsCaptionsAndColumns()
+{
+    DB_CHECK(
+        ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
+    DB_CHECK(ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
+                           "(2, 'Financeiro', 3)"));
+    TfrmTipoCaixa window;
+    show(window);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Cadastrar Caixa"));
+    QCOMPARE(button(window, "Button1")->text(), QStringLiteral("INCLUIR"));
+    QCOMPARE(button(window, "Button2")->text(), QStringLiteral("APAGAR"));
+    // The window colour of the settings file, its default here.
+    QCOMPARE(window.palette().color(QPalette::Window), QColor(0x51, 0xA2, 0xA2));
+
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    QStringList titles;
+    for (int i = 0; i < grid->model()->columnCount(); ++i) {
+        titles << grid->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, QStringList({"ID", "CAIXA", "NIVEL_ACESSO"}));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->dataModel()->cellText(1, 1), QStringLiteral("Financeiro"));
+
+    // "Relatórios" and "Comissão" exist and never show.
+    QStringList hidden;
+    for (QAction *action : window.findChild<QMenuBar *>()->actions()) {
+        QVERIFY(!action->isVisible());
+        hidden << action->text();
+    }
+    QCOMPARE(hidden, QStringList({"Relatórios", "Comissão"}));
+    QVERIFY(WindowRegistry::has("Configurações/Caixa"));
+    saveScreenshot(window);
+}
+
+void TestCashTypesWindow::includeStoresARowThenSavesWhatIsTyped()
+{
+    TfrmTipoCaixa window;
+    show(window);
+    QPushButton *include = button(window, "Button1");
+    QTest::mouseClick(include, Qt::LeftButton);
+    // Stored at once, still without a name.
+    QCOMPARE(storedTypes(), QList<QStringList>({{"1", "", ""}}));
+    QCOMPARE(include->text(), QStringLiteral("GRAVAR"));
+
+    type(window, 0, "CAIXA", "Loja");
+    type(window, 0, "NIVEL_ACESSO", "1");
+    QTest::mouseClick(include, Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
+    QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja", "1"}}));
+    QCOMPARE(include->text(), QStringLiteral("GRAVAR"));
+
+    // Nothing typed since: nothing written, nothing said.
+    QTest::mouseClick(include, Qt::LeftButton);
+    QCOMPARE(m_dialogs->calls().size(), 1);
+    QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja", "1"}}));
+
+    // A correction typed later is saved by the same button.
+    type(window, 0, "CAIXA", "Loja Centro");
+    QTest::mouseClick(include, Qt::LeftButton);
+    QCOMPARE(m_dialogs->calls().size(), 2);
+    QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja Centro", "1"}}));
+}
+
+void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
+{
+    DB_CHECK(
+        ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (4, 'Loja', 1)"));
+    TfrmTipoCaixa window;
+    show(window);
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->dataModel()->index(0, grid->columnOf("CAIXA")));
+    QTest::keyClick(grid, Qt::Key_Down); // a new row below the last
+    QCOMPARE(window.CDSID().state(), ClientDataSet::State::Insert);
+    type(window, 1, "CAIXA", "Banco"); // Enter goes on to the level column
+    QCOMPARE(storedTypes(), QList<QStringList>({{"4", "Loja", "1"}, {"5", "Banco", ""}}));
+
+    // A name typed in a new grid row and saved with GRAVAR straight away.
+    QPushButton *save = button(window, "Button1");
+    QTest::mouseClick(save, Qt::LeftButton); // INCLUIR: row 6, unnamed
+    QCOMPARE(save->text(), QStringLiteral("GRAVAR"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->dataModel()->index(2, grid->columnOf("CAIXA")));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(window.CDSID().state(), ClientDataSet::State::Insert);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "Cofre");
+    save->setFocus(); // as the click on GRAVAR takes the focus, the cell is kept
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
+    QCOMPARE(storedTypes(),
+             QList<QStringList>(
+                 {{"4", "Loja", "1"}, {"5", "Banco", ""}, {"6", "", ""}, {"7", "Cofre", ""}}));
+}
+
+void TestCashTypesWindow::deleteRemovesTheRowWithoutAsking()
+{
+    DB_CHECK(
+        ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
+    DB_CHECK(ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
+                           "(2, 'Banco', 3)"));
+    CashPosting posting;
+    posting.cashType = "Banco";
+    posting.amount = CashAmount::formatted(15);
+    DB_CHECK(PostToCashBook(m_db, posting));
+
+    TfrmTipoCaixa window;
+    show(window);
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    grid->setCurrentIndex(grid->dataModel()->index(1, 1));
+    QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
+    QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja", "1"}}));
+    QVERIFY(m_dialogs->calls().isEmpty());
+    // The cash rows keep the name they were posted with.
+    QCOMPARE(SelectValue(m_db, "select CAIXA from CAIXA").toString(), QStringLiteral("Banco"));
+}
+
+void TestCashTypesWindow::closingShowsTheTypesToThePostingWindows()
+{
+    ClientDataSet &types = SharedDataSet("CDStipoCaixa");
+    QCOMPARE(types.recordCount(), 0);
+    {
+        TfrmTipoCaixa window;
+        show(window);
+        QTest::mouseClick(button(window, "Button1"), Qt::LeftButton);
+        type(window, 0, "CAIXA", "Loja");
+        QTest::mouseClick(button(window, "Button1"), Qt::LeftButton);
+        QCOMPARE(types.recordCount(), 0);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+    QCOMPARE(types.recordCount(), 1);
+    QCOMPARE(types.text("CAIXA"), QStringLiteral("Loja"));
+}
+
+QTEST_MAIN(TestCashTypesWindow)
+#include "tst_cashtypeswindow.moc"

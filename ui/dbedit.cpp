@@ -1,0 +1,101 @@
+#include "ui/dbedit.h"
+
+#include "ui/dialogs.h"
+#include "ui/fieldlink.h"
+
+DBEdit::DBEdit(QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this, [this] { showField(); }))
+{
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::userEdited);
+    connect(this, &QLineEdit::editingFinished, this, &DBEdit::finishEditing);
+    updateReadOnly();
+}
+
+DBEdit::DBEdit(ClientDataSet *dataset, const QString &field, QWidget *parent) : DBEdit(parent)
+{
+    setDataField(dataset, field);
+}
+
+void DBEdit::setDataField(ClientDataSet *dataset, const QString &field)
+{
+    m_link->bind(dataset, field);
+}
+
+ClientDataSet *DBEdit::dataset() const
+{
+    return m_link->dataset();
+}
+
+QString DBEdit::dataField() const
+{
+    return m_link->field();
+}
+
+void DBEdit::setEditMask(const QString &mask)
+{
+    m_editMask = mask;
+    m_mask = mask.isEmpty() ? EditMask() : ConvertEditMask(mask);
+    setInputMask(m_mask.inputMask);
+    showField();
+}
+
+void DBEdit::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    updateReadOnly();
+}
+
+void DBEdit::updateReadOnly()
+{
+    QLineEdit::setReadOnly(m_readOnly || !m_link->canModify());
+}
+
+void DBEdit::showField()
+{
+    m_pending = false;
+    updateReadOnly();
+    const FieldInfo info = m_link->fieldInfo();
+    // Text longer than the column could not be stored: the box stops there.
+    if (m_mask.inputMask.isEmpty()) {
+        setMaxLength(info.type == QMetaType::QString && info.size > 0 ? info.size : 32767);
+    }
+    setText(FieldDisplayText(m_link->value()));
+    setCursorPosition(0);
+}
+
+QString DBEdit::valueToStore() const
+{
+    if (m_mask.inputMask.isEmpty()) {
+        return text();
+    }
+    const QString typed = MaskedInput(m_mask.inputMask, displayText());
+    if (typed.isEmpty()) {
+        return QString(); // an untouched mask is no value
+    }
+    return m_mask.saveLiterals ? text() : typed;
+}
+
+void DBEdit::userEdited()
+{
+    // Each key is written at once, so a post from anywhere sees it; a value
+    // the field cannot take yet (half a date) waits for the box to be left.
+    QString error;
+    m_pending = !m_link->write(valueToStore(), &error);
+}
+
+void DBEdit::finishEditing()
+{
+    if (m_pending && m_link->canModify()) {
+        m_pending = false;
+        if (!m_link->write(valueToStore())) {
+            setFocus();
+        }
+    }
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Also for a half-filled mask, which never reports finished editing.
+    finishEditing();
+}

@@ -1,0 +1,65 @@
+#include "ui/dbimage.h"
+
+#include "ui/fieldlink.h"
+
+#include <QFile>
+
+DBImage::DBImage(QWidget *parent)
+    : QLabel(parent), m_link(new FieldLink(this, [this] { showField(); }))
+{
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(1, 1);
+    // The picture follows the label's size, never the other way round.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+void DBImage::setDataField(ClientDataSet *dataset, const QString &field)
+{
+    m_link->bind(dataset, field);
+}
+
+ClientDataSet *DBImage::dataset() const
+{
+    return m_link->dataset();
+}
+
+QString DBImage::dataField() const
+{
+    return m_link->field();
+}
+
+bool DBImage::loadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const bool written = m_link->write(file.readAll());
+    showField();
+    return written;
+}
+
+void DBImage::showField()
+{
+    const QVariant value = m_link->value();
+    m_picture = QPixmap();
+    if (!value.isNull()) {
+        m_picture.loadFromData(value.toByteArray());
+    }
+    showScaled();
+}
+
+void DBImage::showScaled()
+{
+    if (m_picture.isNull()) {
+        clear();
+        return;
+    }
+    setPixmap(m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void DBImage::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    showScaled();
+}
