@@ -116,13 +116,14 @@ QString ConfigServerDatabase()
 bool WriteServerSection(const QString &ip, const QString &path)
 {
     // The connection parameters the old program's server window always wrote;
-    // other tools still read them from this section.
+    // other tools still read them from this section. The password is left
+    // empty: it is a setting of its own and never sits in this file.
     const QList<QPair<QString, QString>> values = {
         {ConfigIniKey::DriverName, QStringLiteral("Interbase")},
         {ConfigIniKey::Database, ip + u':' + path},
         {ConfigIniKey::RoleName, QStringLiteral("RoleName")},
         {ConfigIniKey::UserName, QStringLiteral("sysdba")},
-        {ConfigIniKey::Password, DatabasePassword()},
+        {ConfigIniKey::Password, QString()},
         {ConfigIniKey::ServerCharSet, QString()},
         {ConfigIniKey::SqlDialect, QStringLiteral("1")},
         {ConfigIniKey::BlobSize, QStringLiteral("-1")},

@@ -1,6 +1,7 @@
 #include "sales/salesdatasets.h"
 
 #include "data/dmconexao.h"
+#include "sales/salehandlers.h"
 
 void DeclareSalesDatasets(DMconexao &module)
 {
@@ -16,4 +17,5 @@ void DeclareSalesDatasets(DMconexao &module)
                 "ESTOQUE.id=HIST_TROCA_VENDA.id_prod_troca ",
          .openAtCreation = true, .table = "HIST_TROCA_VENDA", .fetchOnDemand = true},
     });
+    InstallSaleHandlers(module);
 }

@@ -1,6 +1,7 @@
 #include "stock/stockdatasets.h"
 
 #include "data/dmconexao.h"
+#include "stock/stockhooks.h"
 
 void DeclareStockDatasets(DMconexao &module)
 {
@@ -29,4 +30,5 @@ void DeclareStockDatasets(DMconexao &module)
          .updateMode = Mode::WhereAll, .table = "CUSTOS", .fetchOnDemand = true},
         {.name = "CDSprecoVend", .sql = "select * from PRECOS_PROD "},
     });
+    InstallStockHooks(module);
 }

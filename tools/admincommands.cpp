@@ -1,7 +1,13 @@
 #include "tools/admincommands.h"
 
+#include "app/maindatabase.h"
+#include "bench/generatecommand.h"
 #include "data/configini.h"
+#include "data/datafolder.h"
 #include "data/schema.h"
+#include "settings/databasebackup.h"
+#include "settings/ftpupload.h"
+#include "tools/demodata.h"
 #include "users/userdata.h"
 
 #include <QFile>
@@ -24,7 +30,8 @@ QTextStream &err()
 int usage()
 {
     err() << "uso: sistema-comercial-admin create ARQUIVO | upgrade ARQUIVO | "
-             "add-user ARQUIVO NOME NIVEL (senha pela entrada padrão)\n";
+             "add-user ARQUIVO NOME NIVEL (senha pela entrada padrão) | demo ARQUIVO | "
+             "backup [--upload] [--bd PASTA]\n";
     err().flush();
     return 2;
 }
@@ -96,11 +103,83 @@ int addUser(const QString &file, const QString &name, const QString &levelText)
     return 0;
 }
 
+int demo(const QString &file)
+{
+    if (QFile::exists(file)) {
+        err() << "O arquivo já existe: " << file << "\n";
+        return 1;
+    }
+    const ConnectionParams params = paramsFor(file);
+    CreateDatabaseWithSchema(params);
+    try {
+        Connection connection;
+        connection.open(params);
+        FillDemoData(connection);
+    } catch (const DbError &) {
+        // Half a sample is no sample.
+        QFile::remove(file);
+        throw;
+    }
+    out() << "Banco de demonstração criado: " << file << "\n"
+          << "Usuários (nome / senha / nível):\n";
+    for (const DemoUser &user : DemoUsers()) {
+        out() << "  " << user.name << " / " << user.password << " / " << user.level << "\n";
+    }
+    return 0;
+}
+
+// The same copy the backup window makes, for scheduled runs; the settings
+// come from the data folder (--bd DIR, SISTEMA_COMERCIAL_BD or ~/BD).
+int backup(bool upload)
+{
+    const ConnectionParams source = MainConnectionParams();
+    if (!BackupRunsHere(source.database)) {
+        err() << "Efetue a Cópia de Segurança no Servidor (" << ConfigServerDatabase() << ")\n";
+        return 1;
+    }
+    const QString destination = ProposedBackupPath();
+    int shown = -1;
+    try {
+        MakeBackupCopy(source, destination, [&shown](int percent, const QString &) {
+            if (percent / 10 != shown / 10) {
+                shown = percent;
+                out() << percent << "%\n";
+                out().flush();
+            }
+        });
+    } catch (const DbError &error) {
+        err() << "Não foi possível copiar o arquivo: " << error.message() << "\n";
+        return 1;
+    }
+    out() << "Cópia criada: " << destination << "\n";
+    if (upload) {
+        const QString failure = UploadFile(ConfigFtpSettings(), destination,
+                                           QStringLiteral("DADOS.FDB"));
+        if (!failure.isEmpty()) {
+            err() << failure << "\n";
+            return 1;
+        }
+        out() << "Cópia enviada ao servidor FTP " << ConfigFtpHost() << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList &arguments)
 {
-    const QStringList args = arguments.mid(1);
+    QStringList args = arguments.mid(1);
+    // --bd DIR chooses the data folder, for the commands that read settings.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--bd") && i + 1 < args.size()) {
+            args.remove(i, 2);
+            break;
+        }
+        if (args.at(i).startsWith(QLatin1String("--bd="))) {
+            args.remove(i);
+            break;
+        }
+    }
     if (args.isEmpty()) {
         return usage();
     }
@@ -114,6 +193,20 @@ int RunAdminCommand(const QStringList &arguments)
         }
         if (command == QLatin1String("add-user") && args.size() == 4) {
             return addUser(args.at(1), args.at(2), args.at(3));
+        }
+        if (command == QLatin1String("demo") && args.size() == 2) {
+            return demo(args.at(1));
+        }
+        if (command == QLatin1String("backup") && args.size() <= 2) {
+            const bool upload = args.size() == 2 && args.at(1) == QLatin1String("--upload");
+            if (args.size() == 2 && !upload) {
+                return usage();
+            }
+            DataFolder::initialise(arguments);
+            return backup(upload);
+        }
+        if (command == QLatin1String("generate")) {
+            return RunGenerateCommand(args.mid(1));
         }
         return usage();
     } catch (const DbError &error) {

@@ -1,0 +1,167 @@
+#include "app/appearancewindow.h"
+
+#include "app/windowregistry.h"
+#include "data/configini.h"
+#include "data/dmconexao.h"
+#include "ui/dialogs.h"
+#include "ui/windowsetup.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+SC_REGISTER_WINDOW("Configurações/Aparência", TfrmAparencia);
+
+namespace {
+const QString PictureFilter =
+    QStringLiteral("Imagens|*.jpg;*.jpeg;*.bmp;*.png|Todos os arquivos|*.*");
+} // namespace
+
+const QStringList &TfrmAparencia::SwatchColours()
+{
+    static const QStringList colours = {
+        QStringLiteral("$00A2A251"),
+        QStringLiteral("clCream"),
+        QStringLiteral("clGradientActiveCaption"),
+        QStringLiteral("$0079DDF7"),
+        QStringLiteral("$003C3CFF"),
+        QStringLiteral("$00D3A8FF"),
+    };
+    return colours;
+}
+
+TfrmAparencia::TfrmAparencia(QWidget *parent) : QDialog(parent)
+{
+    setupUi();
+    FormCreate();
+}
+
+void TfrmAparencia::setupUi()
+{
+    setObjectName(QStringLiteral("frmAparencia"));
+    setWindowTitle(QStringLiteral("Aparência do Sistema"));
+
+    auto *group = new QGroupBox(QStringLiteral("  Cor  do Sistema  "), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    auto *swatches = new QGridLayout(group);
+    for (int index = 0; index < SwatchColours().size(); ++index) {
+        auto *swatch = new QPushButton(group);
+        swatch->setObjectName(QStringLiteral("Shape%1").arg(index + 1));
+        swatch->setFixedSize(90, 40);
+        swatch->setFlat(true);
+        swatch->setAutoFillBackground(true);
+        const QColor colour = ParseDelphiColour(SwatchColours().at(index));
+        swatch->setStyleSheet(
+            QStringLiteral("background-color: %1; border: 1px solid #555;").arg(colour.name()));
+        swatch->setToolTip(SwatchColours().at(index));
+        swatches->addWidget(swatch, index / 3, index % 3);
+        connect(swatch, &QPushButton::clicked, this, [this, index] { SwatchClick(index + 1); });
+    }
+
+    auto *mainLabel =
+        new QLabel(QStringLiteral("Imagem Principal  (tam. ideal 600px X 334px)"), this);
+    mainLabel->setObjectName(QStringLiteral("Label1"));
+    m_mainPicture = new QLineEdit(this);
+    m_mainPicture->setObjectName(QStringLiteral("Edit1"));
+    auto *mainPick = new QToolButton(this);
+    mainPick->setObjectName(QStringLiteral("SpeedButton1"));
+    mainPick->setText(QStringLiteral("..."));
+
+    auto *reportLabel =
+        new QLabel(QStringLiteral("Imagem Relatório  (tam. ideal 200px X 110px)"), this);
+    reportLabel->setObjectName(QStringLiteral("Label2"));
+    m_reportPicture = new QLineEdit(this);
+    m_reportPicture->setObjectName(QStringLiteral("Edit2"));
+    auto *reportPick = new QToolButton(this);
+    reportPick->setObjectName(QStringLiteral("SpeedButton2"));
+    reportPick->setText(QStringLiteral("..."));
+
+    auto *update = new QPushButton(QStringLiteral("Atualizar"), this);
+    update->setObjectName(QStringLiteral("Button1"));
+    update->setAutoDefault(false);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(group, 0, 0, 1, 2);
+    layout->addWidget(mainLabel, 1, 0, 1, 2);
+    layout->addWidget(m_mainPicture, 2, 0);
+    layout->addWidget(mainPick, 2, 1);
+    layout->addWidget(reportLabel, 3, 0, 1, 2);
+    layout->addWidget(m_reportPicture, 4, 0);
+    layout->addWidget(reportPick, 4, 1);
+    layout->addWidget(update, 5, 0, 1, 2, Qt::AlignRight);
+    m_mainPicture->setMinimumWidth(420);
+
+    connect(mainPick, &QToolButton::clicked, this, &TfrmAparencia::SpeedButton1Click);
+    connect(reportPick, &QToolButton::clicked, this, &TfrmAparencia::SpeedButton2Click);
+    connect(update, &QPushButton::clicked, this, &TfrmAparencia::Button1Click);
+}
+
+void TfrmAparencia::FormCreate()
+{
+    CentreWindow(this);
+    const QString picture1 = ConfigPicture1();
+    const QString picture2 = ConfigPicture2();
+    m_mainPicture->setText(picture1.isEmpty() ? QString(ConfigIniDefault::Picture1) : picture1);
+    m_reportPicture->setText(picture2.isEmpty() ? QString(ConfigIniDefault::Picture2Proposal)
+                                                : picture2);
+    ApplyWindowColour(this);
+}
+
+void TfrmAparencia::SwatchClick(int swatch)
+{
+    const QString colour = SwatchColours().value(swatch - 1);
+    if (colour.isEmpty()) {
+        return;
+    }
+    WriteColour(colour);
+    SetWindowColour(this, ParseDelphiColour(colour));
+}
+
+void TfrmAparencia::SpeedButton1Click()
+{
+    const QString file = Dialogs().openFile(QStringLiteral("Imagem Principal"), PictureFilter);
+    if (!file.isEmpty()) {
+        m_mainPicture->setText(file);
+    }
+}
+
+void TfrmAparencia::SpeedButton2Click()
+{
+    const QString file = Dialogs().openFile(QStringLiteral("Imagem Relatório"), PictureFilter);
+    if (file.isEmpty()) {
+        return;
+    }
+    m_reportPicture->setText(file);
+    // The logo goes into the company row at once, for the print-outs.
+    try {
+        QFile picture(file);
+        if (!picture.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        ClientDataSet &company = SharedDataSet(QStringLiteral("CDSempresa"));
+        if (!company.isActive()) {
+            company.open();
+        }
+        company.first();
+        company.edit();
+        company.setValue(QStringLiteral("FOTO"), picture.readAll());
+        company.post();
+        if (!company.applyUpdates(ClientDataSet::NoErrorAllowed).ok()) {
+            company.cancelUpdates();
+            return;
+        }
+        Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
+    } catch (const std::exception &) {
+        // As it always was: a picture that cannot be stored is left out.
+    }
+}
+
+void TfrmAparencia::Button1Click()
+{
+    WritePictures(m_mainPicture->text(), m_reportPicture->text());
+    Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
+}

@@ -1,0 +1,116 @@
+// Time to open the stock control window on a database of 10,000 products
+// with 50,000 colours: creation, the opening refresh of every shared dataset,
+// the first product shown and painted. Prints the median of several runs.
+//
+//   bench_stockwindow [RUNS]
+
+#include "app/shareddatasets.h"
+#include "data/datafolder.h"
+#include "data/dmconexao.h"
+#include "data/schema.h"
+#include "stock/stockwindow.h"
+#include "ui/scripteddialogs.h"
+#include "users/loggeduser.h"
+#include "users/userdata.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Products = 10000;
+constexpr int ColoursPerProduct = 5;
+
+// Generated inside the server in one statement: no value comes from outside.
+const char *const Generate = R"(
+execute block as
+declare i integer = 1;
+declare c integer;
+begin
+  while (i <= 10000) do
+  begin
+    insert into ESTOQUE (ID, REF, FORNECEDOR, CATEGORIA, ITEM, SETOR, UN, QTD, T_KG,
+                         MINIMO, CUSTO, M_LUCRO, PRECO_VENDA, COD_BARRAS)
+    values (:i, 'R' || :i, 'Fornecedor ' || mod(:i, 97), 'Camiseta', 'Produto ' || :i,
+            'Vendas', 'UN', 25, '2,5', 0, '10', '50%', 'R$ 15,00', '20240101' || :i);
+    c = 1;
+    while (c <= 5) do
+    begin
+      insert into COR (ID, ID_PROD, COD, COR, TAM, QTD, PESO, STATUS)
+      values ((:i - 1) * 5 + :c, :i, :c, 'Cor ' || :c, 'M', 5, '0,5', 0);
+      c = c + 1;
+    end
+    i = i + 1;
+  end
+end)";
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
+    QTemporaryDir folder;
+    DataFolder::setPathForTests(folder.path());
+    ConnectionParams params;
+    params.database = folder.filePath(QStringLiteral("DADOS.FDB"));
+
+    QElapsedTimer timer;
+    timer.start();
+    Connection connection;
+    try {
+        CreateDatabaseWithSchema(params);
+        connection.open(params);
+        RunAction(connection, [&] { ExecSql(connection, QString::fromLatin1(Generate)); });
+        const int user = AddUser(connection, QStringLiteral("bench"), QStringLiteral("1234"), 2);
+        std::printf("generated %d products and %d colours in %lld ms\n", Products,
+                    Products * ColoursPerProduct, timer.elapsed());
+
+        DMconexao module(connection);
+        DeclareAllSharedDatasets(module);
+        module.openAtCreation();
+        SetLoggedUser(user);
+        ScriptedDialogService dialogs;
+
+        QList<double> times;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            {
+                TfrmEstoquePrincipal window;
+                window.show();
+                QApplication::processEvents();
+                times << timer.nsecsElapsed() / 1e6;
+                if (run == 0) {
+                    // What was opened, so a fast but empty window does not pass.
+                    const auto *count = window.findChild<QLabel *>(QStringLiteral("label18"));
+                    std::printf("%s, %d colours shown\n", qPrintable(count->text()),
+                                SharedDataSet(QStringLiteral("CDScor")).recordCount());
+                }
+            }
+            QApplication::processEvents();
+        }
+        std::printf("stock window opened %d times: median %.1f ms, fastest %.1f ms, "
+                    "slowest %.1f ms\n",
+                    runs, Median(times), *std::min_element(times.begin(), times.end()),
+                    *std::max_element(times.begin(), times.end()));
+    } catch (const DbError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}

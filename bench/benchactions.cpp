@@ -1,0 +1,395 @@
+#include "bench/benchactions.h"
+
+#include "app/shareddatasets.h"
+#include "bench/datagenerator.h"
+#include "bench/naiveforms.h"
+#include "cash/cashbook.h"
+#include "data/datafolder.h"
+#include "data/datasetops.h"
+#include "data/dmconexao.h"
+#include "data/money.h"
+#include "data/sharedops.h"
+#include "stock/stockwindow.h"
+#include "ui/dbgrid.h"
+#include "ui/scripteddialogs.h"
+#include "users/loggeduser.h"
+#include "users/userdata.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString PendingEntries = QStringLiteral("tipo='ENTRADA' AND status=0");
+
+// Start-up as the program does it: attach, declare every shared dataset and
+// open those opened at creation. The naive form reads each of them whole.
+BenchForm StartupForm(bool naive)
+{
+    BenchForm form;
+    form.run = [naive](BenchContext &context) {
+        context.ownConnection = std::make_unique<Connection>();
+        context.ownConnection->open(context.params);
+        context.module = std::make_unique<DMconexao>(*context.ownConnection);
+        DeclareAllSharedDatasets(*context.module);
+        if (naive) {
+            for (ClientDataSet *dataset : context.module->all()) {
+                dataset->setFetchOnDemand(false);
+            }
+        }
+        context.module->openAtCreation();
+        context.rowsFetched = 0;
+        for (ClientDataSet *dataset : context.module->all()) {
+            context.rowsFetched += dataset->fetchedCount();
+        }
+    };
+    form.afterRun = [](BenchContext &context) {
+        context.module.reset();
+        context.ownConnection.reset();
+    };
+    form.runs = naive ? 3 : 7;
+    return form;
+}
+
+BenchAction Startup(bool server)
+{
+    BenchAction action;
+    action.key = server ? "startup-server" : "startup";
+    action.title = "Opening the shared datasets at start-up";
+    action.goal = "< 1 s";
+    action.goalMs = 1000;
+    action.server = server;
+    action.remark = "Attaching the database and opening the shared datasets opened at "
+                    "creation; login and the main window are not included.";
+    action.ours = StartupForm(false);
+    action.naive = StartupForm(true);
+    return action;
+}
+
+BenchAction RecomputeCosts()
+{
+    BenchAction action;
+    action.key = "recompute";
+    action.title = "RecomputeProductCosts (every cost stale)";
+    action.goal = "< 400 ms, 30x naive";
+    action.goalMs = 400;
+    action.minRatio = 30;
+    action.remark = "Before each run every product's CUSTO is set to \"R$ 0,00\", so every "
+                    "product is rewritten: the worst case.";
+    const auto stale = [](BenchContext &context) {
+        ExecSql(context.connection, QStringLiteral("update ESTOQUE set CUSTO = ? where ID > 0"),
+                {QStringLiteral("R$ 0,00")});
+    };
+    action.ours.beforeRun = stale;
+    action.ours.run = [](BenchContext &context) {
+        context.rowsChanged = RecomputeProductCosts(context.connection);
+    };
+    action.naive.beforeRun = stale;
+    action.naive.run = [](BenchContext &context) {
+        context.rowsChanged = NaiveRecomputeProductCosts(context.connection);
+    };
+    action.naive.runs = 3;
+    return action;
+}
+
+// The module as start-up leaves it, for actions that work on shared datasets.
+void OpenModule(BenchContext &context, bool openAtCreation)
+{
+    context.module = std::make_unique<DMconexao>(context.connection);
+    DeclareAllSharedDatasets(*context.module);
+    if (openAtCreation) {
+        context.module->openAtCreation();
+    }
+}
+
+// What a window needs around it: a settings folder of its own, scripted
+// answers instead of message boxes, and a user of level 2 logged in.
+struct WindowSetting
+{
+    QTemporaryDir folder;
+    ScriptedDialogService dialogs;
+};
+
+void PrepareWindows(BenchContext &context)
+{
+    auto setting = std::make_shared<WindowSetting>();
+    DataFolder::setPathForTests(setting->folder.path());
+    context.environment = setting;
+    OpenModule(context, true);
+    SetLoggedUser(AddUser(context.connection, "bench", "1234", 2));
+}
+
+BenchAction StockWindow()
+{
+    BenchAction action;
+    action.key = "stockwindow";
+    action.title = "Stock control window: open, filter by category";
+    action.goal = "< 100 ms";
+    action.goalMs = 100;
+    action.remark = "Ours: TfrmEstoquePrincipal created and shown, then the category "
+                    "filter's ApplyFilter on CDSestoque, painted. The naive form is its data "
+                    "work: RefreshAllDatasets reading every shared dataset whole, the first "
+                    "product's colours, then CDSestoque reread and filtered to a category.";
+    action.ours.prepare = PrepareWindows;
+    action.ours.run = [](BenchContext &context) {
+        auto window = std::make_unique<TfrmEstoquePrincipal>();
+        window->show();
+        QCoreApplication::processEvents();
+        ClientDataSet &products = context.module->dataset("CDSestoque");
+        ApplyFilter(products, "CATEGORIA='Tecido'");
+        QCoreApplication::processEvents();
+        window->grab();
+        context.rowsFetched = products.fetchedCount();
+        context.widget = std::move(window);
+    };
+    action.ours.afterRun = [](BenchContext &context) {
+        context.widget.reset();
+        QCoreApplication::processEvents();
+    };
+    action.naive.prepare = [](BenchContext &context) {
+        OpenModule(context, false);
+        for (ClientDataSet *dataset : context.module->all()) {
+            dataset->setFetchOnDemand(false);
+        }
+        context.module->openAtCreation();
+    };
+    action.naive.run = [](BenchContext &context) {
+        RefreshAllDatasets(context.module->all());
+        ClientDataSet &products = context.module->dataset("CDSestoque");
+        NaiveOpenFiltered(context.module->dataset("CDScor"),
+                          QStringLiteral("ID_PROD='%1'").arg(products.value("ID").toInt()));
+        context.rowsFetched = NaiveOpenFiltered(products, "CATEGORIA='Tecido'");
+    };
+    action.naive.runs = 2;
+    return action;
+}
+
+BenchAction FinishSale(bool server)
+{
+    BenchAction action;
+    action.key = server ? "sale20-server" : "sale20";
+    action.title = "Finishing a 20-line sale";
+    action.goal = server ? "< 50 ms" : "< 20 ms";
+    action.goalMs = server ? 50 : 20;
+    action.server = server;
+    action.remark = "A quick sale paid in cash: cash row, commission, stock out and log "
+                    "lines. Ours waits for the point of sale's finishing operation.";
+    const auto openSale = [](BenchContext &context) {
+        context.state["sale"] = PrepareOpenSale(context.connection, 20);
+    };
+    action.ours.beforeRun = openSale;
+    action.naive.beforeRun = openSale;
+    action.naive.run = [](BenchContext &context) {
+        NaiveFinishSale(context.connection, context.state["sale"].toInt());
+    };
+    return action;
+}
+
+BenchAction PostCashRow(bool server)
+{
+    BenchAction action;
+    action.key = server ? "cashpost-server" : "cashpost";
+    action.title = "Posting a cash row";
+    action.goal = "-";
+    action.server = server;
+    action.remark = "A direct credit. Ours: PostToCashBook with the shared datasets open "
+                    "(it refreshes CDScaixa). Naive: insert through CDScaixa holding the whole "
+                    "cash book, NextId by the written statement, apply.";
+    action.ours.prepare = [](BenchContext &context) { OpenModule(context, true); };
+    action.ours.run = [](BenchContext &context) {
+        CashPosting posting;
+        posting.direction = CashDirection::In;
+        posting.amount = CashAmount::formatted(50);
+        posting.cashType = "Loja";
+        posting.type = "CREDITO";
+        posting.origin = "Credito Direto";
+        posting.history = "Reforço de troco";
+        context.state["id"] = PostToCashBook(context.connection, posting);
+    };
+    action.naive.prepare = [](BenchContext &context) {
+        OpenModule(context, false);
+        context.dataset = &context.module->dataset("CDScaixa");
+        context.dataset->setFetchOnDemand(false);
+        context.dataset->open();
+    };
+    action.naive.run = [](BenchContext &context) {
+        ClientDataSet &cash = *context.dataset;
+        cash.append();
+        cash.setValue("ID", NaiveNextId(context.connection, "CAIXA", false));
+        cash.setValue("CAIXA", "Loja");
+        cash.setValue("TIPO", "CREDITO");
+        cash.setValue("ORIGEM", "Credito Direto");
+        cash.setValue("HISTORICO", "Reforço de troco");
+        cash.setValue("DATA", QDate::currentDate());
+        cash.setValue("VALOR", FormatMoney(50));
+        cash.post();
+        cash.applyUpdates(ClientDataSet::ErrorsTolerated);
+    };
+    return action;
+}
+
+BenchAction CashDaySum(bool server)
+{
+    BenchAction action;
+    action.key = server ? "cashday-server" : "cashday";
+    action.title = "Summing the cash book of one day";
+    action.goal = "< 100 ms";
+    action.goalMs = 100;
+    action.server = server;
+    action.remark = "ApplyFilter on CDScaixa with one day's DATA, then SumMoneyColumn of "
+                    "VALOR. The naive ApplyFilter rereads the whole cash book.";
+    const QString filter =
+        QStringLiteral("DATA='%1'").arg(BrazilianDateText(GeneratedLandmarks::busyDay()));
+    action.ours.prepare = [](BenchContext &context) {
+        OpenModule(context, true);
+        context.dataset = &context.module->dataset("CDScaixa");
+    };
+    action.ours.run = [filter](BenchContext &context) {
+        ApplyFilter(*context.dataset, filter);
+        context.state["sum"] = SumMoneyColumn(*context.dataset, "VALOR");
+        context.rowsFetched = context.dataset->fetchedCount();
+    };
+    action.naive.prepare = [](BenchContext &context) {
+        OpenModule(context, false);
+        context.dataset = &context.module->dataset("CDScaixa");
+        context.dataset->setFetchOnDemand(false);
+        context.dataset->open();
+    };
+    action.naive.run = [filter](BenchContext &context) {
+        context.rowsFetched = NaiveOpenFiltered(*context.dataset, filter);
+        context.state["sum"] = SumMoneyColumn(*context.dataset, "VALOR");
+    };
+    action.naive.runs = 5;
+    return action;
+}
+
+BenchAction NextIdLargest(bool server)
+{
+    BenchAction action;
+    action.key = server ? "nextid-server" : "nextid";
+    action.title = "NextId on the largest table (ACOMPANHAMENTO)";
+    action.goal = "< 2 ms";
+    action.goalMs = 2;
+    action.server = server;
+    action.remark = "Naive: the written statement as a database with only the ascending "
+                    "primary key runs it (PLAN SORT NATURAL: a scan and a sort).";
+    action.ours.run = [](BenchContext &context) {
+        context.state["id"] = NextId(context.connection, "ACOMPANHAMENTO");
+    };
+    action.ours.runs = 25;
+    action.naive.run = [](BenchContext &context) {
+        context.state["id"] = NaiveNextId(context.connection, "ACOMPANHAMENTO", true);
+    };
+    action.naive.runs = 5;
+    return action;
+}
+
+// NextId as an insert uses it: inside the user action's transaction, so the
+// sequence step shares the action's commit instead of making its own.
+BenchAction NextIdInAction()
+{
+    BenchAction action = NextIdLargest(false);
+    action.key = "nextid-action";
+    action.title = "NextId on ACOMPANHAMENTO inside a user action";
+    action.remark = "The same, with a transaction scope open around it (rolled back after "
+                    "each run, not timed): what NextId costs without a commit of its own.";
+    for (BenchForm *form : {&action.ours, &action.naive}) {
+        form->beforeRun = [](BenchContext &context) {
+            context.scope = std::make_unique<TransactionScope>(context.connection);
+        };
+        form->afterRun = [](BenchContext &context) { context.scope.reset(); };
+    }
+    return action;
+}
+
+// The shared log dataset, closed and unfiltered before every run.
+BenchForm LogForm(bool naive)
+{
+    BenchForm form;
+    form.prepare = [naive](BenchContext &context) {
+        OpenModule(context, false);
+        context.dataset = &context.module->dataset("CDSacompanhamento");
+        context.dataset->setFetchOnDemand(!naive);
+    };
+    form.beforeRun = [](BenchContext &context) {
+        context.dataset->close();
+        context.dataset->setFiltered(false);
+    };
+    form.runs = naive ? 3 : 9;
+    return form;
+}
+
+BenchAction FilteredLog()
+{
+    BenchAction action;
+    action.key = "filter20";
+    action.title = "CDSacompanhamento (the movement log) filtered to its 20 pending entries";
+    action.goal = "20 rows read, < 100 ms";
+    action.goalMs = 100;
+    action.maxEngineReads = 2 * GeneratedLandmarks::PendingEntryLines;
+    action.remark = "ApplyFilter with " + PendingEntries +
+                    ". Rows: rows the dataset "
+                    "fetched; reads: records the engine read for it.";
+    action.ours = LogForm(false);
+    action.ours.run = [](BenchContext &context) {
+        ApplyFilter(*context.dataset, PendingEntries);
+        context.rowsFetched = context.dataset->recordCount();
+    };
+    action.naive = LogForm(true);
+    action.naive.run = [](BenchContext &context) {
+        context.rowsFetched = NaiveOpenFiltered(*context.dataset, PendingEntries);
+    };
+    return action;
+}
+
+BenchAction FirstGridScreen()
+{
+    BenchAction action;
+    action.key = "grid";
+    action.title = "First screen of an unfiltered grid on the movement log";
+    action.goal = "< 50 ms, < 50 MB more";
+    action.goalMs = 50;
+    action.maxGrowthMb = 50;
+    action.remark = "A DBGrid of 1024x640 on CDSacompanhamento, shown and painted "
+                    "(offscreen); memory: what the process grew by during the run.";
+    for (const bool naive : {false, true}) {
+        BenchForm form = LogForm(naive);
+        form.run = [](BenchContext &context) {
+            context.dataset->open();
+            auto grid = std::make_unique<DBGrid>();
+            grid->setDataSet(context.dataset);
+            grid->resize(1024, 640);
+            grid->show();
+            QCoreApplication::processEvents();
+            grid->grab();
+            context.rowsFetched = context.dataset->fetchedCount();
+            context.widget = std::move(grid);
+        };
+        form.afterRun = [](BenchContext &context) { context.widget.reset(); };
+        (naive ? action.naive : action.ours) = form;
+    }
+    return action;
+}
+
+} // namespace
+
+BenchContext::BenchContext(Connection &connection, const ConnectionParams &params, bool server)
+    : connection(connection), params(params), server(server)
+{
+}
+
+BenchContext::~BenchContext()
+{
+    widget.reset();
+    scope.reset();
+    module.reset();
+    ownConnection.reset();
+}
+
+QList<BenchAction> BenchActions()
+{
+    return {Startup(false),     RecomputeCosts(),   StockWindow(),        FinishSale(false),
+            PostCashRow(false), CashDaySum(false),  NextIdLargest(false), NextIdInAction(),
+            FilteredLog(),      FirstGridScreen(),  FinishSale(true),     PostCashRow(true),
+            CashDaySum(true),   NextIdLargest(true)};
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The quick point of sale: the counter window where a sale is rung up by
+// reference, search or barcode, saved with its discount and change, and
+// finished (stock out, payment, commission, log) in one transaction. The
+// current sale is the current row of CDSvenda, its lines CDSitens.
+
+#include <QDialog>
+
+#include <optional>
+
+class ClientDataSet;
+class Connection;
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBRadioGroup;
+class QAction;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+
+class TfrmPontoVendas : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPontoVendas(QWidget *parent = nullptr);
+    ~TfrmPontoVendas() override;
+
+    // The sale being rung up; 0 when there is none.
+    int currentSaleId() const;
+
+    void Button5Click();   // NOVO
+    void Button2Click();   // Gravar
+    void Button6Click();   // CANCELAR COMPRA
+    void Button7Click();   // FINALIZAR COMPRA
+    void DevolverClick();  // Vendas > Devolver venda ao estoque
+    void VendaAtualClick();        // Imprimir > Venda Atual
+    void PesquisarProdutosClick(); // F5
+    void UsarLeitorClick();
+    // Leaving the discount box, the paid box and the seller box.
+    void DBEdit4Exit();
+    void DBEdit3Exit();
+    void DBComboBox1Exit();
+    // Leaving a cell of the lines grid: the line takes its product.
+    void DBGrid1ColExit();
+    void DBGrid1DblClick();
+    // The Delete key: the current line, or every colour of its reference.
+    void deleteLines();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupUi();
+    void setupMenu();
+    void connectSignals();
+    void FormCreate();
+    void CDSvendaDataChange();
+    void refreshLabels();
+    void filterLines(int saleId);
+    // Stores the edits of the sale row so an operation sees them.
+    bool storeSale();
+    // Shows the sale again from the database, on that sale when it is still listed.
+    void reloadSale(int saleId);
+    // A sale chosen in a sale list, finished or not, becomes the current one.
+    void showChosenSale(int saleId);
+    bool saveSale();
+    std::optional<int> chosenSellerId() const;
+    bool finishChecks(int saleId);
+    bool openColourWindowFor(int lineId);
+    void showStockShortage(int saleId);
+    void showColourWindow();
+    void focusPaid();
+
+    Connection &m_conexao;
+    ClientDataSet &m_sales;
+    ClientDataSet &m_items;
+    int m_filteredSale = -1;
+    bool m_busy = false;     // a grid cell being handled
+    bool m_saving = false;   // "Gravar" or the change in progress
+
+    QMenuBar *m_menu;
+    QAction *m_searchAction;
+    QAction *m_saleList;
+    QAction *m_quoteList;
+    QAction *m_returnAction;
+    QAction *m_printCurrent;
+    QAction *m_printSummary;
+    QAction *m_readerAction;
+    DBEdit *m_date;        // DBEdit1
+    DBEdit *m_code;        // DBEdit6
+    DBComboBox *m_seller;  // DBComboBox1
+    DBGrid *m_lines;       // DBGrid1
+    DBEdit *m_total;       // DBEdit2
+    DBRadioGroup *m_payment;   // DBRadioGroup2
+    DBEdit *m_discount;    // DBEdit4
+    DBEdit *m_paid;        // DBEdit3
+    DBEdit *m_change;      // DBEdit5
+    QLabel *m_lineCount;   // Label12
+    QLabel *m_pieceCount;  // Label13
+    QPushButton *m_new;    // Button5
+    QPushButton *m_save;   // Button2
+    QPushButton *m_cancel; // Button6
+    QPushButton *m_finish; // Button7
+};

@@ -1,0 +1,312 @@
+// The quick point of sale: starting and saving a sale, the change, and the
+// lines entered in the grid, by search, by the reader and by colour.
+#include "sales/pontovendas.h"
+
+#include "data/datasetops.h"
+#include "data/money.h"
+#include "data/sharedops.h"
+#include "sales/corpedidovenda.h"
+#include "sales/leitorvenda.h"
+#include "sales/pesquisaprodutovenda.h"
+#include "sales/saledata.h"
+#include "sales/salelineentry.h"
+#include "ui/dbcombobox.h"
+#include "ui/dbedit.h"
+#include "ui/dbgrid.h"
+#include "ui/dialogs.h"
+#include "ui/windowsetup.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace {
+
+const QString OpenSales = QStringLiteral("STATUS='0'");
+
+bool isEditing(const ClientDataSet &dataset)
+{
+    return dataset.state() == ClientDataSet::State::Edit ||
+           dataset.state() == ClientDataSet::State::Insert;
+}
+
+} // namespace
+
+bool TfrmPontoVendas::storeSale()
+{
+    const ApplyResult result = m_sales.applyUpdates(ClientDataSet::ErrorsTolerated);
+    if (!result.ok()) {
+        Dialogs().error(result.firstError);
+    }
+    return result.ok();
+}
+
+void TfrmPontoVendas::reloadSale(int saleId)
+{
+    try {
+        // The lines are read again too: the operation may have changed them.
+        m_filteredSale = -1;
+        m_sales.refresh();
+        if (saleId > 0) {
+            m_sales.locate(QStringLiteral("ID"), saleId);
+        }
+        CDSvendaDataChange();
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::showChosenSale(int saleId)
+{
+    ApplyFilter(m_sales, QStringLiteral("ID=") + FilterLiteral(saleId));
+    reloadSale(saleId);
+}
+
+void TfrmPontoVendas::Button5Click()
+{
+    try {
+        storeSale();
+        if (m_sales.filterText() != OpenSales) {
+            ApplyFilter(m_sales, OpenSales);
+        }
+        reloadSale(NewSale(m_conexao));
+        m_new->setEnabled(false);
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+std::optional<int> TfrmPontoVendas::chosenSellerId() const
+{
+    const QString text = m_seller->currentText().trimmed();
+    const int index = text.isEmpty() ? m_seller->currentIndex() : m_seller->findText(text);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int id = m_seller->itemData(index).toInt(&ok);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}
+
+void TfrmPontoVendas::Button2Click()
+{
+    saveSale();
+}
+
+bool TfrmPontoVendas::saveSale()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0 || m_saving) {
+        return false;
+    }
+    const QScopedValueRollback saving(m_saving, true);
+    try {
+        m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+        if (!storeSale()) {
+            return false;
+        }
+        SaveSaleInput input;
+        input.discount = m_sales.text(QStringLiteral("DESCONTO"));
+        input.dateText = m_date->text();
+        input.seller = m_seller->currentText().trimmed();
+        input.sellerId = chosenSellerId();
+        const SaveSaleResult result = SaveSale(m_conexao, sale, input);
+        reloadSale(sale);
+        if (!result.dateReadable) {
+            Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
+        }
+        if (!result.sellerChosen) {
+            Dialogs().information(QStringLiteral("Selecione um Vendedor"));
+        }
+        m_finish->setEnabled(true);
+        return true;
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+        return false;
+    }
+}
+
+void TfrmPontoVendas::DBEdit4Exit()
+{
+    saveSale();
+}
+
+void TfrmPontoVendas::DBEdit3Exit()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0 || m_saving) {
+        return;
+    }
+    const QScopedValueRollback saving(m_saving, true);
+    try {
+        if (storeSale() && RecordChange(m_conexao, sale)) {
+            reloadSale(sale);
+        }
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::DBComboBox1Exit()
+{
+    if (currentSaleId() <= 0 || m_seller->currentText().trimmed().isEmpty() || m_saving) {
+        return;
+    }
+    try {
+        if (const std::optional<int> seller = chosenSellerId()) {
+            m_sales.setValue(QStringLiteral("ID_VEND"), *seller);
+        }
+        storeSale();
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::focusPaid()
+{
+    m_paid->setFocus();
+}
+
+void TfrmPontoVendas::DBGrid1ColExit()
+{
+    const int sale = currentSaleId();
+    if (m_busy || sale <= 0 || !m_items.isActive() || m_items.recNo() < 0) {
+        return;
+    }
+    const QScopedValueRollback busy(m_busy, true);
+    const QString ref = m_items.text(QStringLiteral("REF")).trimmed();
+    try {
+        if (m_items.state() == ClientDataSet::State::Insert) {
+            if (m_items.value(QStringLiteral("ID")).isNull()) {
+                const int line = NextId(m_conexao, QStringLiteral("LISTAVENDA"));
+                m_items.setValue(QStringLiteral("ID"), line);
+            }
+            m_items.setValue(QStringLiteral("ID_COMPRA"), sale);
+            if (ref.isEmpty()) {
+                return;   // nothing typed yet: a new line is not stored empty
+            }
+        }
+        if (isEditing(m_items) && !ref.isEmpty()) {
+            const std::optional<SaleProduct> product = FindSaleProduct(m_conexao, ref);
+            if (!product) {
+                throw DbError(QStringLiteral("Ref.: Inválida"));
+            }
+            m_items.setValue(QStringLiteral("ITEM"), product->item);
+            m_items.setValue(QStringLiteral("ID_PROD"), product->id);
+            if (m_items.text(QStringLiteral("VALOR_UNI")).isEmpty()) {
+                m_items.setValue(QStringLiteral("VALOR_UNI"), product->price);
+            }
+            // Posting stores the line and recomputes its total and the sale's.
+            m_items.post();
+            if (product->hasColours && m_items.value(QStringLiteral("ID_COR")).toInt() <= 0) {
+                showColourWindow();
+            }
+        }
+    } catch (const DbError &error) {
+        Dialogs().warning(QStringLiteral("Erro - Escolha outra Referência"), error.message());
+        return;
+    }
+    if (!isEditing(m_items) && !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
+        focusPaid();
+    }
+    m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+}
+
+void TfrmPontoVendas::showColourWindow()
+{
+    Dialogs().information(QStringLiteral("Selecione uma COR"));
+    ShowModalAndFree<TfrmCorPedidoVenda>(m_conexao, m_items, currentSaleId(), this);
+}
+
+bool TfrmPontoVendas::openColourWindowFor(int lineId)
+{
+    if (!m_items.isActive() || !m_items.locate(QStringLiteral("ID"), lineId)) {
+        return false;
+    }
+    ShowModalAndFree<TfrmCorPedidoVenda>(m_conexao, m_items, currentSaleId(), this);
+    return true;
+}
+
+void TfrmPontoVendas::DBGrid1DblClick()
+{
+    try {
+        if (m_items.recNo() >= 0 && !m_items.text(QStringLiteral("REF")).isEmpty()) {
+            const std::optional<SaleProduct> product =
+                FindSaleProduct(m_conexao, m_items.text(QStringLiteral("REF")));
+            if (product && product->hasColours) {
+                ShowModalAndFree<TfrmCorPedidoVenda>(m_conexao, m_items, currentSaleId(), this);
+            }
+        }
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::deleteLines()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0 || !m_items.isActive() || m_items.recNo() < 0) {
+        return;
+    }
+    try {
+        const QString warning = QStringLiteral("AVISO");
+        if (!Dialogs().question(warning, QStringLiteral("Deseja realmente excluir?"))) {
+            Dialogs().information(QStringLiteral("Operação cancelada"));
+        } else {
+            if (Dialogs().question(warning,
+                                   QStringLiteral("Deseja excluir todas as cores dessa ref "))) {
+                DeleteSaleLinesOfRef(m_conexao, sale, m_items.text(QStringLiteral("REF")));
+            } else {
+                m_items.deleteRecord();
+                m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+            }
+            Dialogs().information(QStringLiteral("Excluido com sucesso"));
+        }
+        filterLines(sale);
+        m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::PesquisarProdutosClick()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0) {
+        return;
+    }
+    try {
+        if (ShowModalAndFree<TfrmPesquisaProdutoVenda>(m_conexao, m_items, sale, this) ==
+            QDialog::Accepted) {
+            m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+            if (ProductAwaitingColour(m_conexao, m_items)) {
+                showColourWindow();
+            }
+        }
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::UsarLeitorClick()
+{
+    const int sale = currentSaleId();
+    if (sale > 0) {
+        ShowModalAndFree<TfrmLeitorVenda>(m_conexao, m_items, sale, this);
+    }
+}
+
+bool TfrmPontoVendas::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_date && event->type() == QEvent::MouseButtonPress && currentSaleId() > 0) {
+        m_sales.setValue(QStringLiteral("DT_SAIDA"), BrazilianDateText(QDate::currentDate()));
+    }
+    if (watched == m_paid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_change->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,229 @@
+// The quick point of sale: finishing, cancelling, returning to stock and
+// printing the current sale. The questions come first; what they decide is
+// written by one operation in one transaction.
+#include "sales/pontovendas.h"
+
+#include "data/dmconexao.h"
+#include "data/money.h"
+#include "reports/reportpreview.h"
+#include "sales/pointofsalelinks.h"
+#include "sales/printvendaatual.h"
+#include "sales/saledata.h"
+#include "stock/stockwindow.h"
+#include "ui/dialogs.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString Warning = QStringLiteral("AVISO");
+
+// Card instalments and their due dates, asked one by one; nullopt when the
+// user gives up or the count is not a whole number.
+std::optional<QList<QDate>> askCardDueDates()
+{
+    const std::optional<QString> answer =
+        Dialogs().inputBox(QStringLiteral("Informe a quantidade de parcela"),
+                           QStringLiteral("Quantidade de parcelas"), QStringLiteral("1"));
+    if (!answer) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int count = answer->trimmed().toInt(&ok);
+    if (!ok || count < 1) {
+        Dialogs().error(QStringLiteral("'%1' não é um valor inteiro válido").arg(*answer));
+        return std::nullopt;
+    }
+    QList<QDate> dates;
+    QDate proposed = QDate::currentDate();
+    for (int i = 1; i <= count; ++i) {
+        const std::optional<QString> due = Dialogs().inputBox(
+            QStringLiteral("Data de Vencimento nº %1").arg(i),
+            QStringLiteral(" Por favor Informe a Data de Vencimento nº %1").arg(i),
+            BrazilianDateText(proposed));
+        if (!due) {
+            return std::nullopt;
+        }
+        QDate date = ParseBrazilianDate(due->trimmed());
+        if (!date.isValid()) {
+            date = QDate::currentDate();
+        }
+        dates << date;
+        proposed = date.addDays(30);
+    }
+    return dates;
+}
+
+} // namespace
+
+void TfrmPontoVendas::showStockShortage(int saleId)
+{
+    const std::optional<StockShortage> shortage = CheckSaleStock(m_conexao, saleId);
+    if (!shortage) {
+        return;
+    }
+    switch (shortage->kind) {
+    case StockShortage::Kind::NotEnough:
+        Dialogs().information(QStringLiteral("A ref.: ") + shortage->ref +
+                              QStringLiteral(" não possui quantidade em estoque suficiente"));
+        if (!shortage->coloured &&
+            Dialogs().question(Warning, QStringLiteral("Deseja Abrir seu estoque?"))) {
+            TfrmEstoquePrincipal::ShowOnRef(shortage->ref);
+        }
+        break;
+    case StockShortage::Kind::ColourUnreadable:
+        Dialogs().information(QStringLiteral("Não foi possivel encontrar a cor dessa ref.: ") +
+                              shortage->ref);
+        if (m_items.locate(QStringLiteral("ID"), shortage->lineId)) {
+            m_items.setValue(QStringLiteral("ID_COR"), QVariant());
+            m_items.setValue(QStringLiteral("COR"), QVariant());
+            m_items.post();
+        }
+        openColourWindowFor(shortage->lineId);
+        break;
+    case StockShortage::Kind::ColourMissing:
+        Dialogs().information(QStringLiteral("Selecione uma COR"));
+        openColourWindowFor(shortage->lineId);
+        break;
+    }
+}
+
+bool TfrmPontoVendas::finishChecks(int saleId)
+{
+    if (!PaidCoversTotal(m_sales.text(QStringLiteral("V_PAGO")),
+                         m_sales.text(QStringLiteral("TOTAL")))) {
+        Dialogs().information(QStringLiteral("Valor pago não pode ser menor que valor total"));
+        return false;
+    }
+    if (CheckSaleStock(m_conexao, saleId)) {
+        showStockShortage(saleId);
+        return false;
+    }
+    return true;
+}
+
+void TfrmPontoVendas::Button7Click()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0 || !saveSale()) {
+        return;
+    }
+    try {
+        if (!finishChecks(sale)) {
+            return;
+        }
+        FinishSaleOptions options;
+        options.paymentForm = m_sales.text(QStringLiteral("FORMA_PGTO"));
+        if (!QuickPaymentForms().contains(options.paymentForm)) {
+            Dialogs().information(QStringLiteral("Selecione uma forma de pagamento"));
+            return;
+        }
+        bool cheque = false;
+        if (options.paymentForm == CardPaymentForm) {
+            const std::optional<QList<QDate>> dates = askCardDueDates();
+            if (!dates) {
+                return;
+            }
+            options.cardDueDates = *dates;
+        } else if (options.paymentForm == ChequePaymentForm) {
+            cheque = Dialogs().question(QStringLiteral("Aviso"),
+                                        QStringLiteral("Deseja Lançar no controle de cheques?"));
+        }
+        const std::optional<SaleSeller> seller =
+            FindSaleSeller(m_conexao, m_sales.value(QStringLiteral("ID_VEND")));
+        if (!seller) {
+            Dialogs().information(
+                QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
+            return;
+        }
+        const std::optional<QString> rate = Dialogs().inputBox(
+            Warning, QStringLiteral("Confirme a comissão do vendedor"), seller->commission);
+        if (!rate) {
+            return;
+        }
+        options.commissionRate = *rate;
+        const QString total = m_sales.text(QStringLiteral("TOTAL"));
+        FinishSale(m_conexao, sale, options);
+        if (cheque && PointOfSaleLinks().openChequeRegistration) {
+            PointOfSaleLinks().openChequeRegistration(this, total, QString());
+        }
+        Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
+        Button5Click();
+    } catch (const SaleRefused &refused) {
+        // Another counter may have sold the last pieces meanwhile.
+        if (refused.stockShort() && CheckSaleStock(m_conexao, sale)) {
+            showStockShortage(sale);
+        } else {
+            Dialogs().information(refused.message());
+        }
+        reloadSale(sale);
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+        reloadSale(sale);
+    }
+}
+
+void TfrmPontoVendas::Button6Click()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0) {
+        return;
+    }
+    try {
+        CancelSale(m_conexao, sale);
+        reloadSale(0);
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}
+
+void TfrmPontoVendas::DevolverClick()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0 ||
+        !Dialogs().question(Warning, QStringLiteral("Deseja devolver essa venda ao estoque?"))) {
+        return;
+    }
+    if (m_sales.value(QStringLiteral("STATUS")).toInt() == 0) {
+        Dialogs().information(QStringLiteral("Essa venda ainda não foi finalizada!"));
+        return;
+    }
+    ReturnSaleOptions options;
+    options.deleteCashRows = Dialogs().question(
+        Warning, QStringLiteral("Deseja excluir os registro do caixa dessa compra?"));
+    options.deleteReceivables = Dialogs().question(
+        Warning, QStringLiteral("Deseja excluir os registros do contas a receber dessa compra?"));
+    options.deleteCommission =
+        Dialogs().question(Warning, QStringLiteral("Deseja excluir a comição dessa compra?"));
+    try {
+        ReturnSaleToStock(m_conexao, sale, options);
+        reloadSale(0);
+    } catch (const DbError &error) {
+        Dialogs().information(error.message());
+        reloadSale(sale);
+    }
+}
+
+void TfrmPontoVendas::VendaAtualClick()
+{
+    const int sale = currentSaleId();
+    if (sale <= 0) {
+        return;
+    }
+    const bool withPrices =
+        Dialogs().question(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir com preço?"));
+    try {
+        storeSale();
+        const ReportLayout layout =
+            CurrentSaleLayout(ReadCurrentSaleHeading(m_conexao, sale), withPrices,
+                              SharedDataSet(QStringLiteral("CDSempresa")));
+        ReportPreview preview(this);
+        preview.setObjectName(QStringLiteral("VendaAtualPreview"));
+        preview.setDialogs(DefaultReportPreviewDialogs(&preview));
+        if (preview.prepare(layout, CurrentSaleRows(m_conexao, sale))) {
+            preview.exec();
+        }
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
+}

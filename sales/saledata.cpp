@@ -1,0 +1,313 @@
+#include "sales/saledata.h"
+
+#include "data/money.h"
+#include "data/sharedops.h"
+
+namespace {
+
+QVariant nullableInt(const std::optional<int> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+std::optional<int> positiveInt(const QVariant &value)
+{
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok && number > 0 ? std::optional<int>(number) : std::nullopt;
+}
+
+std::optional<SaleProduct> findProduct(Connection &connection, const QString &column,
+                                       const QString &value)
+{
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select first 1 ID, REF, ITEM, PRECO_VENDA from ESTOQUE "
+                              "where %1 = ? and ID > 0 order by ID")
+                   .arg(column),
+               {value});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    SaleProduct product{query.value(0).toInt(), query.value(1).toString(),
+                        query.value(2).toString(), query.value(3).toString(), false};
+    query.finish();
+    product.hasColours = SelectValue(connection,
+                                     QStringLiteral("select first 1 1 from COR where ID_PROD = ?"),
+                                     {product.id})
+                             .isValid();
+    return product;
+}
+
+void writeSaleTotal(Connection &connection, int saleId, const QString &total)
+{
+    ExecSql(connection, QStringLiteral("update PONTOVENDA set TOTAL = ? where ID = ?"),
+            {total, saleId});
+}
+
+} // namespace
+
+QStringList QuickPaymentForms()
+{
+    return {CashPaymentForm, ChequePaymentForm, CardPaymentForm};
+}
+
+QString SaleOrigin(int saleId)
+{
+    return QStringLiteral("Venda de Produtos nº %1").arg(saleId);
+}
+
+QString CommissionOrigin(int saleId)
+{
+    return QStringLiteral("Comição de venda nº %1").arg(saleId);
+}
+
+int NewSale(Connection &connection, const QDate &today)
+{
+    int id = 0;
+    RunAction(connection, [&] {
+        id = NextId(connection, QStringLiteral("PONTOVENDA"));
+        ExecSql(connection,
+                QStringLiteral("insert into PONTOVENDA (ID, TIPO, DT_SAIDA, STATUS, FORMA_PGTO) "
+                               "values (?, ?, ?, ?, ?)"),
+                {id, QStringLiteral("Venda"), BrazilianDateText(today), 0, CashPaymentForm});
+    });
+    return id;
+}
+
+std::optional<SaleProduct> FindSaleProduct(Connection &connection, const QString &ref)
+{
+    return findProduct(connection, QStringLiteral("REF"), ref);
+}
+
+std::optional<SaleProduct> FindSaleProductByBarcode(Connection &connection, const QString &code)
+{
+    return findProduct(connection, QStringLiteral("COD_BARRAS"), code);
+}
+
+int AddSaleLine(Connection &connection, int saleId, const SaleLineInput &line)
+{
+    int id = 0;
+    RunAction(connection, [&] {
+        id = NextId(connection, QStringLiteral("LISTAVENDA"));
+        const double total = ParseMoney(line.quantity) * ParseMoney(line.unitPrice);
+        const QVariant product = line.productId > 0 ? QVariant(line.productId)
+                                                    : QVariant(QMetaType(QMetaType::Int));
+        ExecSql(connection,
+                QStringLiteral("insert into LISTAVENDA (ID, REF, ID_COMPRA, QUANT, ITEM, ID_COR, "
+                               "COR, VALOR_UNI, VALOR_TOTAL, ID_PROD) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {id, line.ref.left(20), saleId, line.quantity.left(20), line.item.left(70),
+                 nullableInt(line.colourId), line.colour.left(20), line.unitPrice.left(20),
+                 NumberText(total), product});
+        const double sum = RecomputeSaleLineTotals(connection, saleId);
+        writeSaleTotal(connection, saleId, FormatMoney(sum));
+    });
+    return id;
+}
+
+QList<SaleLine> ReadSaleLines(Connection &connection, int saleId)
+{
+    QList<SaleLine> lines;
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select ID, REF, ITEM, QUANT, VALOR_UNI, VALOR_TOTAL, ID_COR, COR, "
+                              "ID_PROD from LISTAVENDA where ID_COMPRA = ? order by ID"),
+               {saleId});
+    while (query.next()) {
+        SaleLine line;
+        line.id = query.value(0).toInt();
+        line.ref = query.value(1).toString();
+        line.item = query.value(2).toString();
+        line.quantity = query.value(3).toString();
+        line.unitPrice = query.value(4).toString();
+        line.total = query.value(5).toString();
+        line.colourId = positiveInt(query.value(6));
+        line.colour = query.value(7).toString();
+        line.productId = positiveInt(query.value(8));
+        lines << line;
+    }
+    return lines;
+}
+
+double RecomputeSaleLineTotals(Connection &connection, int saleId)
+{
+    double sum = 0;
+    RunAction(connection, [&] {
+        RecomputeLineTotals(connection,
+                            QStringLiteral("select ID, QUANT, VALOR_UNI from LISTAVENDA "
+                                           "where ID_COMPRA = ?"),
+                            {saleId}, QStringLiteral("QUANT"), QStringLiteral("VALOR_UNI"),
+                            QStringLiteral("VALOR_TOTAL"), QStringLiteral("LISTAVENDA"));
+        sum = 0;
+        SqlQuery totals(connection);
+        totals.exec(QStringLiteral("select VALOR_TOTAL from LISTAVENDA where ID_COMPRA = ?"),
+                    {saleId});
+        while (totals.next()) {
+            sum += ParseMoney(totals.value(0).toString());
+        }
+    });
+    return sum;
+}
+
+int DeleteSaleLinesOfRef(Connection &connection, int saleId, const QString &ref)
+{
+    int deleted = 0;
+    RunAction(connection, [&] {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("delete from LISTAVENDA where REF = ? and ID_COMPRA = ?"),
+                   {ref, saleId});
+        deleted = query.numRowsAffected();
+    });
+    return deleted;
+}
+
+QString DiscountedTotalText(double sum, const QString &discount)
+{
+    const double total = sum - sum / 100 * ParseMoney(discount);
+    QString text = QString::number(total, 'f', 2);
+    if (text == QLatin1String("-0.00")) {
+        text = QStringLiteral("0.00");
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+SaveSaleResult SaveSale(Connection &connection, int saleId, const SaveSaleInput &input)
+{
+    SaveSaleResult result;
+    RunAction(connection, [&] {
+        result = SaveSaleResult();
+        QStringList totals;
+        {
+            SqlQuery lines(connection);
+            lines.exec(QStringLiteral("select VALOR_TOTAL from LISTAVENDA where ID_COMPRA = ? "
+                                      "order by ID"),
+                       {saleId});
+            while (lines.next()) {
+                totals << lines.value(0).toString().trimmed();
+            }
+        }
+        double sum = 0;
+        for (const QString &total : std::as_const(totals)) {
+            sum += ParseMoney(total);
+        }
+        if (totals.isEmpty()) {
+            result.total = QStringLiteral("0,00");
+        } else if (totals.constLast().isEmpty()) {
+            // A line still being priced: the plain sum, no discount yet.
+            result.total = NumberText(sum);
+        } else {
+            result.total = DiscountedTotalText(sum, input.discount);
+        }
+        const QDate date = ParseBrazilianDate(input.dateText.trimmed());
+        result.dateReadable = date.isValid();
+        result.sellerChosen = !input.seller.trimmed().isEmpty() || input.sellerId.has_value();
+        ExecSql(connection,
+                QStringLiteral("update PONTOVENDA set TOTAL = ?, DESCONTO = ?, VENDEDOR = ?, "
+                               "DT_FILTRO = coalesce(cast(? as varchar(30)), DT_FILTRO), "
+                               "ID_VEND = coalesce(cast(? as integer), ID_VEND) where ID = ?"),
+                {result.total, input.discount.left(15), input.seller.left(50),
+                 date.isValid() ? QVariant(FilterDateText(date))
+                                : QVariant(QMetaType(QMetaType::QString)),
+                 nullableInt(input.sellerId), saleId});
+    });
+    return result;
+}
+
+std::optional<QString> ChangeText(const QString &paid, const QString &total)
+{
+    if (paid.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return NumberText(ParseMoney(paid) - ParseMoney(total));
+}
+
+std::optional<QString> RecordChange(Connection &connection, int saleId)
+{
+    std::optional<QString> change;
+    RunAction(connection, [&] {
+        SqlQuery sale(connection);
+        sale.exec(QStringLiteral("select V_PAGO, TOTAL from PONTOVENDA where ID = ?"), {saleId});
+        if (!sale.next()) {
+            return;
+        }
+        change = ChangeText(sale.value(0).toString(), sale.value(1).toString());
+        sale.finish();
+        if (change) {
+            ExecSql(connection, QStringLiteral("update PONTOVENDA set TROCO = ? where ID = ?"),
+                    {*change, saleId});
+        }
+    });
+    return change;
+}
+
+bool PaidCoversTotal(const QString &paid, const QString &total)
+{
+    // Amounts are in cents; a rounding remainder is no shortfall.
+    return ParseMoney(paid) + 0.005 >= ParseMoney(total);
+}
+
+std::optional<int> WholeQuantity(const QString &text)
+{
+    bool ok = false;
+    const int quantity = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(quantity) : std::nullopt;
+}
+
+std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
+{
+    for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
+        const std::optional<int> quantity = WholeQuantity(line.quantity);
+        StockShortage shortage{StockShortage::Kind::NotEnough, line.id, line.ref,
+                               line.colourId.has_value()};
+        if (line.colourId) {
+            const QVariant stock = SelectValue(
+                connection, QStringLiteral("select QTD from COR where ID = ?"), {*line.colourId});
+            if (!quantity || !stock.isValid()) {
+                shortage.kind = StockShortage::Kind::ColourUnreadable;
+                return shortage;
+            }
+            if (*quantity > stock.toInt()) {
+                return shortage;
+            }
+            continue;
+        }
+        const std::optional<SaleProduct> product = FindSaleProduct(connection, line.ref);
+        if (product && product->hasColours) {
+            shortage.kind = StockShortage::Kind::ColourMissing;
+            return shortage;
+        }
+        const QString stock = LookupProductColumn(connection, QStringLiteral("ESTOQUE"), line.ref,
+                                                  QStringLiteral("QTD"));
+        if (!product || !quantity || stock.toInt() < *quantity) {
+            return shortage;
+        }
+    }
+    return std::nullopt;
+}
+
+SaleRefused::SaleRefused(const QString &message, const QString &ref, bool stockShort)
+    : DbError(message), m_ref(ref), m_stockShort(stockShort)
+{
+}
+
+std::optional<SaleSeller> FindSaleSeller(Connection &connection, const QVariant &sellerId)
+{
+    const std::optional<int> id = positiveInt(sellerId);
+    if (!id) {
+        return std::nullopt;
+    }
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select ID, NOME, COMISSAO from VENDEDOR where ID = ?"), {*id});
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return SaleSeller{query.value(0).toInt(), query.value(1).toString(),
+                      query.value(2).toString()};
+}
+
+double SaleCommission(double total, const QString &rate)
+{
+    return ParseMoney(rate) * (total / 100);
+}

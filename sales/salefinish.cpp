@@ -1,0 +1,278 @@
+// Finishing, cancelling and returning a sale: each one transaction.
+#include "sales/saledata.h"
+
+#include "accounts/accountsdata.h"
+#include "cash/cashsources.h"
+#include "data/money.h"
+#include "stock/stockdata.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString ShopCashName = QStringLiteral("Loja");
+
+QString notEnoughStock(const QString &ref)
+{
+    return QStringLiteral("A ref.: ") + ref +
+           QStringLiteral(" não possui quantidade em estoque suficiente");
+}
+
+QString colourNotFound(const QString &ref)
+{
+    return QStringLiteral("Não foi possivel encontrar a cor dessa ref.: ") + ref;
+}
+
+struct LockedSale
+{
+    int status = 0;
+    QString total;
+    QVariant sellerId;
+    int customerId = 0;
+};
+
+// The row lock makes a second finishing or return of the same sale wait for
+// the first one and then see its outcome.
+LockedSale lockSale(Connection &connection, int saleId)
+{
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select STATUS, TOTAL, ID_VEND, ID_CLIENTE from PONTOVENDA "
+                              "where ID = ? with lock"),
+               {saleId});
+    if (!query.next()) {
+        throw SaleRefused(QStringLiteral("Venda nº %1 não encontrada").arg(saleId));
+    }
+    LockedSale sale;
+    sale.status = query.value(0).toInt();
+    sale.total = query.value(1).toString();
+    sale.sellerId = query.value(2);
+    bool ok = false;
+    const int customer = query.value(3).toInt(&ok);
+    sale.customerId = ok ? customer : 0;
+    return sale;
+}
+
+// Rows are locked in one order by every sale, so two counters selling the
+// same colours wait for each other instead of deadlocking.
+QList<SaleLine> inLockOrder(QList<SaleLine> lines)
+{
+    std::stable_sort(lines.begin(), lines.end(), [](const SaleLine &a, const SaleLine &b) {
+        const auto key = [](const SaleLine &line) {
+            return std::pair(line.colourId.value_or(0), line.productId.value_or(0));
+        };
+        return key(a) < key(b);
+    });
+    return lines;
+}
+
+std::optional<int> plainProductId(Connection &connection, const SaleLine &line)
+{
+    if (line.productId) {
+        return line.productId;
+    }
+    if (const std::optional<ProductSummary> product = FindProductByRef(connection, line.ref)) {
+        return product->id;
+    }
+    return std::nullopt;
+}
+
+void takeOutOfStock(Connection &connection, const SaleLine &line)
+{
+    const std::optional<int> quantity = WholeQuantity(line.quantity);
+    if (line.colourId) {
+        if (!quantity) {
+            throw SaleRefused(colourNotFound(line.ref), line.ref, true);
+        }
+        switch (ChangeColourStock(connection, *line.colourId, {-*quantity, 0, 0})) {
+        case StockResult::Done:
+            return;
+        case StockResult::NotFound:
+            throw SaleRefused(colourNotFound(line.ref), line.ref, true);
+        default:
+            throw SaleRefused(notEnoughStock(line.ref), line.ref, true);
+        }
+    }
+    const std::optional<int> product = plainProductId(connection, line);
+    if (!quantity || !product) {
+        throw SaleRefused(notEnoughStock(line.ref), line.ref, true);
+    }
+    switch (ChangeProductStock(connection, *product, {-*quantity, 0, 0})) {
+    case StockResult::Done:
+        return;
+    case StockResult::HasColours:
+        throw SaleRefused(QStringLiteral("Selecione uma COR"), line.ref, true);
+    default:
+        throw SaleRefused(notEnoughStock(line.ref), line.ref, true);
+    }
+}
+
+QList<int> insertCardReceivables(Connection &connection, int saleId, const LockedSale &sale,
+                                 double total, const FinishSaleOptions &options)
+{
+    QList<QDate> dueDates = options.cardDueDates;
+    if (dueDates.isEmpty()) {
+        dueDates << options.today;
+    }
+    // Whole cents that add up to the total: the last instalment takes the rest.
+    const QList<double> amounts = SplitIntoInstalments(total, int(dueDates.size()));
+    QList<Bill> bills;
+    for (int i = 0; i < dueDates.size(); ++i) {
+        Bill bill;
+        bill.responsibleId = sale.customerId;
+        bill.type = QStringLiteral("CARTÃO");
+        bill.expense = QStringLiteral("VENDA");
+        bill.name = SaleOrigin(saleId);
+        bill.origin = SaleOrigin(saleId);
+        bill.entryDate = options.today;
+        bill.value = FormatMoney(amounts.at(i));
+        bill.instalments = int(dueDates.size());
+        bill.instalmentNumber = QString::number(i + 1);
+        bill.dueDate = dueDates.at(i).isValid() ? dueDates.at(i) : options.today;
+        bill.cashType = ShopCashName;
+        bill.status = 0;
+        bills << bill;
+    }
+    return InsertBills(connection, BillTable::Receivables, bills);
+}
+
+std::optional<int> insertCommission(Connection &connection, int saleId, const SaleSeller &seller,
+                                    double commission, const QDate &today)
+{
+    Bill bill;
+    bill.responsibleId = seller.id;
+    bill.type = QStringLiteral("COMICAO");
+    bill.expense = QStringLiteral("VENDA");
+    bill.name = seller.name;
+    bill.origin = CommissionOrigin(saleId);
+    bill.entryDate = today;
+    bill.value = FormatMoney(commission);
+    bill.instalments = 1;
+    bill.instalmentNumber = QStringLiteral("1");
+    bill.dueDate = today.addDays(15);
+    bill.cashType = ShopCashName;
+    bill.status = 0;
+    return InsertBill(connection, BillTable::Payables, bill);
+}
+
+StockLogLine logLine(const SaleLine &line, const QString &type)
+{
+    StockLogLine log;
+    log.ref = line.ref;
+    log.item = line.item;
+    log.type = type;
+    log.quantity = WholeQuantity(line.quantity);
+    log.colourId = line.colourId;
+    log.colour = line.colour;
+    log.unitValue = line.unitPrice;
+    log.totalValue = line.total;
+    return log;
+}
+
+} // namespace
+
+FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSaleOptions &options)
+{
+    FinishSaleResult result;
+    // Two counters on the last pieces of a colour retry until one has them.
+    constexpr int Attempts = 25;
+    RunAction(
+        connection,
+        [&] {
+            result = FinishSaleResult();
+            const LockedSale sale = lockSale(connection, saleId);
+            if (sale.status == 1) {
+                throw SaleRefused(QStringLiteral("Esta venda já está finalizada"));
+            }
+            result.total = ParseMoney(sale.total);
+            const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
+            for (const SaleLine &line : inLockOrder(lines)) {
+                takeOutOfStock(connection, line);
+            }
+
+            if (options.paymentForm == CashPaymentForm) {
+                result.cashRowId =
+                    PostToCashBook(connection, QuickSalePosting(saleId, result.total));
+            } else if (options.paymentForm == CardPaymentForm) {
+                result.receivableIds =
+                    insertCardReceivables(connection, saleId, sale, result.total, options);
+            }
+
+            if (options.atCommission) {
+                options.atCommission();
+            }
+            const std::optional<SaleSeller> seller = FindSaleSeller(connection, sale.sellerId);
+            if (!seller) {
+                throw SaleRefused(
+                    QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
+            }
+            result.commission = SaleCommission(result.total, options.commissionRate);
+            if (result.commission > 0) {
+                result.commissionBillId = insertCommission(connection, saleId, *seller,
+                                                           result.commission, options.today);
+            }
+
+            ExecSql(connection,
+                    QStringLiteral("update PONTOVENDA set STATUS = 1, COMISSAO1 = ?, TIPO = ? "
+                                   "where ID = ?"),
+                    {NumberText(result.commission), QStringLiteral("Venda"), saleId});
+            for (const SaleLine &line : lines) {
+                AppendStockLog(connection, logLine(line, QStringLiteral("VENDA")));
+            }
+        },
+        Attempts);
+    return result;
+}
+
+void CancelSale(Connection &connection, int saleId)
+{
+    RunAction(connection, [&] {
+        ExecSql(connection, QStringLiteral("delete from LISTAVENDA where ID_COMPRA = ?"),
+                {saleId});
+        ExecSql(connection, QStringLiteral("delete from PONTOVENDA where ID = ?"), {saleId});
+    });
+}
+
+void ReturnSaleToStock(Connection &connection, int saleId, const ReturnSaleOptions &options)
+{
+    RunAction(connection, [&] {
+        const LockedSale sale = lockSale(connection, saleId);
+        if (sale.status == 0) {
+            throw SaleRefused(QStringLiteral("Essa venda ainda não foi finalizada!"));
+        }
+        const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
+        for (const SaleLine &line : inLockOrder(lines)) {
+            const StockChange back{WholeQuantity(line.quantity).value_or(0), 0, 0};
+            if (line.colourId) {
+                ChangeColourStock(connection, *line.colourId, back, StockGuard::None);
+            } else if (const std::optional<ProductSummary> product =
+                           FindProductByRef(connection, line.ref)) {
+                // A product that has colours since the sale has no place for
+                // a plain line; the line is still logged.
+                ChangeProductStock(connection, product->id, back, StockGuard::None);
+            }
+        }
+        for (const SaleLine &line : lines) {
+            StockLogLine log = logLine(line, QStringLiteral("DEVOLUÇÃO"));
+            log.operation = saleId;
+            log.date = BrazilianDateText(options.today);
+            log.status = 1;
+            log.filterDate = FilterDateText(options.today);
+            AppendStockLog(connection, log);
+        }
+        ExecSql(connection, QStringLiteral("delete from LISTAVENDA where ID_COMPRA = ?"),
+                {saleId});
+        if (options.deleteCashRows) {
+            DeleteSaleCashRows(connection, saleId);
+        }
+        if (options.deleteReceivables) {
+            ExecSql(connection,
+                    QStringLiteral("delete from CONTASARECEBER where DESPESA = ? and ORIGEM = ?"),
+                    {QStringLiteral("VENDA"), SaleOrigin(saleId)});
+        }
+        if (options.deleteCommission) {
+            ExecSql(connection, QStringLiteral("delete from CONTASAPAGAR where ORIGEM = ?"),
+                    {CommissionOrigin(saleId)});
+        }
+        ExecSql(connection, QStringLiteral("delete from PONTOVENDA where ID = ?"), {saleId});
+    });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The engine's service manager: gbak's online backup and its restore, run
+// by the engine itself, so the copy is taken from one consistent snapshot
+// while other connections keep writing.
+
+#include <QString>
+
+#include <functional>
+
+// Where the service manager runs and the database file as that engine sees
+// it: a plain path goes to the embedded engine of this process, "host:path"
+// to the server on host.
+struct ServiceTarget
+{
+    QString service;  // "service_mgr" or "host:service_mgr"
+    QString database; // the path part
+    QString host;     // empty for the embedded engine
+};
+ServiceTarget ServiceTargetFor(const QString &database);
+
+struct ServiceCredentials
+{
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+};
+
+// Each line of the service's verbose output, as it comes.
+using ServiceOutput = std::function<void(const QString &line)>;
+
+// gbak -b of target.database into backupFile (a path on the engine's machine).
+// Throws DbError with the engine's message.
+void ServiceBackup(const ServiceTarget &target, const ServiceCredentials &credentials,
+                   const QString &backupFile, const ServiceOutput &output);
+// gbak -c: a new database file from backupFile; an existing file is never
+// replaced. Throws DbError.
+void ServiceRestore(const ServiceTarget &target, const ServiceCredentials &credentials,
+                    const QString &backupFile, const QString &databaseFile,
+                    const ServiceOutput &output);

@@ -1,0 +1,188 @@
+// The sellers window, driven through its controls.
+#include "app/windowregistry.h"
+#include "data/datafolder.h"
+#include "data/dmconexao.h"
+#include "registries/registrydatasets.h"
+#include "registries/vendedorwindow.h"
+#include "tests/support/testdatabase.h"
+#include "ui/dbgrid.h"
+#include "ui/scripteddialogs.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestVendedorWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensWithItsCaptionsAndColumns();
+    void newSellerIsStoredOnLeavingItsFirstCellThenSaved();
+    void deleteRemovesTheSellerWithoutAsking();
+    void escapeCloses();
+
+private:
+    void show(TfrmVendedor &window);
+    void type(TfrmVendedor &window, int row, const QString &field, const QString &text);
+    QPushButton *button(TfrmVendedor &window, const char *name);
+    QList<QStringList> storedSellers();
+
+    Connection m_db;
+    QTemporaryDir m_folder;
+    std::unique_ptr<DMconexao> m_module;
+    std::unique_ptr<ScriptedDialogService> m_dialogs;
+};
+
+void TestVendedorWindow::init()
+{
+    DataFolder::setPathForTests(m_folder.path());
+    DB_CHECK(TestDatabase::openFresh(m_db));
+    m_module = std::make_unique<DMconexao>(m_db);
+    DeclareRegistryDatasets(*m_module);
+    m_dialogs = std::make_unique<ScriptedDialogService>();
+}
+
+void TestVendedorWindow::cleanup()
+{
+    m_dialogs.reset();
+    m_module.reset();
+}
+
+void TestVendedorWindow::show(TfrmVendedor &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+}
+
+void TestVendedorWindow::type(TfrmVendedor &window, int row, const QString &field,
+                              const QString &text)
+{
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->dataModel()->index(row, grid->columnOf(field)));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    const int column = grid->currentIndex().column();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(grid->currentIndex().column() != column);
+}
+
+QPushButton *TestVendedorWindow::button(TfrmVendedor &window, const char *name)
+{
+    return window.findChild<QPushButton *>(name);
+}
+
+QList<QStringList> TestVendedorWindow::storedSellers()
+{
+    QList<QStringList> rows;
+    SqlQuery query(m_db);
+    query.exec("select ID, NOME, COMISSAO, TIPO from VENDEDOR order by ID");
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < 4; ++i) {
+            row << query.value(i).toString();
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void TestVendedorWindow::opensWithItsCaptionsAndColumns()
+{
+    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
+                           "(1, 'Ana Paula', '5', 'Loja')"));
+    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
+                           "(2, 'Beto', '2,5', 'Externo')"));
+    TfrmVendedor window;
+    show(window);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Cadastrar Vendedores"));
+    QCOMPARE(button(window, "Button1")->text(), QStringLiteral("INCLUIR"));
+    QCOMPARE(button(window, "Button2")->text(), QStringLiteral("APAGAR"));
+    QCOMPARE(button(window, "Button3")->text(), QStringLiteral("IMPRIMIR"));
+    QCOMPARE(button(window, "Button4")->text(), QStringLiteral("VENDAS"));
+    QVERIFY(!button(window, "Button3")->isVisible());
+    QVERIFY(!button(window, "Button4")->isVisible());
+    QStringList hidden;
+    for (QAction *action : window.findChild<QMenuBar *>()->actions()) {
+        QVERIFY(!action->isVisible());
+        hidden << action->text();
+    }
+    QCOMPARE(hidden, QStringList({"Relatórios", "Comissão"}));
+
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    QStringList titles;
+    for (int i = 0; i < grid->model()->columnCount(); ++i) {
+        titles << grid->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, QStringList({"ID", "NOME", "COMISSAO%", "TIPO"}));
+    // Newest first.
+    QCOMPARE(grid->dataModel()->cellText(0, 1), QStringLiteral("Beto"));
+    QCOMPARE(grid->dataModel()->cellText(1, 1), QStringLiteral("Ana Paula"));
+    QVERIFY(WindowRegistry::has("Cadastros/Vendedores"));
+}
+
+void TestVendedorWindow::newSellerIsStoredOnLeavingItsFirstCellThenSaved()
+{
+    TfrmVendedor window;
+    show(window);
+    QPushButton *include = button(window, "Button1");
+    QTest::mouseClick(include, Qt::LeftButton);
+    ClientDataSet &sellers = SharedDataSet("CDSvendedor");
+    QCOMPARE(sellers.state(), ClientDataSet::State::Insert);
+    QCOMPARE(sellers.value("ID").toInt(), 1);   // the first seller of an empty table
+    QVERIFY(storedSellers().isEmpty());
+    QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
+
+    type(window, 0, "NOME", "Carla");   // leaving the cell stores the row
+    QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Carla", "", ""}}));
+    QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
+
+    type(window, 0, "COMISSAO", "2,5");
+    QCOMPARE(include->text(), QStringLiteral("GRAVAR"));
+    QTest::mouseClick(include, Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
+    QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Carla", "2,5", ""}}));
+    QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
+    QCOMPARE(sellers.state(), ClientDataSet::State::Browse);
+    QCOMPARE(sellers.recordCount(), 1);
+}
+
+void TestVendedorWindow::deleteRemovesTheSellerWithoutAsking()
+{
+    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (1, 'Ana', '5')"));
+    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (2, 'Beto', '3')"));
+    DB_CHECK(ExecSql(m_db, "insert into PONTOVENDA (ID, VENDEDOR, ID_VEND, STATUS) "
+                           "values (1, 'Beto', 2, 1)"));
+    TfrmVendedor window;
+    show(window);
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    grid->setCurrentIndex(grid->dataModel()->index(0, 1));   // Beto, the newest
+    QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
+    QVERIFY(m_dialogs->calls().isEmpty());
+    QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Ana", "5", ""}}));
+    // The sale keeps the seller's name and old number.
+    QCOMPARE(SelectValue(m_db, "select VENDEDOR || '/' || ID_VEND from PONTOVENDA").toString(),
+             QStringLiteral("Beto/2"));
+}
+
+void TestVendedorWindow::escapeCloses()
+{
+    TfrmVendedor window;
+    show(window);
+    QTest::keyClick(window.findChild<DBGrid *>("DBGrid1"), Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(TestVendedorWindow)
+#include "tst_vendedorwindow.moc"

@@ -1,0 +1,214 @@
+// The dated copy made with the engine's backup, while others write.
+#include "data/configini.h"
+#include "data/datafolder.h"
+#include "settings/databasebackup.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+class TestDatabaseBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyHoldsEveryCommittedRowWhileOthersWrite();
+    void copiesThroughTheLocalServer();
+    void existingDestinationIsNeverReplaced();
+    void missingSourceLeavesNothingBehind();
+    void proposedPathIsDatedInTheBackupFolder();
+    void backupRunsOnlyWhereTheFileIs_data();
+    void backupRunsOnlyWhereTheFileIs();
+
+private:
+    // The numbers isql-fb prints for the statements, in order.
+    QList<qlonglong> isqlCounts(const QString &database, const QString &statements);
+};
+
+QList<qlonglong> TestDatabaseBackup::isqlCounts(const QString &database, const QString &statements)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-password"), DatabasePassword(), database});
+    if (!isql.waitForStarted()) {
+        return {};
+    }
+    isql.write(statements.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(60000);
+    const QString output = QString::fromUtf8(isql.readAllStandardOutput());
+    QList<qlonglong> counts;
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)\\s*$"),
+                                           QRegularExpression::MultilineOption);
+    for (auto match = number.globalMatch(output); match.hasNext();) {
+        counts << match.next().captured(1).toLongLong();
+    }
+    if (isql.exitCode() != 0) {
+        qWarning() << isql.readAllStandardError();
+        return {};
+    }
+    return counts;
+}
+
+void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite()
+{
+    QTemporaryDir folder;
+    const QString source = TestDatabase::freshCopy(QStringLiteral("backupsource"));
+    const ConnectionParams params = TestDatabase::embeddedParams(source);
+    Connection main;
+    DB_CHECK(main.open(params));
+    for (int id = 1; id <= 50; ++id) {
+        DB_CHECK(ExecSql(main, QStringLiteral("insert into CLIENTES (ID, NOME) values (?, ?)"),
+                         {id, QStringLiteral("Cliente %1").arg(id)}));
+    }
+
+    // Another workstation in the middle of an action it has not committed.
+    Connection pending;
+    DB_CHECK(pending.open(params));
+    auto unfinished = std::make_unique<TransactionScope>(pending);
+    DB_CHECK(
+        ExecSql(pending, QStringLiteral("insert into CLIENTES (ID, NOME) values (9999, 'x')")));
+
+    // And one that keeps committing rows while the copy runs.
+    std::atomic<bool> stop = false;
+    std::atomic<int> committed = 0;
+    std::thread writer([&] {
+        try {
+            Connection connection;
+            connection.open(params);
+            for (int id = 1000; !stop && id < 8000; ++id) {
+                ExecSql(connection,
+                        QStringLiteral("insert into CLIENTES (ID, NOME) values (?, ?)"),
+                        {id, QStringLiteral("Gravado durante a cópia")});
+                committed = id - 999;
+            }
+        } catch (const DbError &error) {
+            qWarning() << error.message();
+        }
+    });
+    QTRY_VERIFY(committed > 0);
+    const int committedBefore = committed;
+
+    const QString copy = folder.filePath(QStringLiteral("DADOS20150316143005.FDB"));
+    QList<int> progress;
+    try {
+        MakeBackupCopy(params, copy,
+                       [&progress](int percent, const QString &) { progress << percent; });
+    } catch (const DbError &error) {
+        stop = true;
+        writer.join();
+        QFAIL(qPrintable(error.message()));
+    }
+    stop = true;
+    writer.join();
+    unfinished.reset(); // rolled back
+
+    QVERIFY(QFileInfo::exists(copy));
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".fbk")));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), 100);
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+    const QList<qlonglong> counts = isqlCounts(
+        copy, QStringLiteral("select count(*) from CLIENTES where ID <= 50;\n"
+                             "select count(*) from CLIENTES where ID = 9999;\n"
+                             "select count(*) from CLIENTES where ID >= 1000 and ID < 8000;\n"
+                             "select count(*) from CONFIG;\n"));
+    QCOMPARE(counts.size(), 4);
+    QCOMPARE(counts.at(0), 50);
+    QCOMPARE(counts.at(1), 0);
+    QVERIFY2(counts.at(2) >= committedBefore,
+             qPrintable(QStringLiteral("%1 of %2").arg(counts.at(2)).arg(committedBefore)));
+    QCOMPARE(counts.at(3), 1);
+}
+
+void TestDatabaseBackup::copiesThroughTheLocalServer()
+{
+    if (!TestDatabase::serverAvailable()) {
+        QSKIP("no local Firebird server");
+    }
+    const ConnectionParams params =
+        TestDatabase::freshServerDatabase(QStringLiteral("backupserver"));
+    Connection connection;
+    DB_CHECK(connection.open(params));
+    DB_CHECK(
+        ExecSql(connection, QStringLiteral("insert into CLIENTES (ID, NOME) values (1, 'Ana')")));
+    // The server writes the copy: it goes where the server may write.
+    const QString folder =
+        QFileInfo(params.database.mid(params.database.indexOf(u':') + 1)).path();
+    const QString copy =
+        folder + QStringLiteral("/copia-servidor-%1.FDB").arg(QDateTime::currentMSecsSinceEpoch());
+    DB_CHECK(MakeBackupCopy(params, copy));
+    Connection restored;
+    ConnectionParams copyParams = params;
+    copyParams.database = QStringLiteral("localhost:") + copy;
+    DB_CHECK(restored.open(copyParams));
+    QCOMPARE(
+        SelectValue(restored, QStringLiteral("select NOME from CLIENTES where ID = 1")).toString(),
+        QStringLiteral("Ana"));
+    restored.close();
+    QFile::remove(copy);
+}
+
+void TestDatabaseBackup::existingDestinationIsNeverReplaced()
+{
+    QTemporaryDir folder;
+    const ConnectionParams params =
+        TestDatabase::embeddedParams(TestDatabase::freshCopy(QStringLiteral("backupexisting")));
+    const QString copy = folder.filePath(QStringLiteral("copia.FDB"));
+    QFile existing(copy);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, MakeBackupCopy(params, copy));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("keep me"));
+}
+
+void TestDatabaseBackup::missingSourceLeavesNothingBehind()
+{
+    QTemporaryDir folder;
+    const ConnectionParams params =
+        TestDatabase::embeddedParams(folder.filePath(QStringLiteral("nao-existe.FDB")));
+    const QString copy = folder.filePath(QStringLiteral("copia.FDB"));
+    QVERIFY_THROWS_EXCEPTION(DbError, MakeBackupCopy(params, copy));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestDatabaseBackup::proposedPathIsDatedInTheBackupFolder()
+{
+    QTemporaryDir folder;
+    DataFolder::setPathForTests(folder.path());
+    const QString path = ProposedBackupPath(QDateTime(QDate(2015, 3, 16), QTime(14, 30, 5)));
+    QCOMPARE(path, folder.filePath(QStringLiteral("Backup/DADOS20150316143005.FDB")));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Backup"))).isDir());
+}
+
+void TestDatabaseBackup::backupRunsOnlyWhereTheFileIs_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("here");
+    QTest::newRow("embedded file") << "/home/loja/BD/DADOS.FDB" << true;
+    QTest::newRow("windows path") << "C:/BD/DADOS.FDB" << true;
+    QTest::newRow("local server") << "localhost:C:/BD/DADOS.FDB" << true;
+    QTest::newRow("local address") << "127.0.0.1:/srv/DADOS.FDB" << true;
+    QTest::newRow("other machine") << "192.168.0.5:C:/BD/DADOS.FDB" << false;
+    QTest::newRow("named server") << "servidor:/srv/DADOS.FDB" << false;
+}
+
+void TestDatabaseBackup::backupRunsOnlyWhereTheFileIs()
+{
+    QFETCH(QString, database);
+    QFETCH(bool, here);
+    QCOMPARE(BackupRunsHere(database), here);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseBackup)
+#include "tst_databasebackup.moc"

@@ -1,0 +1,169 @@
+// The start-up options window, driven through its controls.
+#include "data/datafolder.h"
+#include "data/dmconexao.h"
+#include "settings/settingsdatasets.h"
+#include "settings/startupoptions.h"
+#include "settings/startupoptionswindow.h"
+#include "tests/support/testdatabase.h"
+#include "ui/dbcheckbox.h"
+#include "ui/scripteddialogs.h"
+#include "ui/windowsetup.h"
+#include "users/loggeduser.h"
+#include "users/userdata.h"
+#include "users/userdatasets.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestStartupOptionsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void belowLevelThreeIsRefused_data();
+    void belowLevelThreeIsRefused();
+    void checkBoxesStoreTrueOrFalse_data();
+    void checkBoxesStoreTrueOrFalse();
+    void onlyExactTrueCounts_data();
+    void onlyExactTrueCounts();
+
+private:
+    void logIn(int level);
+    QString stored(const char *column);
+
+    Connection m_db;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<DMconexao> m_module;
+    std::unique_ptr<ScriptedDialogService> m_dialogs;
+};
+
+void TestStartupOptionsWindow::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    DataFolder::setPathForTests(m_folder->path());
+    DB_CHECK(TestDatabase::openFresh(m_db));
+    m_module = std::make_unique<DMconexao>(m_db);
+    DeclareUserDatasets(*m_module);
+    DeclareSettingsDatasets(*m_module);
+    DB_CHECK(m_module->openAtCreation());
+    m_dialogs = std::make_unique<ScriptedDialogService>();
+}
+
+void TestStartupOptionsWindow::cleanup()
+{
+    m_dialogs.reset();
+    m_module.reset();
+    m_db.close();
+}
+
+void TestStartupOptionsWindow::logIn(int level)
+{
+    int id = 0;
+    DB_CHECK(id = AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), level));
+    DB_CHECK(SetLoggedUser(id));
+}
+
+QString TestStartupOptionsWindow::stored(const char *column)
+{
+    return SelectValue(m_db, QStringLiteral("select %1 from CONFIG where ID = 1")
+                                 .arg(QString::fromLatin1(column)))
+        .toString();
+}
+
+void TestStartupOptionsWindow::belowLevelThreeIsRefused_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("level 1") << 1 << false;
+    QTest::newRow("level 2") << 2 << false;
+    QTest::newRow("level 3") << 3 << true;
+}
+
+void TestStartupOptionsWindow::belowLevelThreeIsRefused()
+{
+    QFETCH(int, level);
+    QFETCH(bool, opens);
+    logIn(level);
+    QPointer<TfrmConfigIni> instance;
+    // A window that opens is closed at once so the modal run returns.
+    QTimer::singleShot(0, this, [&instance] {
+        if (instance) {
+            instance->reject();
+        }
+    });
+    ShowModalAndFree<TfrmConfigIni>(instance);
+    if (opens) {
+        QCOMPARE(m_dialogs->texts(), QStringList());
+    } else {
+        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Acesso não Permitido!")});
+    }
+    TfrmConfigIni window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Configurações  Inicialização"));
+    QCOMPARE(WasRefused(&window), !opens);
+}
+
+void TestStartupOptionsWindow::checkBoxesStoreTrueOrFalse_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("bills") << "DBCheckBox1"
+                           << "CONTAS_INI"
+                           << "Exibir Despesas";
+    QTest::newRow("birthdays") << "DBCheckBox2"
+                               << "ANIVERSARIANTE_INI"
+                               << "Exibir Aniversáriantes";
+}
+
+void TestStartupOptionsWindow::checkBoxesStoreTrueOrFalse()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, caption);
+    logIn(3);
+    TfrmConfigIni window;
+    auto *check = window.findChild<DBCheckBox *>(box);
+    QCOMPARE(check->text(), caption);
+    QVERIFY(!check->isChecked());
+    auto *update = window.findChild<QPushButton *>("Button1");
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(update, Qt::LeftButton);
+    QCOMPARE(stored(column.toLatin1()), QStringLiteral("True"));
+    QCOMPARE(m_dialogs->last().text, QStringLiteral("Atualizado com sucesso! "));
+    QVERIFY(StartupOptionIsTrue(column));
+
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(update, Qt::LeftButton);
+    QCOMPARE(stored(column.toLatin1()), QStringLiteral("False"));
+    QVERIFY(!StartupOptionIsTrue(column));
+}
+
+void TestStartupOptionsWindow::onlyExactTrueCounts_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("true") << "true" << false;
+    QTest::newRow("False") << "False" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestStartupOptionsWindow::onlyExactTrueCounts()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, shows);
+    DB_CHECK(ExecSql(m_db, QStringLiteral("update CONFIG set CONTAS_INI = ?"), {value}));
+    QCOMPARE(StartupOptionIsTrue(QStringLiteral("CONTAS_INI")), shows);
+    logIn(3);
+    TfrmConfigIni window;
+    QCOMPARE(window.findChild<DBCheckBox *>("DBCheckBox1")->isChecked(), shows);
+}
+
+QTEST_MAIN(TestStartupOptionsWindow)
+#include "tst_startupoptionswindow.moc"

@@ -1,0 +1,179 @@
+// The admin tool, run as a person or a scheduler runs it.
+#include "data/configini.h"
+#include "data/schema.h"
+#include "tests/support/testdatabase.h"
+#include "tools/demodata.h"
+#include "users/userdata.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+struct AdminRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class TestAdminCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createRefusesAnExistingFile();
+    void addUserRefusesABadLevel_data();
+    void addUserRefusesABadLevel();
+    void upgradeSaysWhatItApplied();
+    void demoFillsASampleWithKnownPasswords();
+    void backupMakesADatedCopyThatOpens();
+    void backupRefusesADatabaseOnAnotherMachine();
+
+private:
+    AdminRun run(const QStringList &arguments, const QByteArray &input = {});
+};
+
+AdminRun TestAdminCommands::run(const QStringList &arguments, const QByteArray &input)
+{
+    QProcess admin;
+    admin.start(QStringLiteral(SC_BINARY_DIR "/sistema-comercial-admin"), arguments);
+    if (!admin.waitForStarted()) {
+        return {};
+    }
+    admin.write(input);
+    admin.closeWriteChannel();
+    admin.waitForFinished(120000);
+    return {admin.exitCode(), QString::fromUtf8(admin.readAllStandardOutput()),
+            QString::fromUtf8(admin.readAllStandardError())};
+}
+
+void TestAdminCommands::createRefusesAnExistingFile()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("NOVO.FDB"));
+    const AdminRun first = run({QStringLiteral("create"), file});
+    QCOMPARE(first.exitCode, 0);
+    const QDateTime created = QFileInfo(file).lastModified();
+    const AdminRun second = run({QStringLiteral("create"), file});
+    QVERIFY(second.exitCode != 0);
+    QVERIFY2(second.err.contains(QStringLiteral("já existe")), qPrintable(second.err));
+    QCOMPARE(QFileInfo(file).lastModified(), created);
+}
+
+void TestAdminCommands::addUserRefusesABadLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("3") << "3" << true;
+    QTest::newRow("4") << "4" << false;
+    QTest::newRow("-1") << "-1" << false;
+    QTest::newRow("letters") << "admin" << false;
+}
+
+void TestAdminCommands::addUserRefusesABadLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, accepted);
+    const QString file = TestDatabase::freshCopy(QStringLiteral("adminuser"));
+    const AdminRun result =
+        run({QStringLiteral("add-user"), file, QStringLiteral("caixa"), level}, "2580\n");
+    QCOMPARE(result.exitCode == 0, accepted);
+    Connection connection;
+    DB_CHECK(connection.open(TestDatabase::embeddedParams(file)));
+    QCOMPARE(UserCount(connection), accepted ? 1 : 0);
+    if (accepted) {
+        QVERIFY(CheckLogin(connection, QStringLiteral("caixa"), QStringLiteral("2580")));
+    } else {
+        QVERIFY2(result.err.contains(QStringLiteral("Nível inválido")), qPrintable(result.err));
+    }
+}
+
+void TestAdminCommands::upgradeSaysWhatItApplied()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("VAZIO.FDB"));
+    DB_CHECK(FbAttachment::createDatabase(file, QStringLiteral("SYSDBA"), DatabasePassword()));
+    const AdminRun first = run({QStringLiteral("upgrade"), file});
+    QCOMPARE(first.exitCode, 0);
+    for (const Migration &migration : AllMigrations()) {
+        QVERIFY2(first.out.contains(QStringLiteral("Aplicada: ") + migration.name),
+                 qPrintable(first.out));
+    }
+    const AdminRun second = run({QStringLiteral("upgrade"), file});
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(!second.out.contains(QStringLiteral("Aplicada")));
+    QVERIFY2(second.out.contains(QStringLiteral("já está atualizado")), qPrintable(second.out));
+}
+
+void TestAdminCommands::demoFillsASampleWithKnownPasswords()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("DEMO.FDB"));
+    const AdminRun result = run({QStringLiteral("demo"), file});
+    QCOMPARE(result.exitCode, 0);
+    Connection connection;
+    DB_CHECK(connection.open(TestDatabase::embeddedParams(file)));
+    QList<int> levels;
+    for (const DemoUser &user : DemoUsers()) {
+        QVERIFY(result.out.contains(user.name + QStringLiteral(" / ") + user.password));
+        const std::optional<UserRecord> found = CheckLogin(connection, user.name, user.password);
+        QVERIFY2(found, qPrintable(user.name));
+        QCOMPARE(found->level, user.level);
+        levels << found->level;
+    }
+    std::sort(levels.begin(), levels.end());
+    QCOMPARE(levels, (QList<int>{0, 1, 2, 3}));
+    for (const char *table : {"VENDEDOR", "CLIENTES", "FORNECEDOR", "TIPOCAIXA", "ESTOQUE", "COR",
+                              "PONTOVENDA", "LISTAVENDA", "CAIXA", "CUSTOS"}) {
+        QVERIFY2(
+            SelectValue(connection,
+                        QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)))
+                    .toInt() > 0,
+            table);
+    }
+    // A product with colours holds the sum of its colours.
+    QCOMPARE(
+        SelectValue(connection, QStringLiteral("select count(*) from ESTOQUE e where e.QTD <> "
+                                               "(select sum(c.QTD) from COR c where "
+                                               "c.ID_PROD = e.ID) "))
+            .toInt(),
+        0);
+    QVERIFY(run({QStringLiteral("demo"), file}).exitCode != 0);
+}
+
+void TestAdminCommands::backupMakesADatedCopyThatOpens()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("adminbackup")),
+                        folder.filePath(QStringLiteral("DADOS.FDB"))));
+    const AdminRun result = run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(QStringLiteral("100%")), qPrintable(result.out));
+    const QStringList copies =
+        QDir(folder.filePath(QStringLiteral("Backup"))).entryList({QStringLiteral("DADOS*.FDB")});
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^DADOS\\d{14}\\.FDB$"))
+                .match(copies.first())
+                .hasMatch());
+    Connection copy;
+    DB_CHECK(copy.open(TestDatabase::embeddedParams(folder.filePath(QStringLiteral("Backup/")) +
+                                                    copies.first())));
+    QCOMPARE(SelectValue(copy, QStringLiteral("select count(*) from CONFIG")).toInt(), 1);
+}
+
+void TestAdminCommands::backupRefusesADatabaseOnAnotherMachine()
+{
+    QTemporaryDir folder;
+    QFile settings(folder.filePath(QStringLiteral("Config.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[COMERCIAL]\nDatabase=192.168.0.5:C:/BD/DADOS.FDB\n");
+    settings.close();
+    const AdminRun result = run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()});
+    QVERIFY(result.exitCode != 0);
+    QVERIFY2(result.err.contains(QStringLiteral("Efetue a Cópia de Segurança no Servidor")),
+             qPrintable(result.err));
+}
+
+QTEST_GUILESS_MAIN(TestAdminCommands)
+#include "tst_admincommands.moc"

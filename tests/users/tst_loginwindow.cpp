@@ -1,0 +1,217 @@
+// The login window, driven through its controls.
+#include "app/mainwindow.h"
+#include "data/configini.h"
+#include "data/datafolder.h"
+#include "data/dmconexao.h"
+#include "settings/settingsdatasets.h"
+#include "tests/support/testdatabase.h"
+#include "ui/scripteddialogs.h"
+#include "users/loggeduser.h"
+#include "users/loginwindow.h"
+#include "users/passwordhash.h"
+#include "users/userdata.h"
+#include "users/userdatasets.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestLoginWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loginRecordsTheUserAndOpensTheMainWindow_data();
+    void loginRecordsTheUserAndOpensTheMainWindow();
+    void wrongPasswordIsRefused_data();
+    void wrongPasswordIsRefused();
+    void enterInThePasswordBoxLogsIn();
+    void passwordBoxTakesDigitsOnly();
+    void firstStartAsksForTheFirstUser();
+    void repeatedFailuresMakeTheNextTryWait();
+
+private:
+    void type(TfrmSenha &login, const QString &name, const QString &password);
+    TfrmPrincipal *mainWindow() const;
+
+    Connection m_db;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<DMconexao> m_module;
+    std::unique_ptr<ScriptedDialogService> m_dialogs;
+};
+
+void TestLoginWindow::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    DataFolder::setPathForTests(m_folder->path());
+    DB_CHECK(TestDatabase::openFresh(m_db));
+    m_module = std::make_unique<DMconexao>(m_db);
+    DeclareUserDatasets(*m_module);
+    DeclareSettingsDatasets(*m_module);
+    DB_CHECK(m_module->openAtCreation());
+    m_dialogs = std::make_unique<ScriptedDialogService>();
+}
+
+void TestLoginWindow::cleanup()
+{
+    // Freed without closing: closing asks about the backup and ends the run.
+    delete mainWindow();
+    m_dialogs.reset();
+    m_module.reset();
+    m_db.close();
+}
+
+TfrmPrincipal *TestLoginWindow::mainWindow() const
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *principal = qobject_cast<TfrmPrincipal *>(widget)) {
+            return principal;
+        }
+    }
+    return nullptr;
+}
+
+void TestLoginWindow::type(TfrmSenha &login, const QString &name, const QString &password)
+{
+    QTest::keyClicks(login.findChild<QLineEdit *>("Edit1"), name);
+    QTest::keyClicks(login.findChild<QLineEdit *>("Edit2"), password);
+}
+
+void TestLoginWindow::loginRecordsTheUserAndOpensTheMainWindow_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("moneyAndSettings");
+    QTest::newRow("level 0") << 0 << false;
+    QTest::newRow("level 1") << 1 << false;
+    QTest::newRow("level 2") << 2 << true;
+    QTest::newRow("level 3") << 3 << true;
+}
+
+void TestLoginWindow::loginRecordsTheUserAndOpensTheMainWindow()
+{
+    QFETCH(int, level);
+    QFETCH(bool, moneyAndSettings);
+    DB_CHECK(AddUser(m_db, QStringLiteral("outro"), QStringLiteral("9999"), 3));
+    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), level));
+    TfrmSenha login;
+    QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
+    QVERIFY(!login.asksFirstUser());
+    type(login, QStringLiteral("ana"), QStringLiteral("1234"));
+    QTest::mouseClick(login.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
+    QCOMPARE(ConfigLoggedUser(), QStringLiteral("ana"));
+    QCOMPARE(ConfigLoggedLevel(), level);
+    QCOMPARE(LoggedUserLevel(), level);
+    TfrmPrincipal *principal = mainWindow();
+    QVERIFY(principal);
+    QVERIFY(principal->isVisible());
+    QCOMPARE(principal->menu(QStringLiteral("Financeiro1"))->isEnabled(), moneyAndSettings);
+    QCOMPARE(principal->menu(QStringLiteral("Configuracoes1"))->isEnabled(), moneyAndSettings);
+    QVERIFY(principal->menu(QStringLiteral("Vendas1"))->isEnabled());
+}
+
+void TestLoginWindow::wrongPasswordIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("wrong password") << "ana"
+                                    << "4321";
+    QTest::newRow("unknown user") << "bia"
+                                  << "1234";
+    QTest::newRow("name in other case") << "ANA"
+                                        << "1234";
+    QTest::newRow("nothing typed") << ""
+                                   << "";
+}
+
+void TestLoginWindow::wrongPasswordIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 2));
+    TfrmSenha login;
+    type(login, name, password);
+    QTest::mouseClick(login.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Usuario ou Senha Invalido")});
+    QVERIFY(!mainWindow());
+    QCOMPARE(ConfigLoggedUser(), QString());
+    QCOMPARE(LoggedUserLevel(), 0);
+}
+
+void TestLoginWindow::enterInThePasswordBoxLogsIn()
+{
+    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    TfrmSenha login;
+    type(login, QStringLiteral("ana"), QStringLiteral("1234"));
+    QTest::keyClick(login.findChild<QLineEdit *>("Edit2"), Qt::Key_Return);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
+    QVERIFY(mainWindow());
+}
+
+void TestLoginWindow::passwordBoxTakesDigitsOnly()
+{
+    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    TfrmSenha login;
+    auto *password = login.findChild<QLineEdit *>("Edit2");
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(password, QStringLiteral("1a2-b3 4"));
+    QCOMPARE(password->text(), QStringLiteral("1234"));
+    QTest::keyClick(password, Qt::Key_Backspace);
+    QCOMPARE(password->text(), QStringLiteral("123"));
+}
+
+void TestLoginWindow::firstStartAsksForTheFirstUser()
+{
+    TfrmSenha login;
+    QVERIFY(login.asksFirstUser());
+    type(login, QStringLiteral("dono"), QStringLiteral("2468"));
+    QTest::keyClick(login.findChild<QLineEdit *>("Edit2"), Qt::Key_Enter);
+
+    SqlQuery stored(m_db);
+    DB_CHECK(stored.exec(QStringLiteral("select ID, USUARIO, SENHA, NIVEL from USUARIO")));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toInt(), 1);
+    QCOMPARE(stored.value(1).toString(), QStringLiteral("dono"));
+    const QString hash = stored.value(2).toString();
+    QVERIFY(!hash.contains(QStringLiteral("2468")));
+    QVERIFY(hash.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    QVERIFY(VerifyPassword(QStringLiteral("2468"), hash));
+    QCOMPARE(stored.value(3).toInt(), 3);
+    QVERIFY(!stored.next());
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
+    QVERIFY(mainWindow());
+}
+
+void TestLoginWindow::repeatedFailuresMakeTheNextTryWait()
+{
+    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    TfrmSenha login;
+    auto *button = login.findChild<QPushButton *>("Button1");
+    auto *password = login.findChild<QLineEdit *>("Edit2");
+    QTest::keyClicks(login.findChild<QLineEdit *>("Edit1"), QStringLiteral("ana"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QVERIFY(button->isEnabled());
+        password->setText(QStringLiteral("000%1").arg(attempt));
+        QTest::keyClick(password, Qt::Key_Return);
+    }
+    QVERIFY(!button->isEnabled());
+    // While it waits, even the right password does nothing.
+    password->setText(QStringLiteral("1234"));
+    QTest::keyClick(password, Qt::Key_Return);
+    QCOMPARE(m_dialogs->texts().count(QStringLiteral("Usuario ou Senha Invalido")), 3);
+    QVERIFY(!m_dialogs->texts().contains(QStringLiteral("Login Validado com Sucesso")));
+    QVERIFY(!mainWindow());
+    QVERIFY(LoginThrottle::delayAfter(4) > LoginThrottle::delayAfter(3));
+    QCOMPARE(LoginThrottle::delayAfter(2), 0);
+}
+
+QTEST_MAIN(TestLoginWindow)
+#include "tst_loginwindow.moc"
