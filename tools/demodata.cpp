@@ -168,7 +168,7 @@ QList<DemoProduct> fillProducts(Connection &connection)
         made.id = insertRow(
             connection, QStringLiteral("ESTOQUE"), product,
             {made.ref, QStringLiteral("Produção própria"), QString::fromUtf8(row.category),
-             made.item, QStringLiteral("Vendas"), 0, QStringLiteral("PC"), 0,
+             made.item, QStringLiteral("Vendas"), 0, QStringLiteral("UN"), 0,
              QStringLiteral("0"), 5, NumberText(row.material + row.labour), QStringLiteral("100"),
              FormatMoney(row.price), QString::fromUtf8(row.barcode), QDate::currentDate()});
         // Its cost is the sum of its cost items, as the main window recomputes it.
@@ -202,13 +202,13 @@ QList<DemoProduct> fillProducts(Connection &connection)
     insertRow(connection, QStringLiteral("ESTOQUE"), product,
               {QStringLiteral("MP01"), QStringLiteral("Malharia Santa Rita"),
                QStringLiteral("Tecido"), QStringLiteral("Malha 100% algodão penteada"),
-               QStringLiteral("PRODUÇÃO"), 4, QStringLiteral("KG"), 0, QStringLiteral("85,5"), 20,
+               QStringLiteral("Produção"), 4, QStringLiteral("KG"), 0, QStringLiteral("85,5"), 20,
                QStringLiteral("32,5"), QStringLiteral("0"), FormatMoney(0), QString(),
                QDate::currentDate()});
     insertRow(connection, QStringLiteral("ESTOQUE"), product,
               {QStringLiteral("MP02"), QStringLiteral("Aviamentos Sul de Minas"),
                QStringLiteral("Linha"), QStringLiteral("Linha de costura 120 branca"),
-               QStringLiteral("PRODUÇÃO"), 0, QStringLiteral("UN"), 40, QStringLiteral("0"), 10,
+               QStringLiteral("Produção"), 0, QStringLiteral("UN"), 40, QStringLiteral("0"), 10,
                QStringLiteral("4,9"), QStringLiteral("0"), FormatMoney(0), QString(),
                QDate::currentDate()});
     // Elastic: boxes in QTD, cones in COD, metres per cone in TAM, metres in PESO.
