@@ -9,6 +9,7 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "data/sharedops.h"
+#include "sales/saledata.h"
 #include "stock/stockwindow.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
@@ -178,6 +179,17 @@ BenchAction FinishSale(bool server)
         context.state["sale"] = PrepareOpenSale(context.connection, 20);
     };
     action.ours.beforeRun = openSale;
+    action.ours.run = [](BenchContext &context) {
+        // "FINALIZAR COMPRA" once the counter has accepted every proposal.
+        Connection &db = context.connection;
+        const int sale = context.state["sale"].toInt();
+        const std::optional<SaleSeller> seller = FindSaleSeller(db, 1);
+        SaveSale(db, sale, {"0", BrazilianDateText(QDate::currentDate()), seller->name, 1});
+        if (CheckSaleStock(db, sale)) {
+            throw DbError("Estoque insuficiente");
+        }
+        ::FinishSale(db, sale, {CashPaymentForm, {}, seller->commission});
+    };
     action.naive.beforeRun = openSale;
     action.naive.run = [](BenchContext &context) {
         NaiveFinishSale(context.connection, context.state["sale"].toInt());

@@ -1,18 +1,9 @@
 #include "data/database.h"
 
-#include <QRegularExpression>
 #include <QThread>
 
 namespace {
 constexpr int StatementPoolLimit = 256;
-
-// Stepping a sequence is a write: a read-only transaction refuses it.
-bool stepsSequence(const QString &sql)
-{
-    static const QRegularExpression pattern(QStringLiteral("gen_id\\s*\\(|next\\s+value\\s+for"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(sql).hasMatch();
-}
 constexpr int DdlStatementType = 5;
 } // namespace
 
@@ -144,7 +135,7 @@ void SqlQuery::exec()
         if (!transaction) {
             // Readers take a read-only read-committed transaction, which never
             // holds back garbage collection while their rows are fetched.
-            const bool reads = prepared && m_statement->isSelect() && !stepsSequence(m_sql);
+            const bool reads = prepared && m_statement->isSelect();
             m_own = std::make_unique<FbTransaction>(m_connection.attachment());
             m_own->start(reads ? FbTransaction::Mode::ReadOnly : FbTransaction::Mode::ReadWrite);
             transaction = m_own.get();
