@@ -22,7 +22,8 @@ ConnectionParams MainConnectionParams()
     params.user = QStringLiteral("SYSDBA");
     params.password = DatabasePassword();
     const QString server = ConfigServerDatabase().trimmed();
-    params.database = namesServer(server) ? server : DataFolder::filePath(QStringLiteral("DADOS.FDB"));
+    params.database =
+        namesServer(server) ? server : DataFolder::filePath(QStringLiteral("DADOS.FDB"));
     return params;
 }
 

@@ -3,7 +3,6 @@
 #include "data/clientdatasetsql.h"
 #include "data/money.h"
 
-
 namespace {
 constexpr int FirstFetch = 200;
 } // namespace
@@ -87,8 +86,8 @@ void ClientDataSet::requireActive() const
 void ClientDataSet::requireEditing(const char *what) const
 {
     if (m_state != State::Edit && m_state != State::Insert) {
-        throw DbError(QStringLiteral("Conjunto de dados não está em edição (%1)")
-                          .arg(QLatin1String(what)));
+        throw DbError(
+            QStringLiteral("Conjunto de dados não está em edição (%1)").arg(QLatin1String(what)));
     }
 }
 
@@ -213,9 +212,15 @@ bool ClientDataSet::fetchRows(int count)
     return fetched > 0;
 }
 
-void ClientDataSet::closeCursor() { m_cursor.reset(); }
+void ClientDataSet::closeCursor()
+{
+    m_cursor.reset();
+}
 
-void ClientDataSet::fetchMore(int rows) { fetchRows(rows); }
+void ClientDataSet::fetchMore(int rows)
+{
+    fetchRows(rows);
+}
 
 void ClientDataSet::close()
 {
@@ -399,8 +404,8 @@ bool ClientDataSet::locate(const QString &field, const QVariant &value, bool cas
     if (column < 0) {
         throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
     }
-    const Qt::CaseSensitivity sensitivity = caseInsensitive ? Qt::CaseInsensitive
-                                                            : Qt::CaseSensitive;
+    const Qt::CaseSensitivity sensitivity =
+        caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wanted = value.toString();
     for (int row = 0;; ++row) {
         if (row >= m_visible.size() && !(m_cursor && fetchRows(FirstFetch))) {
@@ -689,7 +694,7 @@ void ClientDataSet::cancel()
 void ClientDataSet::deleteRecord()
 {
     requireActive();
-    currentRow();   // throws when there is no row to delete
+    currentRow(); // throws when there is no row to delete
     if (m_state == State::Insert) {
         cancel();
         return;

@@ -14,8 +14,8 @@ struct FieldInfo
 {
     QString name;
     QMetaType::Type type = QMetaType::QString;
-    int size = 0;          // characters, for text
-    QString relation;      // table the column comes from; empty for expressions
+    int size = 0;     // characters, for text
+    QString relation; // table the column comes from; empty for expressions
 };
 
 struct ApplyResult
@@ -67,7 +67,7 @@ public:
 
     void open();
     void close();
-    void refresh();   // close and open, keeping the filter
+    void refresh(); // close and open, keeping the filter
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
@@ -78,7 +78,7 @@ public:
     bool loadFromFile(const QString &path);
 
     const QList<FieldInfo> &fields() const { return m_fields; }
-    int fieldIndex(const QString &name) const;   // -1 when absent
+    int fieldIndex(const QString &name) const; // -1 when absent
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
 
     // Rows as the filter shows them.
@@ -86,7 +86,7 @@ public:
     int fetchedCount() const { return int(m_visible.size()); }
     bool canFetchMore() const { return m_cursor != nullptr; }
     void fetchMore(int rows = 200);
-    int recNo() const { return m_current; }   // 0-based, -1 when empty
+    int recNo() const { return m_current; } // 0-based, -1 when empty
     bool isEmpty();
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -177,12 +177,12 @@ private:
     QList<FieldInfo> m_fields;
     QList<Row> m_rows;
     QList<Row> m_deleted;
-    QList<int> m_visible;        // indexes into m_rows, in order
-    int m_current = -1;          // index into m_visible
+    QList<int> m_visible; // indexes into m_rows, in order
+    int m_current = -1;   // index into m_visible
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Inactive;
-    QVariantList m_editBuffer;   // values before edit(), for cancel()
+    QVariantList m_editBuffer; // values before edit(), for cancel()
     bool m_memoryOnly = false;
     std::unique_ptr<SqlQuery> m_cursor;
     QList<Aggregate> m_aggregates;

@@ -14,11 +14,11 @@ struct Keyword
 // Keywords at bracket depth 0 and outside quotes, in order.
 QList<Keyword> topLevelKeywords(const QString &sql)
 {
-    static const QStringList wanted = {QStringLiteral("FROM"),  QStringLiteral("WHERE"),
-                                       QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+    static const QStringList wanted = {QStringLiteral("FROM"),   QStringLiteral("WHERE"),
+                                       QStringLiteral("ORDER"),  QStringLiteral("GROUP"),
                                        QStringLiteral("HAVING"), QStringLiteral("JOIN"),
-                                       QStringLiteral("UNION"), QStringLiteral("ROWS"),
-                                       QStringLiteral("PLAN"),  QStringLiteral("FOR")};
+                                       QStringLiteral("UNION"),  QStringLiteral("ROWS"),
+                                       QStringLiteral("PLAN"),   QStringLiteral("FOR")};
     QList<Keyword> found;
     int depth = 0;
     const qsizetype n = sql.size();
@@ -84,8 +84,7 @@ QString AddConditionToSelect(const QString &sql, const QString &condition)
             continue;
         } else if (keyword.word == QLatin1String("WHERE") && where < 0) {
             where = keyword.position;
-        } else if (keyword.word == QLatin1String("FOR") ||
-                   keyword.word == QLatin1String("PLAN")) {
+        } else if (keyword.word == QLatin1String("FOR") || keyword.word == QLatin1String("PLAN")) {
             return QString();
         } else if (keyword.word != QLatin1String("WHERE") && keyword.position > where) {
             tail = qMin(tail, keyword.position);

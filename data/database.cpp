@@ -9,7 +9,10 @@ constexpr int DdlStatementType = 5;
 
 Connection::Connection() = default;
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 void Connection::open(const ConnectionParams &params)
 {
@@ -82,7 +85,10 @@ SqlQuery::SqlQuery(Connection &connection, const QString &sql) : m_connection(co
     prepare(sql);
 }
 
-SqlQuery::~SqlQuery() { finish(); }
+SqlQuery::~SqlQuery()
+{
+    finish();
+}
 
 void SqlQuery::prepare(const QString &sql)
 {
@@ -96,7 +102,8 @@ void SqlQuery::prepare(const QString &sql)
 
 void SqlQuery::bindValue(const QString &name, const QVariant &value)
 {
-    const QString wanted = name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
+    const QString wanted =
+        name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
     bool found = false;
     for (int i = 0; i < m_names.size(); ++i) {
         if (m_names.at(i) == wanted) {
@@ -117,7 +124,10 @@ void SqlQuery::bindValue(int index, const QVariant &value)
     m_values[index] = value;
 }
 
-void SqlQuery::addBindValue(const QVariant &value) { bindValue(m_nextPositional++, value); }
+void SqlQuery::addBindValue(const QVariant &value)
+{
+    bindValue(m_nextPositional++, value);
+}
 
 void SqlQuery::exec()
 {
@@ -251,16 +261,25 @@ void SqlQuery::endOwnTransaction(bool commit)
     m_own.reset();
 }
 
-int SqlQuery::columnCount() const { return m_statement ? m_statement->columnCount() : 0; }
+int SqlQuery::columnCount() const
+{
+    return m_statement ? m_statement->columnCount() : 0;
+}
 
-FbColumn SqlQuery::column(int index) const { return m_statement->column(index); }
+FbColumn SqlQuery::column(int index) const
+{
+    return m_statement->column(index);
+}
 
 int SqlQuery::columnIndex(const QString &name) const
 {
     return m_statement ? m_statement->columnIndex(name) : -1;
 }
 
-QVariant SqlQuery::value(int index) const { return m_statement->value(index); }
+QVariant SqlQuery::value(int index) const
+{
+    return m_statement->value(index);
+}
 
 QVariant SqlQuery::value(const QString &name) const
 {
@@ -279,7 +298,10 @@ int SqlQuery::numRowsAffected()
     return m_statement ? m_statement->rowsAffected() : 0;
 }
 
-bool SqlQuery::isSelect() const { return m_statement && m_statement->isSelect(); }
+bool SqlQuery::isSelect() const
+{
+    return m_statement && m_statement->isSelect();
+}
 
 TransactionScope::TransactionScope(Connection &connection)
     : m_connection(connection), m_outermost(connection.m_depth == 0)

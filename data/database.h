@@ -12,7 +12,7 @@
 
 struct ConnectionParams
 {
-    QString database;   // a file path (embedded) or host:path (server)
+    QString database; // a file path (embedded) or host:path (server)
     QString user = QStringLiteral("SYSDBA");
     QString password;
     QString role;

@@ -4,7 +4,10 @@ namespace {
 DMconexao *current = nullptr;
 }
 
-DMconexao::DMconexao(Connection &connection) : conexao(connection) { current = this; }
+DMconexao::DMconexao(Connection &connection) : conexao(connection)
+{
+    current = this;
+}
 
 DMconexao::~DMconexao()
 {
@@ -13,7 +16,10 @@ DMconexao::~DMconexao()
     }
 }
 
-DMconexao *DMconexao::instance() { return current; }
+DMconexao *DMconexao::instance()
+{
+    return current;
+}
 
 void DMconexao::declare(const QList<SharedDataset> &datasets)
 {
@@ -41,7 +47,10 @@ void DMconexao::declare(const QList<SharedDataset> &datasets)
     }
 }
 
-bool DMconexao::has(const QString &name) const { return m_datasets.count(name.toUpper()) != 0; }
+bool DMconexao::has(const QString &name) const
+{
+    return m_datasets.count(name.toUpper()) != 0;
+}
 
 ClientDataSet &DMconexao::dataset(const QString &name)
 {

@@ -10,11 +10,11 @@
 
 struct SharedDataset
 {
-    QString name;        // CDScaixa
+    QString name; // CDScaixa
     QString sql;
     ClientDataSet::UpdateMode updateMode = ClientDataSet::UpdateMode::WhereKeyOnly;
     bool openAtCreation = false;
-    QString table;       // where changes go, when the select does not say
+    QString table; // where changes go, when the select does not say
     bool fetchOnDemand = false;
     // Hooks, aggregates and anything else the dataset needs.
     std::function<void(ClientDataSet &)> setup;

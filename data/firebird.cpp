@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr long SegmentEof = 335544367L;   // isc_segstr_eof
+constexpr long SegmentEof = 335544367L;     // isc_segstr_eof
 constexpr long SegmentPartial = 335544366L; // isc_segment
 constexpr int Utf8CharsetId = 4;
 constexpr int OctetsCharsetId = 1;
@@ -38,9 +38,15 @@ void check(const ISC_STATUS *status, const char *context)
     }
 }
 
-bool isText(int type) { return type == SQL_TEXT || type == SQL_VARYING; }
+bool isText(int type)
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
 
-int charsetOf(const XSQLVAR &var) { return var.sqlsubtype & 0xFF; }
+int charsetOf(const XSQLVAR &var)
+{
+    return var.sqlsubtype & 0xFF;
+}
 
 QMetaType::Type metaTypeOf(const XSQLVAR &var)
 {
@@ -77,14 +83,20 @@ ISC_DATE toIscDate(const QDate &date)
     return static_cast<ISC_DATE>(date.toJulianDay() - JulianDayOfIscEpoch);
 }
 
-QDate fromIscDate(ISC_DATE value) { return QDate::fromJulianDay(value + JulianDayOfIscEpoch); }
+QDate fromIscDate(ISC_DATE value)
+{
+    return QDate::fromJulianDay(value + JulianDayOfIscEpoch);
+}
 
 ISC_TIME toIscTime(const QTime &time)
 {
     return static_cast<ISC_TIME>(time.msecsSinceStartOfDay()) * 10;
 }
 
-QTime fromIscTime(ISC_TIME value) { return QTime::fromMSecsSinceStartOfDay(int(value / 10)); }
+QTime fromIscTime(ISC_TIME value)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(value / 10));
+}
 
 QByteArray readBlob(ISC_QUAD id, FbAttachment &attachment, FbTransaction &transaction)
 {
@@ -119,7 +131,8 @@ ISC_QUAD writeBlob(const QByteArray &data, FbAttachment &attachment, FbTransacti
     isc_create_blob2(status, attachment.handle(), transaction.handle(), &blob, &id, 0, nullptr);
     check(status, "create blob");
     for (qsizetype offset = 0; offset < data.size(); offset += 32767) {
-        const auto length = static_cast<unsigned short>(qMin<qsizetype>(32767, data.size() - offset));
+        const auto length =
+            static_cast<unsigned short>(qMin<qsizetype>(32767, data.size() - offset));
         isc_put_segment(status, &blob, length, data.constData() + offset);
         if (status[0] == 1 && status[1] != 0) {
             ISC_STATUS_ARRAY cancelStatus;
@@ -177,7 +190,10 @@ bool DbError::isConflict() const
 
 FbAttachment::FbAttachment() = default;
 
-FbAttachment::~FbAttachment() { detach(); }
+FbAttachment::~FbAttachment()
+{
+    detach();
+}
 
 void FbAttachment::attach(const QString &database, const QString &user, const QString &password,
                           const QString &role)
@@ -225,8 +241,9 @@ void FbAttachment::createDatabase(const QString &database, const QString &user,
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
     isc_tr_handle transaction = 0;
-    isc_dsql_execute_immediate(status, &handle, &transaction, static_cast<unsigned short>(text.size()),
-                               text.constData(), 3, nullptr);
+    isc_dsql_execute_immediate(status, &handle, &transaction,
+                               static_cast<unsigned short>(text.size()), text.constData(), 3,
+                               nullptr);
     check(status, "create database");
     isc_detach_database(status, &handle);
 }
@@ -242,7 +259,10 @@ void FbAttachment::detach()
 
 FbTransaction::FbTransaction(FbAttachment &attachment) : m_attachment(attachment) {}
 
-FbTransaction::~FbTransaction() { rollback(); }
+FbTransaction::~FbTransaction()
+{
+    rollback();
+}
 
 void FbTransaction::start(Mode mode)
 {
@@ -356,8 +376,8 @@ void FbStatement::prepare(FbTransaction &transaction, const QString &sql)
     isc_dsql_allocate_statement(status, m_attachment.handle(), &m_handle);
     check(status, "allocate statement");
     m_out = std::make_unique<Sqlda>(20);
-    isc_dsql_prepare(status, transaction.handle(), &m_handle, static_cast<unsigned short>(text.size()),
-                     text.constData(), 3, m_out->area);
+    isc_dsql_prepare(status, transaction.handle(), &m_handle,
+                     static_cast<unsigned short>(text.size()), text.constData(), 3, m_out->area);
     check(status, "prepare");
     if (m_out->area->sqld > m_out->area->sqln) {
         m_out->resize(m_out->area->sqld);
@@ -401,7 +421,10 @@ void FbStatement::prepare(FbTransaction &transaction, const QString &sql)
     m_type = static_cast<int>(isc_vax_integer(buffer + 3, length));
 }
 
-int FbStatement::parameterCount() const { return m_in ? m_in->area->sqld : 0; }
+int FbStatement::parameterCount() const
+{
+    return m_in ? m_in->area->sqld : 0;
+}
 
 void FbStatement::bindValue(int index, const QVariant &value)
 {
@@ -413,7 +436,8 @@ void FbStatement::bindValue(int index, const QVariant &value)
 
 void FbStatement::bindValue(const QString &name, const QVariant &value)
 {
-    const QString wanted = name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
+    const QString wanted =
+        name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
     bool found = false;
     for (int i = 0; i < m_parameterNames.size(); ++i) {
         if (m_parameterNames.at(i) == wanted) {
@@ -512,8 +536,8 @@ void FbStatement::writeParameter(int index, const QVariant &value)
     }
     // Text: the engine converts it to the parameter's type and refuses
     // what does not fit (a text longer than its column, say).
-    buffer = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                     : value.toString().toUtf8();
+    buffer =
+        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
     if (buffer.size() > 32765) {
         throw DbError(QStringLiteral("Texto longo demais para o parâmetro %1").arg(index + 1));
     }
@@ -613,9 +637,15 @@ int FbStatement::rowsAffected()
     return total;
 }
 
-int FbStatement::columnCount() const { return int(m_columns.size()); }
+int FbStatement::columnCount() const
+{
+    return int(m_columns.size());
+}
 
-const FbColumn &FbStatement::column(int index) const { return m_columns.at(index); }
+const FbColumn &FbStatement::column(int index) const
+{
+    return m_columns.at(index);
+}
 
 int FbStatement::columnIndex(const QString &name) const
 {
@@ -627,7 +657,10 @@ int FbStatement::columnIndex(const QString &name) const
     return -1;
 }
 
-QVariant FbStatement::value(int index) const { return readValue(index); }
+QVariant FbStatement::value(int index) const
+{
+    return readValue(index);
+}
 
 QVariant FbStatement::readValue(int index) const
 {

@@ -33,10 +33,10 @@ private:
 
 struct FbColumn
 {
-    QString name;       // alias as the statement gives it, upper case when unquoted
-    QString relation;   // table it comes from, empty for expressions
+    QString name;     // alias as the statement gives it, upper case when unquoted
+    QString relation; // table it comes from, empty for expressions
     QMetaType::Type type = QMetaType::UnknownType;
-    int size = 0;       // characters for text columns
+    int size = 0; // characters for text columns
     int scale = 0;
     bool nullable = true;
 };
@@ -104,13 +104,13 @@ public:
     void execute(FbTransaction &transaction);
     bool isSelect() const;
     int statementType() const { return m_type; }
-    bool fetch();            // next row of a select; false at the end
+    bool fetch(); // next row of a select; false at the end
     void closeCursor() noexcept;
     int rowsAffected();
 
     int columnCount() const;
     const FbColumn &column(int index) const;
-    int columnIndex(const QString &name) const;   // -1 when absent; case-insensitive
+    int columnIndex(const QString &name) const; // -1 when absent; case-insensitive
     QVariant value(int index) const;
 
 private:
@@ -124,8 +124,8 @@ private:
     QString m_sql;
     int m_type = 0;
     bool m_cursorOpen = false;
-    bool m_singletonRow = false;   // RETURNING / procedure output waiting to be read
-    QStringList m_parameterNames;  // one per positional parameter; empty names for ?
+    bool m_singletonRow = false;  // RETURNING / procedure output waiting to be read
+    QStringList m_parameterNames; // one per positional parameter; empty names for ?
     std::unique_ptr<Sqlda> m_in;
     std::unique_ptr<Sqlda> m_out;
     QList<FbColumn> m_columns;

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
-static void initMigrationResources() { Q_INIT_RESOURCE(migrations); }
+static void initMigrationResources()
+{
+    Q_INIT_RESOURCE(migrations);
+}
 
 QList<Migration> AllMigrations()
 {
@@ -72,8 +75,9 @@ int SchemaVersion(Connection &connection)
 QStringList ApplyMigrations(Connection &connection)
 {
     if (!hasVersionTable(connection)) {
-        ExecSql(connection, QStringLiteral("create table SCHEMA_VERSION (ID integer not null "
-                                           "primary key, NAME varchar(100), APPLIED_AT timestamp)"));
+        ExecSql(connection,
+                QStringLiteral("create table SCHEMA_VERSION (ID integer not null "
+                               "primary key, NAME varchar(100), APPLIED_AT timestamp)"));
     }
     const int current = SchemaVersion(connection);
     QStringList applied;

@@ -44,10 +44,12 @@ int NextId(Connection &connection, const QString &table)
                                                   .arg(sequence))
                           .toLongLong();
     if (value <= highest) {
-        value = SelectValue(connection, QStringLiteral("select gen_id(%1, cast(? as bigint)) from RDB$DATABASE")
-                                            .arg(sequence),
-                            {qlonglong(highest) + 1 - value})
-                    .toLongLong();
+        value =
+            SelectValue(connection,
+                        QStringLiteral("select gen_id(%1, cast(? as bigint)) from RDB$DATABASE")
+                            .arg(sequence),
+                        {qlonglong(highest) + 1 - value})
+                .toLongLong();
     }
     return int(value);
 }
@@ -62,10 +64,10 @@ QString LookupProductColumn(Connection &connection, const QString &table, const 
     if (!allowed.contains(column.toUpper())) {
         throw DbError(QStringLiteral("Campo inválido: %1").arg(column));
     }
-    const QVariant value =
-        SelectValue(connection, QStringLiteral("select first 1 %1 from %2 where REF = ?")
-                                    .arg(column.toUpper(), table.toUpper()),
-                    {ref});
+    const QVariant value = SelectValue(connection,
+                                       QStringLiteral("select first 1 %1 from %2 where REF = ?")
+                                           .arg(column.toUpper(), table.toUpper()),
+                                       {ref});
     return value.isNull() ? QString() : value.toString();
 }
 
@@ -73,8 +75,7 @@ std::optional<QString> LookupValue(Connection &connection, const QString &table,
                                    const QString &keyColumn, const QVariant &keyValue,
                                    const QString &resultColumn)
 {
-    if (!IsSqlIdentifier(table) || !IsSqlIdentifier(keyColumn) ||
-        !IsSqlIdentifier(resultColumn)) {
+    if (!IsSqlIdentifier(table) || !IsSqlIdentifier(keyColumn) || !IsSqlIdentifier(resultColumn)) {
         return std::nullopt;
     }
     try {
@@ -143,7 +144,8 @@ void RecomputeLineTotals(Connection &connection, const QString &select,
             }
         }
         SqlQuery update(connection);
-        update.prepare(QStringLiteral("update %1 set %2 = ? where ID = ?").arg(table, totalColumn));
+        update.prepare(
+            QStringLiteral("update %1 set %2 = ? where ID = ?").arg(table, totalColumn));
         for (const auto &[id, total] : totals) {
             update.bindValue(0, total);
             update.bindValue(1, id);
@@ -161,9 +163,9 @@ int RecomputeProductCosts(Connection &connection)
             QHash<int, double> sums;
             {
                 SqlQuery items(connection);
-                items.exec(QStringLiteral(
-                    "select CUSTOS.ID_PROD, CUSTOS_ALL.VALOR from CUSTOS "
-                    "inner join CUSTOS_ALL on CUSTOS.ID_CUSTO = CUSTOS_ALL.ID"));
+                items.exec(
+                    QStringLiteral("select CUSTOS.ID_PROD, CUSTOS_ALL.VALOR from CUSTOS "
+                                   "inner join CUSTOS_ALL on CUSTOS.ID_CUSTO = CUSTOS_ALL.ID"));
                 while (items.next()) {
                     sums[items.value(0).toInt()] += ParseMoney(items.value(1).toString());
                 }

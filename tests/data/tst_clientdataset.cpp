@@ -52,8 +52,8 @@ void TestClientDataSet::initTestCase()
     for (const FilterFixtureColumn &column : FilterFixtureColumns()) {
         columns << column.name + " " + column.sqlType;
     }
-    DB_CHECK(ExecSql(m_db, QString("create table %1 (%2)")
-                               .arg(FilterFixtureTable(), columns.join(", "))));
+    DB_CHECK(ExecSql(
+        m_db, QString("create table %1 (%2)").arg(FilterFixtureTable(), columns.join(", "))));
     for (const QVariantMap &row : FilterFixtureRows()) {
         QStringList names;
         QStringList marks;
@@ -63,8 +63,9 @@ void TestClientDataSet::initTestCase()
             marks << "?";
             values << it.value();
         }
-        DB_CHECK(ExecSql(m_db, QString("insert into %1 (%2) values (%3)")
-                                   .arg(FilterFixtureTable(), names.join(","), marks.join(",")),
+        DB_CHECK(ExecSql(m_db,
+                         QString("insert into %1 (%2) values (%3)")
+                             .arg(FilterFixtureTable(), names.join(","), marks.join(",")),
                          values));
     }
 }
@@ -112,16 +113,18 @@ void TestClientDataSet::filterIsSentToTheDatabase_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("no where") << "select * from CAIXA"
                               << "select * from CAIXA where X = ?";
-    QTest::newRow("where and order") << "select * from CAIXA where ID>0 or ID<-5 order by DATA desc"
-                                     << "select * from CAIXA where (ID>0 or ID<-5) and (X = ?) "
-                                        "order by DATA desc";
+    QTest::newRow("where and order")
+        << "select * from CAIXA where ID>0 or ID<-5 order by DATA desc"
+        << "select * from CAIXA where (ID>0 or ID<-5) and (X = ?) "
+           "order by DATA desc";
     QTest::newRow("order only") << "select * from ESTOQUE order by id ASC"
                                 << "select * from ESTOQUE where X = ? order by id ASC";
     QTest::newRow("word inside a text") << "select * from T where N = 'order by' order by ID"
                                         << "select * from T where (N = 'order by') and (X = ?) "
                                            "order by ID";
     QTest::newRow("join stays in memory")
-        << "select * from CUSTOS inner join CUSTOS_ALL ON CUSTOS.ID_CUSTO=CUSTOS_ALL.ID" << "";
+        << "select * from CUSTOS inner join CUSTOS_ALL ON CUSTOS.ID_CUSTO=CUSTOS_ALL.ID"
+        << "";
 }
 
 void TestClientDataSet::filterIsSentToTheDatabase()
@@ -139,7 +142,7 @@ void TestClientDataSet::reopenKeepsFilterAndRunsTheQueryAgain()
     DB_CHECK(dataset.setFilterText("STATUS=0"));
     DB_CHECK(dataset.setFiltered(true));
     DB_CHECK(dataset.open());
-    QCOMPARE(dataset.recordCount(), 4);   // rows 1, 4, 6 and 7
+    QCOMPARE(dataset.recordCount(), 4); // rows 1, 4, 6 and 7
     DB_CHECK(ExecSql(m_other, "update FILTRO_TESTE set STATUS = 0 where ID = 2"));
     DB_CHECK(dataset.refresh());
     QCOMPARE(dataset.recordCount(), 5);
@@ -221,8 +224,8 @@ void TestClientDataSet::rowChangedElsewhere_data()
 void TestClientDataSet::rowChangedElsewhere()
 {
     QFETCH(bool, refused);
-    const auto mode = refused ? ClientDataSet::UpdateMode::WhereAll
-                              : ClientDataSet::UpdateMode::WhereKeyOnly;
+    const auto mode =
+        refused ? ClientDataSet::UpdateMode::WhereAll : ClientDataSet::UpdateMode::WhereKeyOnly;
     seedVendors();
     ClientDataSet dataset(&m_db);
     dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
@@ -258,7 +261,7 @@ void TestClientDataSet::errorModes()
     ClientDataSet dataset(&m_db);
     dataset.setCommandText("select * from VENDEDOR where id>0 ORDER BY ID DESC");
     DB_CHECK(dataset.open());
-    const QList<int> ids = {10, 3, 11};   // 3 exists already: refused
+    const QList<int> ids = {10, 3, 11}; // 3 exists already: refused
     for (int id : ids) {
         DB_CHECK(dataset.append());
         DB_CHECK(dataset.setValue("ID", id));
@@ -280,10 +283,11 @@ void TestClientDataSet::applyInsideAFailedActionKeepsTheLog()
     DB_CHECK(dataset.open());
     DB_CHECK(dataset.setValue("NOME", "Alterado"));
     DB_CHECK(dataset.post());
-    QVERIFY_THROWS_EXCEPTION(DbError, RunAction(m_db, [&] {
-        dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
-        ExecSql(m_db, "insert into VENDEDOR (ID) values (1)");   // fails: key exists
-    }));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, RunAction(m_db, [&] {
+            dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
+            ExecSql(m_db, "insert into VENDEDOR (ID) values (1)"); // fails: key exists
+        }));
     QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Alterado'"), 0);
     QCOMPARE(dataset.changeCount(), 1);
     QVERIFY(dataset.applyUpdates(ClientDataSet::NoErrorAllowed).ok());

@@ -37,8 +37,8 @@ void TestDatabaseLayer::roundTripsEveryColumnType()
     const QDateTime moment(QDate(2015, 3, 16), QTime(14, 30, 5, 120));
     DB_CHECK(ExecSql(m_db, "insert into T values (?,?,?,?,?,?,?,?,?,?,?)",
                      {1, QStringLiteral("Açaí ção"), QDate(2015, 12, 25), QTime(23, 59, 58),
-                      moment, 1234.5, picture, QStringLiteral("memo é"),
-                      qlonglong(20150316143005), 12.34, true}));
+                      moment, 1234.5, picture, QStringLiteral("memo é"), qlonglong(20150316143005),
+                      12.34, true}));
     DB_CHECK(ExecSql(m_db, "insert into T (ID) values (2)"));
     SqlQuery query(m_db);
     DB_CHECK(query.exec("select * from T order by ID"));
@@ -64,8 +64,9 @@ void TestDatabaseLayer::namedParametersMayRepeat()
 {
     openFresh();
     SqlQuery query(m_db);
-    DB_CHECK(query.prepare("select cast(:a as integer) + cast(:b as integer) + cast(:a as integer) "
-                           "from RDB$DATABASE"));
+    DB_CHECK(
+        query.prepare("select cast(:a as integer) + cast(:b as integer) + cast(:a as integer) "
+                      "from RDB$DATABASE"));
     DB_CHECK(query.bindValue(":a", 2));
     DB_CHECK(query.bindValue("B", 3));
     DB_CHECK(query.exec());
@@ -89,8 +90,8 @@ void TestDatabaseLayer::textLongerThanItsColumnIsRefused()
 {
     openFresh();
     DB_CHECK(ExecSql(m_db, "create table T (ID integer not null primary key, N varchar(5))"));
-    QVERIFY_THROWS_EXCEPTION(DbError, ExecSql(m_db, "insert into T values (1, ?)",
-                                              {QStringLiteral("123456")}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, ExecSql(m_db, "insert into T values (1, ?)", {QStringLiteral("123456")}));
     DB_CHECK(ExecSql(m_db, "insert into T values (1, ?)", {QStringLiteral("ççççç")}));
     QCOMPARE(SelectValue(m_db, "select N from T").toString(), QStringLiteral("ççççç"));
 }
@@ -120,7 +121,7 @@ void TestDatabaseLayer::scopeRollsBackEveryWriteOfAFailedAction()
             m_db.afterRollback([&] { rolledBack = true; });
             ExecSql(m_db, "insert into T values (1, 'a')");
             ExecSql(m_db, "update T set N = 'b'");
-            ExecSql(m_db, "insert into T values (1, 'dup')");   // key violation
+            ExecSql(m_db, "insert into T values (1, 'dup')"); // key violation
         });
         QFAIL("the failing insert must reach the caller");
     } catch (const DbError &error) {
@@ -151,7 +152,8 @@ void TestDatabaseLayer::selectDoesNotHoldATransactionOpen()
     openFresh();
     auto activeTransactions = [this] {
         return SelectValue(m_db, "select count(*) from MON$TRANSACTIONS "
-                                 "where MON$ATTACHMENT_ID = current_connection").toInt();
+                                 "where MON$ATTACHMENT_ID = current_connection")
+            .toInt();
     };
     const int baseline = activeTransactions();
     {
@@ -199,7 +201,7 @@ void TestDatabaseLayer::concurrentIncrementsAreNotLost()
         secondDone = true;
     });
     QThread::msleep(200);
-    QVERIFY(!secondDone);   // it waits for the lock instead of failing
+    QVERIFY(!secondDone); // it waits for the lock instead of failing
     DB_CHECK(scope.commit());
     other.join();
     QVERIFY(secondDone);

@@ -31,7 +31,7 @@ void TestSharedOps::nextIdFollowsTheHighestId()
     DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID) values (41)"));
     DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID) values (0)"));
     QCOMPARE(NextId(m_db, "VENDEDOR"), 42);
-    QCOMPARE(NextId(m_db, "vendedor"), 43);   // nobody used 42: still never repeats
+    QCOMPARE(NextId(m_db, "vendedor"), 43); // nobody used 42: still never repeats
 }
 
 void TestSharedOps::nextIdIsUniqueAcrossWorkstations_data()

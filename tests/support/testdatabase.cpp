@@ -71,9 +71,9 @@ ConnectionParams embeddedParams(const QString &path)
 
 QString freshCopy(const QString &stem)
 {
-    const QString path = scratchFolder() + QStringLiteral("/%1-%2.fdb")
-                                               .arg(stem, QUuid::createUuid().toString(
-                                                              QUuid::Id128).left(12));
+    const QString path =
+        scratchFolder() + QStringLiteral("/%1-%2.fdb")
+                              .arg(stem, QUuid::createUuid().toString(QUuid::Id128).left(12));
     if (!QFile::copy(templatePath(), path)) {
         qFatal("cannot copy the template database to %s", qPrintable(path));
     }

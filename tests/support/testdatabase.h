@@ -7,13 +7,13 @@
 #include <QTest>
 
 // Fails the test with the database's own message instead of an exception.
-#define DB_CHECK(statement)                                                    \
-    do {                                                                       \
-        try {                                                                  \
-            statement;                                                         \
-        } catch (const DbError &dbError) {                                     \
-            QFAIL(qPrintable(QStringLiteral("SQL error: ") + dbError.message())); \
-        }                                                                      \
+#define DB_CHECK(statement)                                                                       \
+    do {                                                                                          \
+        try {                                                                                     \
+            statement;                                                                            \
+        } catch (const DbError &dbError) {                                                        \
+            QFAIL(qPrintable(QStringLiteral("SQL error: ") + dbError.message()));                 \
+        }                                                                                         \
     } while (false)
 
 namespace TestDatabase {
