@@ -2,6 +2,7 @@
 
 #include "accounts/accountsdatasets.h"
 #include "cash/cashdatasets.h"
+#include "registries/registrydatasets.h"
 #include "sales/salesdatasets.h"
 #include "settings/settingsdatasets.h"
 #include "stock/stockdatasets.h"
@@ -11,6 +12,7 @@ void DeclareAllSharedDatasets(DMconexao &module)
 {
     DeclareSettingsDatasets(module);
     DeclareUserDatasets(module);
+    DeclareRegistryDatasets(module);
     DeclareStockDatasets(module);
     DeclareSalesDatasets(module);
     DeclareAccountsDatasets(module);

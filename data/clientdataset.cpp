@@ -142,7 +142,12 @@ void ClientDataSet::open()
         if (const std::optional<SqlCondition> condition = filterCondition(*m_filter)) {
             const QString combined = AddConditionToSelect(m_sql, condition->text);
             if (!combined.isEmpty()) {
-                sql = combined;
+                sql = SortWithoutNavigation(combined, [this](const QString &name) {
+                    const int index = fieldIndex(name);
+                    return index < 0 ? std::optional<bool>()
+                                     : std::optional<bool>(m_fields.at(index).type ==
+                                                           QMetaType::QString);
+                });
                 filterValues = condition->parameters;
             }
         }

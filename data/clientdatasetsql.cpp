@@ -101,3 +101,46 @@ QString AddConditionToSelect(const QString &sql, const QString &condition)
     }
     return rest.isEmpty() ? body : body + QLatin1Char(' ') + rest;
 }
+
+QString SortWithoutNavigation(const QString &sql,
+                              const std::function<std::optional<bool>(const QString &)> &isText)
+{
+    const QList<Keyword> keywords = topLevelKeywords(sql);
+    qsizetype order = -1;
+    for (const Keyword &keyword : keywords) {
+        if (keyword.word == QLatin1String("ORDER")) {
+            order = keyword.position;
+        } else if (order >= 0) {
+            return sql;   // ROWS, PLAN or FOR after the ORDER BY: leave it be
+        }
+    }
+    if (order < 0) {
+        return sql;
+    }
+    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = orderBy.match(sql.mid(order).trimmed());
+    if (!match.hasMatch()) {
+        return sql;
+    }
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(\\s+(asc|ascending|desc|descending))?"
+                       "(\\s+nulls\\s+(first|last))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList rewritten;
+    for (const QString &part : match.captured(1).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch column = item.match(part);
+        if (!column.hasMatch()) {
+            return sql;
+        }
+        const std::optional<bool> text = isText(column.captured(1).toUpper());
+        if (!text) {
+            return sql;
+        }
+        const QString expression = column.captured(1) +
+                                   (*text ? QStringLiteral(" || ''") : QStringLiteral(" + 0"));
+        rewritten << expression + column.captured(2) + column.captured(4);
+    }
+    return sql.left(order) + QStringLiteral("order by ") + rewritten.join(QStringLiteral(", "));
+}

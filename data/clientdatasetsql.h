@@ -4,9 +4,21 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // The table of "select ... from TABLE ...", upper case; empty for joins.
 QString TableOfSelect(const QString &sql);
 // The select with "and (condition)" added to its WHERE, or a WHERE added
 // before ORDER BY / GROUP BY; empty when the select cannot take one safely
 // (joins, unions, derived tables).
 QString AddConditionToSelect(const QString &sql, const QString &condition);
+
+// With a filter sent along, walking an ORDER BY column's index through a
+// large table costs more than sorting the few rows the filter selects. Gives
+// the select with each ORDER BY column turned into a same-valued expression
+// (ID+0, NOME||''), so Firebird filters through its indexes and sorts the
+// rest; the select unchanged when its ORDER BY is anything else.
+// isText tells whether a column holds text; nullopt for an unknown column.
+QString SortWithoutNavigation(const QString &sql,
+                              const std::function<std::optional<bool>(const QString &)> &isText);

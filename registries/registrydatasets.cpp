@@ -2,10 +2,23 @@
 
 #include "data/dmconexao.h"
 
+namespace {
+const QString Sellers = QStringLiteral("CDSvendedor");
+}
+
 void DeclareRegistryDatasets(DMconexao &module)
 {
-    module.declare({
+    if (!module.has(Sellers)) {
         // Newest first, as the sellers window lists them.
-        {.name = "CDSvendedor", .sql = "select * from VENDEDOR where id>0 ORDER BY ID DESC"},
-    });
+        module.declare(
+            {{.name = Sellers, .sql = "select * from VENDEDOR where id>0 ORDER BY ID DESC"}});
+    }
+}
+
+ClientDataSet &SellersDataSet()
+{
+    if (DMconexao *module = DMconexao::instance()) {
+        DeclareRegistryDatasets(*module);
+    }
+    return SharedDataSet(Sellers);
 }

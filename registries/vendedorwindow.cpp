@@ -4,6 +4,7 @@
 #include "data/clientdataset.h"
 #include "data/dmconexao.h"
 #include "data/sharedops.h"
+#include "registries/registrydatasets.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -35,8 +36,7 @@ Connection &moduleConnection()
 } // namespace
 
 TfrmVendedor::TfrmVendedor(QWidget *parent)
-    : QDialog(parent), m_conexao(moduleConnection()),
-      m_sellers(SharedDataSet(QStringLiteral("CDSvendedor")))
+    : QDialog(parent), m_conexao(moduleConnection()), m_sellers(SellersDataSet())
 {
     setupUi();
     FormCreate();
@@ -67,11 +67,11 @@ void TfrmVendedor::setupUi()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_sellers);
     DBGridColumn id = DBGridColumn::text(QStringLiteral("ID"), QString(), 50);
-    id.readOnly = true;   // given by the window, never typed
-    m_grid->setColumns({id, DBGridColumn::text(QStringLiteral("NOME"), QString(), 220),
-                        DBGridColumn::text(QStringLiteral("COMISSAO"),
-                                           QStringLiteral("COMISSAO%"), 90),
-                        DBGridColumn::text(QStringLiteral("TIPO"), QString(), 120)});
+    id.readOnly = true; // given by the window, never typed
+    m_grid->setColumns(
+        {id, DBGridColumn::text(QStringLiteral("NOME"), QString(), 220),
+         DBGridColumn::text(QStringLiteral("COMISSAO"), QStringLiteral("COMISSAO%"), 90),
+         DBGridColumn::text(QStringLiteral("TIPO"), QString(), 120)});
     m_grid->setAllowInsert(true);
 
     m_include = new QPushButton(Include, this);
@@ -94,8 +94,7 @@ void TfrmVendedor::setupUi()
 
     connect(m_include, &QPushButton::clicked, this, &TfrmVendedor::Button1Click);
     connect(m_delete, &QPushButton::clicked, this, &TfrmVendedor::Button2Click);
-    connect(&m_sellers, &ClientDataSet::stateChanged, this,
-            &TfrmVendedor::CDSvendedorDataChange);
+    connect(&m_sellers, &ClientDataSet::stateChanged, this, &TfrmVendedor::CDSvendedorDataChange);
     connect(&m_sellers, &ClientDataSet::rowChanged, this, &TfrmVendedor::CDSvendedorDataChange);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {

@@ -103,10 +103,10 @@ void TfrmCorPedidoVenda::FormCreate()
     ApplyWindowColour(this);
     try {
         m_ref = m_items.text(QStringLiteral("REF"));
-        m_productId = SelectValue(m_connection,
-                                  QStringLiteral("select first 1 ID from ESTOQUE where REF = ?"),
-                                  {m_ref})
-                          .toInt();
+        m_productId =
+            SelectValue(m_connection,
+                        QStringLiteral("select first 1 ID from ESTOQUE where REF = ?"), {m_ref})
+                .toInt();
         m_colours->setParam(QStringLiteral("Pidcor"), m_productId);
         m_colours->open();
     } catch (const DbError &error) {
@@ -211,14 +211,13 @@ void TfrmCorPedidoVenda::DBGrid1DblClick()
             }
             std::optional<QString> quantity = common;
             if (!quantity) {
-                quantity = Dialogs().inputBox(
-                    QuantityCaption,
-                    QStringLiteral("Informe a Quantidade - COR") +
-                        column(*m_colours, row, "COD").toString(),
-                    QStringLiteral("0"));
+                quantity = Dialogs().inputBox(QuantityCaption,
+                                              QStringLiteral("Informe a Quantidade - COR") +
+                                                  column(*m_colours, row, "COD").toString(),
+                                              QStringLiteral("0"));
             }
             if (!quantity) {
-                continue;   // a colour given up
+                continue; // a colour given up
             }
             if (marked++ == 0) {
                 completeLine(row, *quantity, price, priceText);

@@ -77,11 +77,9 @@ void TfrmLeitorVenda::readCode(const QString &code)
         m_code->clear();
         if (quantity) {
             // The total is the price until the line is stored and recomputed.
-            StoreProductLine(m_connection, m_items, m_saleId, *product, *quantity,
-                             product->price);
+            StoreProductLine(m_connection, m_items, m_saleId, *product, *quantity, product->price);
             stored = true;
-            if (product->hasColours &&
-                m_items.value(QStringLiteral("ID_COR")).toInt() <= 0) {
+            if (product->hasColours && m_items.value(QStringLiteral("ID_COR")).toInt() <= 0) {
                 Dialogs().information(QStringLiteral("Selecione uma COR"));
                 ShowModalAndFree<TfrmCorPedidoVenda>(m_connection, m_items, m_saleId, this);
             }

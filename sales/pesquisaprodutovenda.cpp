@@ -64,12 +64,12 @@ void TfrmPesquisaProdutoVenda::setupUi()
     m_grid = new DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(m_products);
-    m_grid->setColumns({DBGridColumn::text(QStringLiteral("ID"), QString(), 50),
-                        DBGridColumn::text(QStringLiteral("REF"), QString(), 90),
-                        DBGridColumn::text(QStringLiteral("ITEM"), QString(), 260),
-                        DBGridColumn::text(QStringLiteral("PRECO_VENDA"), QString(), 100),
-                        DBGridColumn::text(QStringLiteral("QTD"),
-                                           QStringLiteral("QTD / ESTOQUE"), 90)});
+    m_grid->setColumns(
+        {DBGridColumn::text(QStringLiteral("ID"), QString(), 50),
+         DBGridColumn::text(QStringLiteral("REF"), QString(), 90),
+         DBGridColumn::text(QStringLiteral("ITEM"), QString(), 260),
+         DBGridColumn::text(QStringLiteral("PRECO_VENDA"), QString(), 100),
+         DBGridColumn::text(QStringLiteral("QTD"), QStringLiteral("QTD / ESTOQUE"), 90)});
     m_grid->setReadOnly(true);
     m_grid->setRowSelect(true);
     m_grid->installEventFilter(this);

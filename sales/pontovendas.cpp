@@ -7,6 +7,7 @@
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/money.h"
+#include "registries/registrydatasets.h"
 #include "sales/pointofsalelinks.h"
 #include "sales/saledata.h"
 #include "ui/datasetfill.h"
@@ -25,8 +26,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <functional>
 
 SC_REGISTER_WINDOW("Vendas/Ponto de Vendas - Rápido", TfrmPontoVendas);
 
@@ -94,7 +98,7 @@ void TfrmPontoVendas::setupUi()
 {
     setObjectName(QStringLiteral("frmPontoVendas"));
     setWindowTitle(QStringLiteral("Ponto de Vendas"));
-    resize(980, 620);
+    resize(1060, 620);
 
     m_date = edit(m_sales, "DT_SAIDA", "DBEdit1", this);
     m_date->installEventFilter(this);
@@ -104,6 +108,8 @@ void TfrmPontoVendas::setupUi()
     m_seller->setObjectName(QStringLiteral("DBComboBox1"));
     m_seller->setDataField(&m_sales, QStringLiteral("VENDEDOR"));
     m_seller->setMinimumWidth(220);
+    m_date->setMaximumWidth(110);
+    m_code->setMaximumWidth(70);
 
     auto *top = new QHBoxLayout;
     top->addWidget(caption(QStringLiteral("DATA DE SAIDA"), this));
@@ -111,20 +117,21 @@ void TfrmPontoVendas::setupUi()
     top->addWidget(m_code);
     top->addSpacing(16);
     top->addWidget(caption(QStringLiteral("VENDEDOR"), this));
-    top->addWidget(m_seller, 1);
+    top->addWidget(m_seller);
+    top->addStretch(1);
 
     m_lines = new DBGrid(this);
     m_lines->setObjectName(QStringLiteral("DBGrid1"));
     m_lines->setDataSet(&m_items);
     DBGridColumn id = DBGridColumn::text(QStringLiteral("ID"), QString(), 50);
-    id.readOnly = true;   // given when the line is stored
+    id.readOnly = true; // given when the line is stored
     m_lines->setColumns({id, DBGridColumn::text(QStringLiteral("REF"), QString(), 80),
-                         DBGridColumn::text(QStringLiteral("ITEM"), QString(), 220),
+                         DBGridColumn::text(QStringLiteral("ITEM"), QString(), 200),
                          DBGridColumn::text(QStringLiteral("QUANT"), QString(), 60),
                          DBGridColumn::text(QStringLiteral("VALOR_UNI"), QString(), 90),
                          DBGridColumn::text(QStringLiteral("VALOR_TOTAL"), QString(), 90),
-                         DBGridColumn::text(QStringLiteral("ID_COR"), QString(), 60),
-                         DBGridColumn::text(QStringLiteral("COR"), QString(), 120)});
+                         DBGridColumn::text(QStringLiteral("ID_COR"), QString(), 55),
+                         DBGridColumn::text(QStringLiteral("COR"), QString(), 110)});
     m_lines->setAllowInsert(true);
     m_lines->setAllowDelete(true);
 
@@ -165,8 +172,8 @@ void TfrmPontoVendas::setupUi()
     help->addWidget(caption(QStringLiteral("Tecla TAB - usado para passar de uma coluna para "
                                            "outra e atualizar valores."),
                             this, "Label8"));
-    help->addWidget(caption(QStringLiteral("Tecla DELETE - usado para excluir  item"), this,
-                            "Label9"));
+    help->addWidget(
+        caption(QStringLiteral("Tecla DELETE - usado para excluir  item"), this, "Label9"));
     help->addWidget(caption(QStringLiteral("Tecla ENTER - usado para atualizar informações."),
                             this, "Label10"));
     help->addWidget(caption(QStringLiteral("F5 - Pesquisar produto"), this, "Label11"));
@@ -232,8 +239,7 @@ void TfrmPontoVendas::connectSignals()
     connect(m_save, &QPushButton::clicked, this, &TfrmPontoVendas::Button2Click);
     connect(m_cancel, &QPushButton::clicked, this, &TfrmPontoVendas::Button6Click);
     connect(m_finish, &QPushButton::clicked, this, &TfrmPontoVendas::Button7Click);
-    connect(m_searchAction, &QAction::triggered, this,
-            &TfrmPontoVendas::PesquisarProdutosClick);
+    connect(m_searchAction, &QAction::triggered, this, &TfrmPontoVendas::PesquisarProdutosClick);
     connect(m_returnAction, &QAction::triggered, this, &TfrmPontoVendas::DevolverClick);
     connect(m_printCurrent, &QAction::triggered, this, &TfrmPontoVendas::VendaAtualClick);
     connect(m_readerAction, &QAction::triggered, this, &TfrmPontoVendas::UsarLeitorClick);
@@ -257,17 +263,8 @@ void TfrmPontoVendas::connectSignals()
             &TfrmPontoVendas::DBComboBox1Exit);
 
     connect(m_lines->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                if (!m_busy && previous.isValid() && current.isValid() &&
-                    current.column() != previous.column()) {
-                    // Once the grid has finished moving: the line may be
-                    // stored and shown again.
-                    QMetaObject::invokeMethod(this, &TfrmPontoVendas::DBGrid1ColExit,
-                                              Qt::QueuedConnection);
-                }
-            });
-    connect(m_lines, &QAbstractItemView::doubleClicked, this,
-            &TfrmPontoVendas::DBGrid1DblClick);
+            &TfrmPontoVendas::DBGrid1CellChanged);
+    connect(m_lines, &QAbstractItemView::doubleClicked, this, &TfrmPontoVendas::DBGrid1DblClick);
     connect(m_lines, &DBGrid::deleteRequested, this, &TfrmPontoVendas::deleteLines);
     connect(m_lines, &DBGrid::enterPressed, this, [this] {
         if (m_items.state() == ClientDataSet::State::Browse && m_items.recNo() >= 0 &&
@@ -289,6 +286,26 @@ void TfrmPontoVendas::connectSignals()
     connect(&m_items, &ClientDataSet::rowsAppended, this, &TfrmPontoVendas::refreshLabels);
 }
 
+void TfrmPontoVendas::DBGrid1CellChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (!current.isValid() || m_restoringColumn) {
+        return;
+    }
+    if (!previous.isValid()) {
+        // The lines were read again: the grid stays in the user's column.
+        if (m_lastColumn > 0 && current.column() != m_lastColumn) {
+            const QScopedValueRollback restoring(m_restoringColumn, true);
+            m_lines->setCurrentIndex(m_lines->model()->index(current.row(), m_lastColumn));
+        }
+        return;
+    }
+    m_lastColumn = current.column();
+    if (!m_busy && current.column() != previous.column()) {
+        // Once the grid has finished moving: the line may be stored and shown again.
+        QMetaObject::invokeMethod(this, &TfrmPontoVendas::DBGrid1ColExit, Qt::QueuedConnection);
+    }
+}
+
 void TfrmPontoVendas::FormCreate()
 {
     CentreWindow(this);
@@ -296,20 +313,28 @@ void TfrmPontoVendas::FormCreate()
     if (!RequireLevel(LoggedUserLevel(), 1, this)) {
         return;
     }
-    try {
-        ClientDataSet &sellers = SharedDataSet(QStringLiteral("CDSvendedor"));
+    // Each step on its own: without the sellers the sale can still be rung up.
+    const auto step = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DbError &error) {
+            Dialogs().error(error.message());
+        }
+    };
+    step([this] {
+        ClientDataSet &sellers = SellersDataSet();
         if (!sellers.isActive()) {
             sellers.open();
         }
         FillDbComboBox(sellers, QStringLiteral("NOME"), QStringLiteral("ID"), m_seller);
+    });
+    step([this] {
         ClientDataSet &products = SharedDataSet(QStringLiteral("CDSestoque"));
         ApplyFilter(products, QStringLiteral("SETOR='Vendas'"));
         FillPickList(products, QStringLiteral("REF"), m_lines,
                      m_lines->columnOf(QStringLiteral("REF")));
-        ApplyFilter(m_sales, QStringLiteral("STATUS='0'"));
-    } catch (const DbError &error) {
-        Dialogs().error(error.message());
-    }
+    });
+    step([this] { ApplyFilter(m_sales, QStringLiteral("STATUS='0'")); });
     CDSvendaDataChange();
     if (m_date->text().isEmpty()) {
         m_date->setText(BrazilianDateText(QDate::currentDate()));

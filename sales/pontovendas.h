@@ -16,6 +16,7 @@ class DBGrid;
 class DBRadioGroup;
 class QAction;
 class QLabel;
+class QModelIndex;
 class QMenuBar;
 class QPushButton;
 
@@ -30,11 +31,11 @@ public:
     // The sale being rung up; 0 when there is none.
     int currentSaleId() const;
 
-    void Button5Click();   // NOVO
-    void Button2Click();   // Gravar
-    void Button6Click();   // CANCELAR COMPRA
-    void Button7Click();   // FINALIZAR COMPRA
-    void DevolverClick();  // Vendas > Devolver venda ao estoque
+    void Button5Click();           // NOVO
+    void Button2Click();           // Gravar
+    void Button6Click();           // CANCELAR COMPRA
+    void Button7Click();           // FINALIZAR COMPRA
+    void DevolverClick();          // Vendas > Devolver venda ao estoque
     void VendaAtualClick();        // Imprimir > Venda Atual
     void PesquisarProdutosClick(); // F5
     void UsarLeitorClick();
@@ -44,6 +45,7 @@ public:
     void DBComboBox1Exit();
     // Leaving a cell of the lines grid: the line takes its product.
     void DBGrid1ColExit();
+    void DBGrid1CellChanged(const QModelIndex &current, const QModelIndex &previous);
     void DBGrid1DblClick();
     // The Delete key: the current line, or every colour of its reference.
     void deleteLines();
@@ -61,6 +63,7 @@ private:
     void filterLines(int saleId);
     // Stores the edits of the sale row so an operation sees them.
     bool storeSale();
+    void dropEmptyLine();
     // Shows the sale again from the database, on that sale when it is still listed.
     void reloadSale(int saleId);
     // A sale chosen in a sale list, finished or not, becomes the current one.
@@ -77,8 +80,10 @@ private:
     ClientDataSet &m_sales;
     ClientDataSet &m_items;
     int m_filteredSale = -1;
-    bool m_busy = false;     // a grid cell being handled
-    bool m_saving = false;   // "Gravar" or the change in progress
+    bool m_busy = false;   // a grid cell being handled
+    bool m_saving = false; // "Gravar" or the change in progress
+    int m_lastColumn = -1; // the lines grid's column the user is in
+    bool m_restoringColumn = false;
 
     QMenuBar *m_menu;
     QAction *m_searchAction;
@@ -88,19 +93,19 @@ private:
     QAction *m_printCurrent;
     QAction *m_printSummary;
     QAction *m_readerAction;
-    DBEdit *m_date;        // DBEdit1
-    DBEdit *m_code;        // DBEdit6
-    DBComboBox *m_seller;  // DBComboBox1
-    DBGrid *m_lines;       // DBGrid1
-    DBEdit *m_total;       // DBEdit2
-    DBRadioGroup *m_payment;   // DBRadioGroup2
-    DBEdit *m_discount;    // DBEdit4
-    DBEdit *m_paid;        // DBEdit3
-    DBEdit *m_change;      // DBEdit5
-    QLabel *m_lineCount;   // Label12
-    QLabel *m_pieceCount;  // Label13
-    QPushButton *m_new;    // Button5
-    QPushButton *m_save;   // Button2
-    QPushButton *m_cancel; // Button6
-    QPushButton *m_finish; // Button7
+    DBEdit *m_date;          // DBEdit1
+    DBEdit *m_code;          // DBEdit6
+    DBComboBox *m_seller;    // DBComboBox1
+    DBGrid *m_lines;         // DBGrid1
+    DBEdit *m_total;         // DBEdit2
+    DBRadioGroup *m_payment; // DBRadioGroup2
+    DBEdit *m_discount;      // DBEdit4
+    DBEdit *m_paid;          // DBEdit3
+    DBEdit *m_change;        // DBEdit5
+    QLabel *m_lineCount;     // Label12
+    QLabel *m_pieceCount;    // Label13
+    QPushButton *m_new;      // Button5
+    QPushButton *m_save;     // Button2
+    QPushButton *m_cancel;   // Button6
+    QPushButton *m_finish;   // Button7
 };

@@ -32,6 +32,15 @@ bool isEditing(const ClientDataSet &dataset)
 
 } // namespace
 
+void TfrmPontoVendas::dropEmptyLine()
+{
+    // A line appended in the grid and left without a reference is no line.
+    if (m_items.state() == ClientDataSet::State::Insert &&
+        m_items.text(QStringLiteral("REF")).trimmed().isEmpty()) {
+        m_items.cancel();
+    }
+}
+
 bool TfrmPontoVendas::storeSale()
 {
     const ApplyResult result = m_sales.applyUpdates(ClientDataSet::ErrorsTolerated);
@@ -101,6 +110,7 @@ bool TfrmPontoVendas::saveSale()
     }
     const QScopedValueRollback saving(m_saving, true);
     try {
+        dropEmptyLine();
         m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
         if (!storeSale()) {
             return false;
@@ -177,14 +187,14 @@ void TfrmPontoVendas::DBGrid1ColExit()
     const QString ref = m_items.text(QStringLiteral("REF")).trimmed();
     try {
         if (m_items.state() == ClientDataSet::State::Insert) {
+            if (ref.isEmpty()) {
+                return; // nothing typed yet: a new line is not stored empty
+            }
             if (m_items.value(QStringLiteral("ID")).isNull()) {
                 const int line = NextId(m_conexao, QStringLiteral("LISTAVENDA"));
                 m_items.setValue(QStringLiteral("ID"), line);
             }
             m_items.setValue(QStringLiteral("ID_COMPRA"), sale);
-            if (ref.isEmpty()) {
-                return;   // nothing typed yet: a new line is not stored empty
-            }
         }
         if (isEditing(m_items) && !ref.isEmpty()) {
             const std::optional<SaleProduct> product = FindSaleProduct(m_conexao, ref);
@@ -249,6 +259,7 @@ void TfrmPontoVendas::deleteLines()
         return;
     }
     try {
+        dropEmptyLine();
         const QString warning = QStringLiteral("AVISO");
         if (!Dialogs().question(warning, QStringLiteral("Deseja realmente excluir?"))) {
             Dialogs().information(QStringLiteral("Operação cancelada"));

@@ -77,13 +77,13 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
 
     AddCompanyHeader(layout.pageHeader, company);
     const qreal top = layout.pageHeader.height + 2;
-    layout.pageHeader.add(ReportItem::staticText({0, top, width, 8},
-                                                 QStringLiteral("Lista de Compras"),
-                                                 Qt::AlignHCenter | Qt::AlignVCenter))
+    layout.pageHeader
+        .add(ReportItem::staticText({0, top, width, 8}, QStringLiteral("Lista de Compras"),
+                                    Qt::AlignHCenter | Qt::AlignVCenter))
         .setBold()
         .setPointSize(14);
-    layout.pageHeader.add(ReportItem::staticText(
-        {0, top + 9, width, 6}, QStringLiteral("Cod. Compra: %1").arg(sale.id)));
+    layout.pageHeader.add(ReportItem::staticText({0, top + 9, width, 6},
+                                                 QStringLiteral("Cod. Compra: %1").arg(sale.id)));
     layout.pageHeader.height = top + 16;
 
     layout.title.add(ReportItem::staticText({0, 1, 60, 6}, QStringLiteral("Data ") + sale.date));
@@ -91,8 +91,9 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
                                             QStringLiteral("Cliente: ") + sale.customer));
     layout.title.height = 8;
     if (withPrices) {
-        layout.title.add(ReportItem::staticText(
-                             {0, 8, width, 6}, QStringLiteral("Total da Compra: ") + sale.total))
+        layout.title
+            .add(ReportItem::staticText({0, 8, width, 6},
+                                        QStringLiteral("Total da Compra: ") + sale.total))
             .setBold();
         layout.title.height = 15;
     }
@@ -100,8 +101,8 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
     layout.columnHeader.height = 7;
     layout.detail.height = 6;
     for (const Column &column : columns(withPrices)) {
-        layout.columnHeader.add(
-                ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
+        layout.columnHeader
+            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
             .setBold();
         layout.detail.add(ReportItem::field({column.left, 0, column.width, 6}, column.field));
     }

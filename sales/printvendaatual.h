@@ -11,9 +11,9 @@ class Connection;
 struct CurrentSaleHeading
 {
     int id = 0;
-    QString date;       // DT_SAIDA
-    QString customer;   // CLIENTE
-    QString total;      // TOTAL as stored
+    QString date;     // DT_SAIDA
+    QString customer; // CLIENTE
+    QString total;    // TOTAL as stored
 };
 
 CurrentSaleHeading ReadCurrentSaleHeading(Connection &connection, int saleId);

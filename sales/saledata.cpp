@@ -3,6 +3,10 @@
 #include "data/money.h"
 #include "data/sharedops.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 namespace {
 
 QVariant nullableInt(const std::optional<int> &value)
@@ -34,10 +38,10 @@ std::optional<SaleProduct> findProduct(Connection &connection, const QString &co
     SaleProduct product{query.value(0).toInt(), query.value(1).toString(),
                         query.value(2).toString(), query.value(3).toString(), false};
     query.finish();
-    product.hasColours = SelectValue(connection,
-                                     QStringLiteral("select first 1 1 from COR where ID_PROD = ?"),
-                                     {product.id})
-                             .isValid();
+    product.hasColours =
+        SelectValue(connection, QStringLiteral("select first 1 1 from COR where ID_PROD = ?"),
+                    {product.id})
+            .isValid();
     return product;
 }
 
@@ -93,8 +97,8 @@ int AddSaleLine(Connection &connection, int saleId, const SaleLineInput &line)
     RunAction(connection, [&] {
         id = NextId(connection, QStringLiteral("LISTAVENDA"));
         const double total = ParseMoney(line.quantity) * ParseMoney(line.unitPrice);
-        const QVariant product = line.productId > 0 ? QVariant(line.productId)
-                                                    : QVariant(QMetaType(QMetaType::Int));
+        const QVariant product =
+            line.productId > 0 ? QVariant(line.productId) : QVariant(QMetaType(QMetaType::Int));
         ExecSql(connection,
                 QStringLiteral("insert into LISTAVENDA (ID, REF, ID_COMPRA, QUANT, ITEM, ID_COR, "
                                "COR, VALOR_UNI, VALOR_TOTAL, ID_PROD) "
@@ -112,8 +116,10 @@ QList<SaleLine> ReadSaleLines(Connection &connection, int saleId)
 {
     QList<SaleLine> lines;
     SqlQuery query(connection);
+    // Sorted here: an "order by ID" walks the whole table along its key
+    // instead of taking the sale's few lines from the ID_COMPRA index.
     query.exec(QStringLiteral("select ID, REF, ITEM, QUANT, VALOR_UNI, VALOR_TOTAL, ID_COR, COR, "
-                              "ID_PROD from LISTAVENDA where ID_COMPRA = ? order by ID"),
+                              "ID_PROD from LISTAVENDA where ID_COMPRA = ?"),
                {saleId});
     while (query.next()) {
         SaleLine line;
@@ -128,6 +134,8 @@ QList<SaleLine> ReadSaleLines(Connection &connection, int saleId)
         line.productId = positiveInt(query.value(8));
         lines << line;
     }
+    std::sort(lines.begin(), lines.end(),
+              [](const SaleLine &a, const SaleLine &b) { return a.id < b.id; });
     return lines;
 }
 
@@ -179,14 +187,8 @@ SaveSaleResult SaveSale(Connection &connection, int saleId, const SaveSaleInput 
     RunAction(connection, [&] {
         result = SaveSaleResult();
         QStringList totals;
-        {
-            SqlQuery lines(connection);
-            lines.exec(QStringLiteral("select VALOR_TOTAL from LISTAVENDA where ID_COMPRA = ? "
-                                      "order by ID"),
-                       {saleId});
-            while (lines.next()) {
-                totals << lines.value(0).toString().trimmed();
-            }
+        for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
+            totals << line.total.trimmed();
         }
         double sum = 0;
         for (const QString &total : std::as_const(totals)) {
@@ -257,18 +259,29 @@ std::optional<int> WholeQuantity(const QString &text)
 
 std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
 {
+    // The colours of all lines in one read: through a server each read is a
+    // round trip.
+    QHash<int, int> colourStock;
+    {
+        SqlQuery colours(connection);
+        colours.exec(QStringLiteral("select c.ID, c.QTD from COR c join LISTAVENDA l "
+                                    "on l.ID_COR = c.ID where l.ID_COMPRA = ?"),
+                     {saleId});
+        while (colours.next()) {
+            colourStock.insert(colours.value(0).toInt(), colours.value(1).toInt());
+        }
+    }
     for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
         const std::optional<int> quantity = WholeQuantity(line.quantity);
         StockShortage shortage{StockShortage::Kind::NotEnough, line.id, line.ref,
                                line.colourId.has_value()};
         if (line.colourId) {
-            const QVariant stock = SelectValue(
-                connection, QStringLiteral("select QTD from COR where ID = ?"), {*line.colourId});
-            if (!quantity || !stock.isValid()) {
+            const auto stock = colourStock.constFind(*line.colourId);
+            if (!quantity || stock == colourStock.constEnd()) {
                 shortage.kind = StockShortage::Kind::ColourUnreadable;
                 return shortage;
             }
-            if (*quantity > stock.toInt()) {
+            if (*quantity > stock.value()) {
                 return shortage;
             }
             continue;

@@ -35,7 +35,7 @@ struct SaleProduct
     int id = 0;
     QString ref;
     QString item;
-    QString price;        // PRECO_VENDA as stored
+    QString price; // PRECO_VENDA as stored
     bool hasColours = false;
 };
 std::optional<SaleProduct> FindSaleProduct(Connection &connection, const QString &ref);
@@ -46,10 +46,10 @@ struct SaleLineInput
     int productId = 0;
     QString ref;
     QString item;
-    QString quantity;              // QUANT as typed
-    QString unitPrice;             // VALOR_UNI: the product's PRECO_VENDA text, or typed
-    std::optional<int> colourId;   // ID_COR
-    QString colour;                // COR: colour name, a blank and the size
+    QString quantity;            // QUANT as typed
+    QString unitPrice;           // VALOR_UNI: the product's PRECO_VENDA text, or typed
+    std::optional<int> colourId; // ID_COR
+    QString colour;              // COR: colour name, a blank and the size
 };
 // Stores a line and brings the sale's totals up to date. Gives the line's ID.
 int AddSaleLine(Connection &connection, int saleId, const SaleLineInput &line);
@@ -63,7 +63,7 @@ struct SaleLine
     QString quantity;
     QString unitPrice;
     QString total;
-    std::optional<int> colourId;   // only a colour row above 0
+    std::optional<int> colourId; // only a colour row above 0
     QString colour;
     std::optional<int> productId;
 };
@@ -84,16 +84,16 @@ QString DiscountedTotalText(double sum, const QString &discount);
 // before; this writes TOTAL, DT_FILTRO, VENDEDOR and ID_VEND.
 struct SaveSaleInput
 {
-    QString discount;                // the discount box
-    QString dateText;                // the date box, day/month/year
-    QString seller;                  // the seller box's text
-    std::optional<int> sellerId;     // the chosen item's seller, when there is one
+    QString discount;            // the discount box
+    QString dateText;            // the date box, day/month/year
+    QString seller;              // the seller box's text
+    std::optional<int> sellerId; // the chosen item's seller, when there is one
 };
 struct SaveSaleResult
 {
-    QString total;                   // TOTAL as stored
-    bool dateReadable = true;        // false: DT_FILTRO was left as it was
-    bool sellerChosen = true;        // false: no seller text and no item chosen
+    QString total;            // TOTAL as stored
+    bool dateReadable = true; // false: DT_FILTRO was left as it was
+    bool sellerChosen = true; // false: no seller text and no item chosen
 };
 SaveSaleResult SaveSale(Connection &connection, int saleId, const SaveSaleInput &input);
 
@@ -112,9 +112,9 @@ std::optional<int> WholeQuantity(const QString &text);
 struct StockShortage
 {
     enum class Kind {
-        NotEnough,         // more than the colour or product holds
-        ColourUnreadable,  // a coloured line whose check cannot be made
-        ColourMissing,     // a plain line of a product that keeps its stock in colours
+        NotEnough,        // more than the colour or product holds
+        ColourUnreadable, // a coloured line whose check cannot be made
+        ColourMissing,    // a plain line of a product that keeps its stock in colours
     };
     Kind kind = Kind::NotEnough;
     int lineId = 0;
@@ -143,7 +143,7 @@ struct SaleSeller
 {
     int id = 0;
     QString name;
-    QString commission;   // COMISSAO as typed
+    QString commission; // COMISSAO as typed
 };
 std::optional<SaleSeller> FindSaleSeller(Connection &connection, const QVariant &sellerId);
 
@@ -152,9 +152,9 @@ double SaleCommission(double total, const QString &rate);
 
 struct FinishSaleOptions
 {
-    QString paymentForm;             // FORMA_PGTO; any other text posts no payment
-    QList<QDate> cardDueDates;       // one per card instalment, in order
-    QString commissionRate;          // the confirmed commission percentage
+    QString paymentForm;       // FORMA_PGTO; any other text posts no payment
+    QList<QDate> cardDueDates; // one per card instalment, in order
+    QString commissionRate;    // the confirmed commission percentage
     QDate today = QDate::currentDate();
     // Runs at the commission step, inside the transaction; tests make it throw.
     std::function<void()> atCommission;

@@ -14,8 +14,7 @@ struct SaleProduct;
 // Fills the line being inserted, or appends one, with the product, the
 // quantity, the product's price text and VALOR_TOTAL, then posts it.
 void StoreProductLine(Connection &connection, ClientDataSet &items, int saleId,
-                      const SaleProduct &product, const QString &quantity,
-                      const QString &total);
+                      const SaleProduct &product, const QString &quantity, const QString &total);
 
 // The current line's product, when it keeps its stock in colours and the
 // line has no colour yet.

@@ -17,6 +17,8 @@ private slots:
     void filterSelectsTheSameRowsThroughSqlAndInMemory();
     void filterIsSentToTheDatabase_data();
     void filterIsSentToTheDatabase();
+    void filteredSortDoesNotWalkTheOrderIndex_data();
+    void filteredSortDoesNotWalkTheOrderIndex();
     void reopenKeepsFilterAndRunsTheQueryAgain();
     void invalidFilterIsRefusedAndLeavesRows();
     void editedRowLeavesTheFilteredView();
@@ -132,6 +134,37 @@ void TestClientDataSet::filterIsSentToTheDatabase()
     QFETCH(QString, sql);
     QFETCH(QString, expected);
     QCOMPARE(AddConditionToSelect(sql, "X = ?"), expected);
+}
+
+void TestClientDataSet::filteredSortDoesNotWalkTheOrderIndex_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("integer") << "select * from T where (ID>0) and (X = ?) order by ID ASC"
+                             << "select * from T where (ID>0) and (X = ?) order by ID + 0 ASC";
+    QTest::newRow("text and two columns")
+        << "select * from T where X = ? order by NOME desc, ID"
+        << "select * from T where X = ? order by NOME || '' desc, ID + 0";
+    QTest::newRow("unknown column left alone") << "select * from T where X = ? order by ZZ"
+                                               << "select * from T where X = ? order by ZZ";
+    QTest::newRow("expression left alone") << "select * from T where X = ? order by upper(NOME)"
+                                           << "select * from T where X = ? order by upper(NOME)";
+}
+
+void TestClientDataSet::filteredSortDoesNotWalkTheOrderIndex()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    const auto isText = [](const QString &name) -> std::optional<bool> {
+        if (name == "ID") {
+            return false;
+        }
+        if (name == "NOME") {
+            return true;
+        }
+        return std::nullopt;
+    };
+    QCOMPARE(SortWithoutNavigation(sql, isText), expected);
 }
 
 void TestClientDataSet::reopenKeepsFilterAndRunsTheQueryAgain()

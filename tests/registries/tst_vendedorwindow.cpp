@@ -140,11 +140,11 @@ void TestVendedorWindow::newSellerIsStoredOnLeavingItsFirstCellThenSaved()
     QTest::mouseClick(include, Qt::LeftButton);
     ClientDataSet &sellers = SharedDataSet("CDSvendedor");
     QCOMPARE(sellers.state(), ClientDataSet::State::Insert);
-    QCOMPARE(sellers.value("ID").toInt(), 1);   // the first seller of an empty table
+    QCOMPARE(sellers.value("ID").toInt(), 1); // the first seller of an empty table
     QVERIFY(storedSellers().isEmpty());
     QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
 
-    type(window, 0, "NOME", "Carla");   // leaving the cell stores the row
+    type(window, 0, "NOME", "Carla"); // leaving the cell stores the row
     QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Carla", "", ""}}));
     QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
 
@@ -167,7 +167,7 @@ void TestVendedorWindow::deleteRemovesTheSellerWithoutAsking()
     TfrmVendedor window;
     show(window);
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
-    grid->setCurrentIndex(grid->dataModel()->index(0, 1));   // Beto, the newest
+    grid->setCurrentIndex(grid->dataModel()->index(0, 1)); // Beto, the newest
     QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
     QVERIFY(m_dialogs->calls().isEmpty());
     QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Ana", "5", ""}}));

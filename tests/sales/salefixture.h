@@ -8,12 +8,12 @@
 
 struct SaleFixture
 {
-    int shirt = 0;            // "C100", "Camiseta", R$ 50,00, colours below
-    int white = 0;            // "Branco P": 10 pieces
-    int black = 0;            // "Preto M": 5 pieces
-    int trousers = 0;         // "S200", "Calça", R$ 100,00, 20 pieces, barcode below
-    int seller = 0;           // "Ana Paula", 5 %
-    int sellerWithout = 0;    // "Beto", 0 %
+    int shirt = 0;         // "C100", "Camiseta", R$ 50,00, colours below
+    int white = 0;         // "Branco P": 10 pieces
+    int black = 0;         // "Preto M": 5 pieces
+    int trousers = 0;      // "S200", "Calça", R$ 100,00, 20 pieces, barcode below
+    int seller = 0;        // "Ana Paula", 5 %
+    int sellerWithout = 0; // "Beto", 0 %
 };
 
 inline const QString TrousersBarcode = QStringLiteral("7890000000200");

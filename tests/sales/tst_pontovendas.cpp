@@ -12,6 +12,7 @@
 #include "sales/pointofsalelinks.h"
 #include "sales/pontovendas.h"
 #include "sales/saledata.h"
+#include "tests/sales/pontovendasdriver.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demodata.h"
@@ -37,47 +38,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// Runs the action on the window of that class once it shows: a modal window
-// holds the test's own code until it closes.
-template <class Window>
-void WhenShown(std::function<void(Window *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, action, ticks] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Window *>(widget);
-            if (window && window->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(window);
-                return;
-            }
-        }
-        if (++*ticks > 500) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
-QStringList DialogDefaults(const ScriptedDialogService &dialogs)
-{
-    QStringList defaults;
-    for (const DialogCall &call : dialogs.calls()) {
-        if (call.kind == DialogCall::Kind::InputBox) {
-            defaults << call.defaultText;
-        }
-    }
-    return defaults;
-}
-
-} // namespace
-
 class TestPontoVendas : public QObject
 {
     Q_OBJECT
@@ -100,22 +60,6 @@ private slots:
 
 private:
     void openModule(bool demo);
-    void show(TfrmPontoVendas &window);
-    DBGrid *grid(TfrmPontoVendas &window);
-    template <class Widget>
-    Widget *child(TfrmPontoVendas &window, const char *name)
-    {
-        return window.findChild<Widget *>(QLatin1String(name));
-    }
-    // Types into a cell of the current line as a user does: F2, text, Enter.
-    void typeCell(TfrmPontoVendas &window, const QString &field, const QString &text);
-    void addLine(TfrmPontoVendas &window, const QString &ref, const QString &quantity);
-    // Types into a box and leaves it for the next one.
-    void typeInto(QLineEdit *box, const QString &text, QWidget *next);
-    void chooseSeller(TfrmPontoVendas &window, const QString &name);
-    void newSale(TfrmPontoVendas &window);
-    QString saleColumn(int sale, const QString &column);
-
     Connection m_db;
     QTemporaryDir m_folder;
     std::unique_ptr<DMconexao> m_module;
@@ -143,9 +87,7 @@ void TestPontoVendas::openModule(bool demo)
     DB_CHECK(user = AddUser(m_db, "caixa", "1234", 1));
     m_module = std::make_unique<DMconexao>(m_db);
     DeclareAllSharedDatasets(*m_module);
-    if (!m_module->has("CDSvendedor")) {
-        DeclareRegistryDatasets(*m_module);
-    }
+    DeclareRegistryDatasets(*m_module);
     DB_CHECK(m_module->openAtCreation());
     DB_CHECK(SetLoggedUser(user));
 }
@@ -157,95 +99,11 @@ void TestPontoVendas::cleanup()
     m_module.reset();
 }
 
-void TestPontoVendas::show(TfrmPontoVendas &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-DBGrid *TestPontoVendas::grid(TfrmPontoVendas &window)
-{
-    return child<DBGrid>(window, "DBGrid1");
-}
-
-void TestPontoVendas::typeCell(TfrmPontoVendas &window, const QString &field,
-                               const QString &text)
-{
-    DBGrid *lines = grid(window);
-    ClientDataSet &items = SharedDataSet("CDSitens");
-    lines->setFocus();
-    lines->setCurrentIndex(lines->dataModel()->index(items.recNo(), lines->columnOf(field)));
-    QTest::keyClick(lines, Qt::Key_F2);
-    // REF offers the products' references; the other cells are plain boxes.
-    QWidget *editor = QApplication::focusWidget();
-    if (auto *pick = qobject_cast<QComboBox *>(editor)) {
-        pick->lineEdit()->selectAll();
-    } else if (auto *box = qobject_cast<QLineEdit *>(editor)) {
-        box->selectAll();
-    } else {
-        QFAIL("no cell editor");
-    }
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-void TestPontoVendas::addLine(TfrmPontoVendas &window, const QString &ref,
-                              const QString &quantity)
-{
-    ClientDataSet &items = SharedDataSet("CDSitens");
-    const int before = CountRows(m_db, "LISTAVENDA", "ID_COMPRA = ?", {window.currentSaleId()});
-    grid(window)->setFocus();
-    QTest::keyClick(grid(window), Qt::Key_Insert);
-    QCOMPARE(items.state(), ClientDataSet::State::Insert);
-    typeCell(window, "REF", ref);   // leaving the cell, the line takes its product
-    QTRY_COMPARE(CountRows(m_db, "LISTAVENDA", "ID_COMPRA = ?", {window.currentSaleId()}),
-                 before + 1);
-    QTRY_COMPARE(items.state(), ClientDataSet::State::Browse);
-    const int line = items.value("ID").toInt();
-    typeCell(window, "QUANT", quantity);
-    QTRY_COMPARE(SelectValue(m_db, "select QUANT from LISTAVENDA where ID = ?", {line})
-                     .toString(),
-                 quantity);
-    QTRY_COMPARE(items.state(), ClientDataSet::State::Browse);
-}
-
-void TestPontoVendas::typeInto(QLineEdit *box, const QString &text, QWidget *next)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    next->setFocus();
-    QTRY_VERIFY(!box->hasFocus());
-}
-
-void TestPontoVendas::chooseSeller(TfrmPontoVendas &window, const QString &name)
-{
-    auto *seller = child<DBComboBox>(window, "DBComboBox1");
-    typeInto(seller->lineEdit(), name, child<DBEdit>(window, "DBEdit4"));
-    QTRY_COMPARE(saleColumn(window.currentSaleId(), "VENDEDOR"), name);
-}
-
-void TestPontoVendas::newSale(TfrmPontoVendas &window)
-{
-    const int before = window.currentSaleId();
-    QTest::mouseClick(child<QPushButton>(window, "Button5"), Qt::LeftButton);
-    QVERIFY(window.currentSaleId() > before);
-}
-
-QString TestPontoVendas::saleColumn(int sale, const QString &column)
-{
-    return SelectValue(m_db, QString("select %1 from PONTOVENDA where ID = ?").arg(column),
-                       {sale})
-        .toString();
-}
-
 void TestPontoVendas::opensWithItsControls()
 {
     QVERIFY(WindowRegistry::has("Vendas/Ponto de Vendas - Rápido"));
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     QCOMPARE(window.windowTitle(), QString("Ponto de Vendas"));
     const QList<QPair<const char *, QString>> buttons = {{"Button5", "NOVO"},
                                                          {"Button2", "Gravar"},
@@ -254,7 +112,7 @@ void TestPontoVendas::opensWithItsControls()
     for (const auto &[name, text] : buttons) {
         QCOMPARE(child<QPushButton>(window, name)->text(), text);
     }
-    QVERIFY(!child<QPushButton>(window, "Button7")->isEnabled());   // no open sale yet
+    QVERIFY(!child<QPushButton>(window, "Button7")->isEnabled()); // no open sale yet
     QStringList labels;
     for (QLabel *label : window.findChildren<QLabel *>()) {
         labels << label->text();
@@ -320,7 +178,7 @@ void TestPontoVendas::refusedBelowLevelOne()
 void TestPontoVendas::discountGivesTheTotal()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     addLine(window, "S200", "1");
     addLine(window, "S200", "1");
@@ -341,7 +199,7 @@ void TestPontoVendas::discountGivesTheTotal()
 void TestPontoVendas::paidAmountAndChange()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     addLine(window, "S200", "1");
     chooseSeller(window, "Ana Paula");
@@ -352,7 +210,7 @@ void TestPontoVendas::paidAmountAndChange()
 
     paid->setFocus();
     QTest::keyClicks(paid, "50");
-    QTest::keyClick(paid, Qt::Key_Return);   // Enter goes on to the change
+    QTest::keyClick(paid, Qt::Key_Return); // Enter goes on to the change
     QTRY_VERIFY(change->hasFocus());
     QTRY_COMPARE(change->text(), QString("-30"));
     const QStringList before = SaleTablesSnapshot(m_db);
@@ -372,7 +230,7 @@ void TestPontoVendas::paidAmountAndChange()
 void TestPontoVendas::cardInInstalments()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     const int sale = window.currentSaleId();
     addLine(window, "S200", "1");
@@ -380,10 +238,10 @@ void TestPontoVendas::cardInInstalments()
     typeInto(child<DBEdit>(window, "DBEdit3"), "100", child<DBEdit>(window, "DBEdit4"));
     child<DBRadioGroup>(window, "DBRadioGroup2")->button(2)->click();
     m_dialogs->answerText("3");
-    m_dialogs->answerYes();   // each due date as proposed
+    m_dialogs->answerYes(); // each due date as proposed
     m_dialogs->answerYes();
     m_dialogs->answerYes();
-    m_dialogs->answerText("0");   // no commission
+    m_dialogs->answerText("0"); // no commission
     QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->texts(),
@@ -392,8 +250,7 @@ void TestPontoVendas::cardInInstalments()
                           " Por favor Informe a Data de Vencimento nº 3",
                           "Confirme a comissão do vendedor", "Venda finalizada com sucesso!"}));
     QCOMPARE(DialogDefaults(*m_dialogs),
-             QStringList({"1", BrazilianDateText(m_today),
-                          BrazilianDateText(m_today.addDays(30)),
+             QStringList({"1", BrazilianDateText(m_today), BrazilianDateText(m_today.addDays(30)),
                           BrazilianDateText(m_today.addDays(60)), "5"}));
     SqlQuery bills(m_db);
     bills.exec("select VALOR, VENC from CONTASARECEBER where ORIGEM = ? order by ID",
@@ -417,7 +274,7 @@ void TestPontoVendas::cardInInstalments()
 void TestPontoVendas::colouredAndPlainLinesLeaveTheirOwnStock()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     const int sale = window.currentSaleId();
     WhenShown<TfrmCorPedidoVenda>([this](TfrmCorPedidoVenda *colours) {
@@ -425,15 +282,14 @@ void TestPontoVendas::colouredAndPlainLinesLeaveTheirOwnStock()
         ClientDataSet &rows = colours->colours();
         QVERIFY(rows.locate("ID", m_shop.white));
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_Space);   // marks the colour
+        QTest::keyClick(list, Qt::Key_Space); // marks the colour
         m_dialogs->answerText("2");
         QTest::keyClick(list, Qt::Key_Return);
     });
     grid(window)->setFocus();
     QTest::keyClick(grid(window), Qt::Key_Insert);
     typeCell(window, "REF", "C100");
-    QTRY_COMPARE(CountRows(m_db, "LISTAVENDA", "ID_COR = ? and QUANT = '2'", {m_shop.white}),
-                 1);
+    QTRY_COMPARE(CountRows(m_db, "LISTAVENDA", "ID_COR = ? and QUANT = '2'", {m_shop.white}), 1);
     QCOMPARE(m_dialogs->texts().first(), QString("Selecione uma COR"));
     QTRY_COMPARE(SharedDataSet("CDSitens").state(), ClientDataSet::State::Browse);
     addLine(window, "S200", "1");
@@ -449,7 +305,7 @@ void TestPontoVendas::colouredAndPlainLinesLeaveTheirOwnStock()
     QCOMPARE(Pieces(m_db, "COR", m_shop.black), 5);
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.shirt), 13);
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 19);
-    QCOMPARE(CountRows(m_db, "CONTASAPAGAR"), 0);   // a commission of 0 is no bill
+    QCOMPARE(CountRows(m_db, "CONTASAPAGAR"), 0); // a commission of 0 is no bill
     QCOMPARE(TableRows(m_db, "CAIXA").size(), 1);
     QCOMPARE(SelectValue(m_db, "select VALOR from CAIXA").toString(), QString("200"));
     QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 2);
@@ -459,7 +315,7 @@ void TestPontoVendas::colouredAndPlainLinesLeaveTheirOwnStock()
 void TestPontoVendas::cancelDeletesEveryLine()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     const int sale = window.currentSaleId();
     addLine(window, "S200", "1");
@@ -476,15 +332,16 @@ void TestPontoVendas::deleteKeyRemovesTheLineOrItsReference()
 {
     int sale = 0;
     DB_CHECK(sale = NewSale(m_db));
-    const SaleLineInput white{m_shop.shirt, "C100", "Camiseta", "1", "R$ 50,00", m_shop.white,
-                              "Branco P"};
-    const SaleLineInput black{m_shop.shirt, "C100", "Camiseta", "1", "R$ 50,00", m_shop.black,
-                              "Preto M"};
+    const SaleLineInput white{m_shop.shirt, "C100",       "Camiseta", "1",
+                              "R$ 50,00",   m_shop.white, "Branco P"};
+    const SaleLineInput black{m_shop.shirt, "C100",       "Camiseta", "1",
+                              "R$ 50,00",   m_shop.black, "Preto M"};
     DB_CHECK(AddSaleLine(m_db, sale, white));
     DB_CHECK(AddSaleLine(m_db, sale, black));
-    DB_CHECK(AddSaleLine(m_db, sale, {m_shop.trousers, "S200", "Calça", "1", "R$ 100,00", {}, {}}));
+    DB_CHECK(
+        AddSaleLine(m_db, sale, {m_shop.trousers, "S200", "Calça", "1", "R$ 100,00", {}, {}}));
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     QCOMPARE(window.currentSaleId(), sale);
     ClientDataSet &items = SharedDataSet("CDSitens");
     QCOMPARE(items.recordCount(), 3);
@@ -497,14 +354,14 @@ void TestPontoVendas::deleteKeyRemovesTheLineOrItsReference()
 
     QVERIFY(items.locate("ID_COR", m_shop.black));
     m_dialogs->answerYes();
-    m_dialogs->answerNo();   // only this line
+    m_dialogs->answerNo(); // only this line
     QTest::keyClick(grid(window), Qt::Key_Delete);
     QCOMPARE(CountRows(m_db, "LISTAVENDA", "ID_COMPRA = ?", {sale}), 2);
     QCOMPARE(CountRows(m_db, "LISTAVENDA", "ID_COR = ?", {m_shop.black}), 0);
 
     QVERIFY(items.locate("REF", "C100"));
     m_dialogs->answerYes();
-    m_dialogs->answerYes();   // every colour of the reference
+    m_dialogs->answerYes(); // every colour of the reference
     QTest::keyClick(grid(window), Qt::Key_Delete);
     QCOMPARE(CountRows(m_db, "LISTAVENDA", "ID_COMPRA = ?", {sale}), 1);
     QCOMPARE(items.recordCount(), 1);
@@ -517,9 +374,11 @@ void TestPontoVendas::returnToStockOfAListedSale()
 {
     int sale = 0;
     DB_CHECK(sale = NewSale(m_db));
-    DB_CHECK(AddSaleLine(m_db, sale, {m_shop.shirt, "C100", "Camiseta", "3", "R$ 50,00",
-                                      m_shop.white, "Branco P"}));
-    DB_CHECK(AddSaleLine(m_db, sale, {m_shop.trousers, "S200", "Calça", "2", "R$ 100,00", {}, {}}));
+    DB_CHECK(AddSaleLine(
+        m_db, sale,
+        {m_shop.shirt, "C100", "Camiseta", "3", "R$ 50,00", m_shop.white, "Branco P"}));
+    DB_CHECK(
+        AddSaleLine(m_db, sale, {m_shop.trousers, "S200", "Calça", "2", "R$ 100,00", {}, {}}));
     DB_CHECK(ExecSql(m_db, "update PONTOVENDA set ID_VEND = ?, TOTAL = '350,00' where ID = ?",
                      {m_shop.seller, sale}));
     FinishSaleOptions cash;
@@ -533,7 +392,7 @@ void TestPontoVendas::returnToStockOfAListedSale()
     };
 
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     auto *list = child<QAction>(window, "ListadeVendas1");
     QVERIFY(list->isVisible());
     list->trigger();
@@ -542,9 +401,9 @@ void TestPontoVendas::returnToStockOfAListedSale()
     auto *giveBack = child<QAction>(window, "Devolvervendaaoestoque1");
     QVERIFY(giveBack->isEnabled());
     m_dialogs->answerYes();
-    m_dialogs->answerYes();   // its cash rows
-    m_dialogs->answerNo();    // its receivables
-    m_dialogs->answerYes();   // its commission
+    m_dialogs->answerYes(); // its cash rows
+    m_dialogs->answerNo();  // its receivables
+    m_dialogs->answerYes(); // its commission
     giveBack->trigger();
     QCOMPARE(m_dialogs->texts(),
              QStringList({"Deseja devolver essa venda ao estoque?",
@@ -553,9 +412,9 @@ void TestPontoVendas::returnToStockOfAListedSale()
                           "Deseja excluir a comição dessa compra?"}));
     QCOMPARE(Pieces(m_db, "COR", m_shop.white), 10);
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 20);
-    QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO", "TIPO = ? and ID_OP = ?",
-                       {QString("DEVOLUÇÃO"), sale}),
-             2);
+    QCOMPARE(
+        CountRows(m_db, "ACOMPANHAMENTO", "TIPO = ? and ID_OP = ?", {QString("DEVOLUÇÃO"), sale}),
+        2);
     QCOMPARE(CountRows(m_db, "CAIXA"), 0);
     QCOMPARE(CountRows(m_db, "CONTASAPAGAR"), 0);
     QCOMPARE(CountRows(m_db, "PONTOVENDA", "ID = ?", {sale}), 0);
@@ -565,14 +424,14 @@ void TestPontoVendas::returnToStockOfAListedSale()
 void TestPontoVendas::barcodeReaderAddsTheLine()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     const int sale = window.currentSaleId();
     WhenShown<TfrmLeitorVenda>([this](TfrmLeitorVenda *reader) {
         auto *box = reader->findChild<QLineEdit *>("Edit1");
         box->setFocus();
         QTest::keyClicks(box, "0000");
-        QTest::keyClick(box, Qt::Key_Return);   // as a scanner ends its code
+        QTest::keyClick(box, Qt::Key_Return); // as a scanner ends its code
         QVERIFY(box->text().isEmpty());
         m_dialogs->answerText("3");
         QTest::keyClicks(box, TrousersBarcode);
@@ -585,7 +444,8 @@ void TestPontoVendas::barcodeReaderAddsTheLine()
     QCOMPARE(m_dialogs->calls().at(1).defaultText, QString("1"));
     SqlQuery line(m_db);
     line.exec("select REF, ITEM, QUANT, VALOR_UNI, VALOR_TOTAL, ID_PROD from LISTAVENDA "
-              "where ID_COMPRA = ?", {sale});
+              "where ID_COMPRA = ?",
+              {sale});
     QVERIFY(line.next());
     QStringList values;
     for (int i = 0; i < 6; ++i) {
@@ -599,7 +459,7 @@ void TestPontoVendas::barcodeReaderAddsTheLine()
 void TestPontoVendas::printsTheCurrentSale()
 {
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     newSale(window);
     addLine(window, "S200", "2");
     QStringList printed;
@@ -609,7 +469,7 @@ void TestPontoVendas::printsTheCurrentSale()
         }
         preview->close();
     });
-    m_dialogs->answerYes();   // with prices
+    m_dialogs->answerYes(); // with prices
     child<QAction>(window, "VendaAtual1")->trigger();
     QCOMPARE(m_dialogs->texts(), QStringList({"Deseja imprimir com preço?"}));
     for (const QString &text :
@@ -642,7 +502,7 @@ void TestPontoVendas::screenshotOfASaleInColours()
                               colours.value(1).toString() + ' ' + colours.value(2).toString()}));
     }
     TfrmPontoVendas window;
-    show(window);
+    showPointOfSale(window);
     QCOMPARE(window.currentSaleId(), sale);
     chooseSeller(window, "Ana Paula");
     typeInto(child<DBEdit>(window, "DBEdit4"), "5", child<DBEdit>(window, "DBEdit3"));

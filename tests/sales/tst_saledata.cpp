@@ -52,7 +52,12 @@ void TestSaleData::init()
 
 SaleLineInput TestSaleData::colourLine(int colour, const QString &quantity) const
 {
-    return {m_shop.shirt, "C100", "Camiseta", quantity, "R$ 50,00", colour,
+    return {m_shop.shirt,
+            "C100",
+            "Camiseta",
+            quantity,
+            "R$ 50,00",
+            colour,
             colour == m_shop.white ? "Branco P" : "Preto M"};
 }
 
@@ -83,20 +88,30 @@ FinishSaleOptions TestSaleData::cash(const QString &rate) const
 
 void TestSaleData::savedTotal_data()
 {
-    QTest::addColumn<QStringList>("quantities");   // of trousers at R$ 100,00
+    QTest::addColumn<QStringList>("quantities"); // of trousers at R$ 100,00
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("filterDate");
-    QTest::newRow("discount of 10 on 200") << QStringList{"1", "1"} << "10" << "05/03/2024"
-                                           << "180,00" << "2024-03-05";
-    QTest::newRow("no discount") << QStringList{"2"} << "" << "05/03/2024" << "200,00"
+    QTest::newRow("discount of 10 on 200") << QStringList{"1", "1"} << "10"
+                                           << "05/03/2024"
+                                           << "180,00"
+                                           << "2024-03-05";
+    QTest::newRow("no discount") << QStringList{"2"} << ""
+                                 << "05/03/2024"
+                                 << "200,00"
                                  << "2024-03-05";
-    QTest::newRow("discount of 2,5") << QStringList{"3"} << "2,5" << "05/03/2024" << "292,50"
+    QTest::newRow("discount of 2,5") << QStringList{"3"} << "2,5"
+                                     << "05/03/2024"
+                                     << "292,50"
                                      << "2024-03-05";
-    QTest::newRow("no lines") << QStringList{} << "10" << "05/03/2024" << "0,00"
+    QTest::newRow("no lines") << QStringList{} << "10"
+                              << "05/03/2024"
+                              << "0,00"
                               << "2024-03-05";
-    QTest::newRow("unreadable date") << QStringList{"1"} << "" << "  /  /    " << "100,00"
+    QTest::newRow("unreadable date") << QStringList{"1"} << ""
+                                     << "  /  /    "
+                                     << "100,00"
                                      << "";
 }
 
@@ -118,7 +133,8 @@ void TestSaleData::savedTotal()
     QCOMPARE(result.dateReadable, !filterDate.isEmpty());
     SqlQuery row(m_db);
     row.exec("select TOTAL, DESCONTO, VENDEDOR, ID_VEND, DT_FILTRO from PONTOVENDA "
-             "where ID = ?", {id});
+             "where ID = ?",
+             {id});
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toString(), total);
     QCOMPARE(row.value(1).toString(), discount);
@@ -131,7 +147,7 @@ void TestSaleData::changeAndPaidAmount_data()
 {
     QTest::addColumn<QString>("paid");
     QTest::addColumn<bool>("covers");
-    QTest::addColumn<QString>("change");   // empty: none written
+    QTest::addColumn<QString>("change"); // empty: none written
     QTest::newRow("50 for 80") << "50" << false << "-30";
     QTest::newRow("100 for 80") << "100" << true << "20";
     QTest::newRow("exactly 80") << "R$ 80,00" << true << "0";
@@ -157,17 +173,23 @@ void TestSaleData::changeAndPaidAmount()
 
 void TestSaleData::stockCheck_data()
 {
-    QTest::addColumn<QString>("line");       // white, shirt without colour, trousers
+    QTest::addColumn<QString>("line"); // white, shirt without colour, trousers
     QTest::addColumn<QString>("quantity");
-    QTest::addColumn<int>("kind");           // -1: no shortage
-    QTest::newRow("colour has enough") << "white" << "10" << -1;
-    QTest::newRow("colour short") << "white" << "11" << int(StockShortage::Kind::NotEnough);
+    QTest::addColumn<int>("kind"); // -1: no shortage
+    QTest::newRow("colour has enough") << "white"
+                                       << "10" << -1;
+    QTest::newRow("colour short") << "white"
+                                  << "11" << int(StockShortage::Kind::NotEnough);
     QTest::newRow("colour, broken quantity")
-        << "white" << "1,5" << int(StockShortage::Kind::ColourUnreadable);
-    QTest::newRow("product has enough") << "trousers" << "20" << -1;
-    QTest::newRow("product short") << "trousers" << "21" << int(StockShortage::Kind::NotEnough);
+        << "white"
+        << "1,5" << int(StockShortage::Kind::ColourUnreadable);
+    QTest::newRow("product has enough") << "trousers"
+                                        << "20" << -1;
+    QTest::newRow("product short") << "trousers"
+                                   << "21" << int(StockShortage::Kind::NotEnough);
     QTest::newRow("coloured product without a colour")
-        << "shirt" << "1" << int(StockShortage::Kind::ColourMissing);
+        << "shirt"
+        << "1" << int(StockShortage::Kind::ColourMissing);
 }
 
 void TestSaleData::stockCheck()
@@ -175,8 +197,8 @@ void TestSaleData::stockCheck()
     QFETCH(QString, line);
     QFETCH(QString, quantity);
     QFETCH(int, kind);
-    SaleLineInput input = line == "trousers" ? plainLine(quantity)
-                                             : colourLine(m_shop.white, quantity);
+    SaleLineInput input =
+        line == "trousers" ? plainLine(quantity) : colourLine(m_shop.white, quantity);
     if (line == "shirt") {
         input.colourId.reset();
     }
@@ -223,8 +245,8 @@ void TestSaleData::payment_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<int>("instalments");
-    QTest::addColumn<QStringList>("cashRows");      // VALOR of each
-    QTest::addColumn<QStringList>("receivables");   // VALOR of each
+    QTest::addColumn<QStringList>("cashRows");    // VALOR of each
+    QTest::addColumn<QStringList>("receivables"); // VALOR of each
     QTest::newRow("cash") << CashPaymentForm << 0 << QStringList{"100"} << QStringList{};
     QTest::newRow("card in 3") << CardPaymentForm << 3 << QStringList{}
                                << QStringList{"R$ 33,33", "R$ 33,33", "R$ 33,34"};
@@ -283,19 +305,27 @@ void TestSaleData::payment()
     }
     QCOMPARE(values, receivables);
     if (!receivables.isEmpty()) {
-        QCOMPARE(qRound(sum * 100), 10000);   // the instalments add up to the total
+        QCOMPARE(qRound(sum * 100), 10000); // the instalments add up to the total
     }
 }
 
 void TestSaleData::commission_data()
 {
     QTest::addColumn<QString>("rate");
-    QTest::addColumn<QString>("bill");       // VALOR; empty: no bill
-    QTest::addColumn<QString>("stored");     // COMISSAO1
-    QTest::newRow("5 %") << "5" << "R$ 10,00" << "10";
-    QTest::newRow("2,5 %") << "2,5" << "R$ 5,00" << "5";
-    QTest::newRow("0 %") << "0" << "" << "0";
-    QTest::newRow("not a number") << "cinco" << "" << "0";
+    QTest::addColumn<QString>("bill");   // VALOR; empty: no bill
+    QTest::addColumn<QString>("stored"); // COMISSAO1
+    QTest::newRow("5 %") << "5"
+                         << "R$ 10,00"
+                         << "10";
+    QTest::newRow("2,5 %") << "2,5"
+                           << "R$ 5,00"
+                           << "5";
+    QTest::newRow("0 %") << "0"
+                         << ""
+                         << "0";
+    QTest::newRow("not a number") << "cinco"
+                                  << ""
+                                  << "0";
 }
 
 void TestSaleData::commission()
@@ -333,8 +363,10 @@ void TestSaleData::failureLeavesEverythingAsBefore_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("commission step, cash") << CashPaymentForm << "commission" << "disco cheio";
-    QTest::newRow("commission step, card") << CardPaymentForm << "commission" << "disco cheio";
+    QTest::newRow("commission step, cash") << CashPaymentForm << "commission"
+                                           << "disco cheio";
+    QTest::newRow("commission step, card") << CardPaymentForm << "commission"
+                                           << "disco cheio";
     QTest::newRow("no seller") << CashPaymentForm << "seller"
                                << "Error ao gerar comição, selecione outro vendedor";
     QTest::newRow("last line short of stock")
@@ -392,9 +424,9 @@ void TestSaleData::cancelDeletesTheSaleAndItsLines()
     int kept = 0;
     int cancelled = 0;
     DB_CHECK(kept = sale({plainLine("1")}, m_shop.seller));
-    DB_CHECK(cancelled = sale({plainLine("1"), colourLine(m_shop.white, "2"),
-                               colourLine(m_shop.black, "1")},
-                              m_shop.seller));
+    DB_CHECK(cancelled = sale(
+                 {plainLine("1"), colourLine(m_shop.white, "2"), colourLine(m_shop.black, "1")},
+                 m_shop.seller));
     DB_CHECK(CancelSale(m_db, cancelled));
     QCOMPARE(CountRows(m_db, "LISTAVENDA", "ID_COMPRA = ?", {cancelled}), 0);
     QCOMPARE(CountRows(m_db, "PONTOVENDA", "ID = ?", {cancelled}), 0);
@@ -421,24 +453,27 @@ void TestSaleData::returnToStock()
     int id = 0;
     DB_CHECK(other = sale({plainLine("1")}, m_shop.seller));
     DB_CHECK(FinishSale(m_db, other, cash()));
-    DB_CHECK(id = sale({colourLine(m_shop.white, "3"), plainLine("2"),
-                        colourLine(m_shop.black, "1")},
-                       m_shop.seller));
+    DB_CHECK(
+        id = sale({colourLine(m_shop.white, "3"), plainLine("2"), colourLine(m_shop.black, "1")},
+                  m_shop.seller));
     DB_CHECK(FinishSale(m_db, id, cash()));
-    DB_CHECK(ExecSql(m_db, "insert into CONTASARECEBER (ID, DESPESA, ORIGEM, VALOR) "
-                           "values (900, 'VENDA', ?, '10')", {SaleOrigin(id)}));
+    DB_CHECK(ExecSql(m_db,
+                     "insert into CONTASARECEBER (ID, DESPESA, ORIGEM, VALOR) "
+                     "values (900, 'VENDA', ?, '10')",
+                     {SaleOrigin(id)}));
     const int logBefore = CountRows(m_db, "ACOMPANHAMENTO");
 
-    DB_CHECK(ReturnSaleToStock(m_db, id, {deleteCash, deleteReceivables, deleteCommission,
-                                          m_today}));
+    DB_CHECK(
+        ReturnSaleToStock(m_db, id, {deleteCash, deleteReceivables, deleteCommission, m_today}));
     QCOMPARE(Pieces(m_db, "COR", m_shop.white), 10);
     QCOMPARE(Pieces(m_db, "COR", m_shop.black), 5);
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.shirt), 15);
-    QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 19);   // the other sale keeps its piece
+    QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 19); // the other sale keeps its piece
     QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO"), logBefore + 3);
     SqlQuery log(m_db);
     log.exec("select REF, QTD, ID_COR, ID_OP, STATUS, DATA, DT_FILTRO from ACOMPANHAMENTO "
-             "where TIPO = ? order by ID", {QString("DEVOLUÇÃO")});
+             "where TIPO = ? order by ID",
+             {QString("DEVOLUÇÃO")});
     QStringList returned;
     while (log.next()) {
         returned << log.value(0).toString() + "x" + log.value(1).toString();

@@ -43,7 +43,7 @@ void TestSaleHandlers::init()
     DeclareSalesDatasets(*m_module);
     DB_CHECK(m_module->openAtCreation());
     DB_CHECK(m_sale = NewSale(m_db));
-    NewSale(m_db);   // another open sale, whose lines are never touched
+    NewSale(m_db); // another open sale, whose lines are never touched
     ClientDataSet &sales = m_module->dataset("CDSvenda");
     sales.refresh();
     QVERIFY(sales.locate("ID", m_sale));
@@ -65,7 +65,7 @@ void TestSaleHandlers::postLine(const QString &quantity, const QString &price,
     items.setValue("REF", "C100");
     items.setValue("QUANT", quantity);
     items.setValue("VALOR_UNI", price);
-    items.setValue("VALOR_TOTAL", "999");   // whatever a window wrote first
+    items.setValue("VALOR_TOTAL", "999"); // whatever a window wrote first
     items.setValue("COR", colour);
     items.post();
 }
@@ -83,10 +83,22 @@ void TestSaleHandlers::postedLineIsStoredWithItsTotal_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("lineTotal");
     QTest::addColumn<QString>("saleTotal");
-    QTest::newRow("money text price") << "2" << "R$ 1.234,50" << "2469" << "R$ 2.469,00";
-    QTest::newRow("plain number price") << "12" << "9,90" << "118,8" << "R$ 118,80";
-    QTest::newRow("unreadable quantity") << "dois" << "R$ 5,00" << "0" << "R$ 0,00";
-    QTest::newRow("no price") << "3" << "" << "0" << "R$ 0,00";
+    QTest::newRow("money text price") << "2"
+                                      << "R$ 1.234,50"
+                                      << "2469"
+                                      << "R$ 2.469,00";
+    QTest::newRow("plain number price") << "12"
+                                        << "9,90"
+                                        << "118,8"
+                                        << "R$ 118,80";
+    QTest::newRow("unreadable quantity") << "dois"
+                                         << "R$ 5,00"
+                                         << "0"
+                                         << "R$ 0,00";
+    QTest::newRow("no price") << "3"
+                              << ""
+                              << "0"
+                              << "R$ 0,00";
 }
 
 void TestSaleHandlers::postedLineIsStoredWithItsTotal()
@@ -113,8 +125,8 @@ void TestSaleHandlers::postedLineIsStoredWithItsTotal()
 void TestSaleHandlers::everyLineOfTheSaleIsRecomputed()
 {
     int otherLine = 0;
-    DB_CHECK(otherLine = AddSaleLine(m_db, m_sale + 1,
-                                     {0, "S200", "Calça", "1", "R$ 100,00", {}, {}}));
+    DB_CHECK(otherLine =
+                 AddSaleLine(m_db, m_sale + 1, {0, "S200", "Calça", "1", "R$ 100,00", {}, {}}));
     DB_CHECK(ExecSql(m_db, "update LISTAVENDA set VALOR_TOTAL = 'x' where ID = ?", {otherLine}));
     DB_CHECK(postLine("1", "R$ 10,00"));
     ClientDataSet &items = m_module->dataset("CDSitens");
@@ -123,7 +135,7 @@ void TestSaleHandlers::everyLineOfTheSaleIsRecomputed()
     DB_CHECK(ExecSql(m_db, "update LISTAVENDA set VALOR_TOTAL = '5' where ID = ?", {first}));
     DB_CHECK(postLine("2", "R$ 20,00"));
     const int second = items.value("ID").toInt();
-    QVERIFY(second != first);   // the dataset stands on the line just posted
+    QVERIFY(second != first); // the dataset stands on the line just posted
     QCOMPARE(stored("VALOR_TOTAL", first), QString("10"));
     QCOMPARE(stored("VALOR_TOTAL", second), QString("40"));
     QCOMPARE(items.recordCount(), 2);
