@@ -22,6 +22,34 @@ int highestId(Connection &connection, const QString &table)
         .toInt();
 }
 
+// Many products at once: blocks of updates, each one statement, so a full
+// recomputation costs tens of statements rather than one per product.
+void writeCosts(Connection &connection, const QList<QPair<int, QString>> &updates)
+{
+    constexpr int BlockSize = 100;   // each update is a context; Firebird allows 256
+    auto blockSql = [](int rows) {
+        QStringList parameters;
+        QStringList body;
+        for (int i = 0; i < rows; ++i) {
+            parameters << QStringLiteral("I%1 integer = ?, C%1 varchar(15) = ?").arg(i);
+            body << QStringLiteral("update ESTOQUE set CUSTO = :C%1 where ID = :I%1;").arg(i);
+        }
+        return QStringLiteral("execute block (%1) as begin %2 end")
+            .arg(parameters.join(QStringLiteral(", ")), body.join(QLatin1Char(' ')));
+    };
+    const QString fullBlock = blockSql(BlockSize);
+    SqlQuery block(connection);
+    for (qsizetype start = 0; start < updates.size(); start += BlockSize) {
+        const int rows = int(qMin<qsizetype>(BlockSize, updates.size() - start));
+        block.prepare(rows == BlockSize ? fullBlock : blockSql(rows));
+        for (int i = 0; i < rows; ++i) {
+            block.bindValue(2 * i, updates.at(start + i).first);
+            block.bindValue(2 * i + 1, updates.at(start + i).second);
+        }
+        block.exec();
+    }
+}
+
 } // namespace
 
 bool IsSqlIdentifier(const QString &text)
@@ -182,13 +210,7 @@ int RecomputeProductCosts(Connection &connection)
                     }
                 }
             }
-            SqlQuery update(connection);
-            update.prepare(QStringLiteral("update ESTOQUE set CUSTO = ? where ID = ?"));
-            for (const auto &[id, cost] : updates) {
-                update.bindValue(0, cost);
-                update.bindValue(1, id);
-                update.exec();
-            }
+            writeCosts(connection, updates);
             changed = int(updates.size());
         });
     } catch (const DbError &) {

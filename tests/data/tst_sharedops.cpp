@@ -156,6 +156,14 @@ void TestSharedOps::recomputeProductCosts()
              QString("11,75"));
     QCOMPARE(SelectValue(m_db, "select CUSTO from ESTOQUE where ID = 3").toString(), QString("0"));
     QCOMPARE(RecomputeProductCosts(m_db), 0);
+
+    // Hundreds of stale products are rewritten in blocks.
+    DB_CHECK(ExecSql(m_db, "execute block as declare i integer = 10; begin "
+                           "while (i < 460) do begin "
+                           "insert into ESTOQUE (ID, REF, CUSTO) values (:i, :i, 'R$ 9,99'); "
+                           "i = i + 1; end end"));
+    QCOMPARE(RecomputeProductCosts(m_db), 450);
+    QCOMPARE(SelectValue(m_db, "select count(*) from ESTOQUE where CUSTO = '0'").toInt(), 451);
 }
 
 QTEST_GUILESS_MAIN(TestSharedOps)
