@@ -31,7 +31,7 @@ int usage()
 {
     err() << "uso: sistema-comercial-admin create ARQUIVO | upgrade ARQUIVO | "
              "add-user ARQUIVO NOME NIVEL (senha pela entrada padrão) | demo ARQUIVO | "
-             "backup [--upload] [--bd PASTA]\n";
+             "backup [--upload] [--bd PASTA] | generate ARQUIVO --scale N [--seed S]\n";
     err().flush();
     return 2;
 }
