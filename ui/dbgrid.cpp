@@ -128,7 +128,9 @@ void DBGrid::datasetMoved(int row)
     if (row < 0 || row >= m_model->rowCount()) {
         selectionModel()->clearCurrentIndex();
     } else {
-        const int column = qMax(0, currentIndex().column());
+        // A reload resets the view's current cell; the column stays where
+        // the user had it.
+        const int column = currentIndex().isValid() ? currentIndex().column() : m_lastColumn;
         setCurrentIndex(m_model->index(row, qMin(column, m_model->columnCount() - 1)));
     }
     m_syncing = false;
@@ -137,6 +139,9 @@ void DBGrid::datasetMoved(int row)
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid()) {
+        m_lastColumn = current.column();
+    }
     ClientDataSet *rows = dataset();
     if (m_syncing || !rows || !rows->isActive() || !current.isValid() ||
         current.row() == rows->recNo()) {

@@ -57,6 +57,7 @@ private:
     void applyWidths();
 
     DataSetModel *m_model;
+    int m_lastColumn = 0;
     bool m_allowInsert = false;
     bool m_allowDelete = false;
     bool m_syncing = false;

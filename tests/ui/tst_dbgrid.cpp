@@ -123,6 +123,13 @@ void TestDbGrid::currentRowFollowsBothWays()
     DB_CHECK(m_sellers->open());
     QCOMPARE(grid.dataModel()->rowCount(), 3);
     QCOMPARE(grid.currentIndex().row(), 0);
+
+    // Reloading keeps the column the user was typing in.
+    grid.setCurrentIndex(grid.dataModel()->index(1, 2));
+    DB_CHECK(m_sellers->refresh());
+    DB_CHECK(m_sellers->moveTo(2));
+    QCOMPARE(grid.currentIndex().row(), 2);
+    QCOMPARE(grid.currentIndex().column(), 2);
 }
 
 void TestDbGrid::editedCellReachesTheTable()
