@@ -1,5 +1,6 @@
 #include "bench/benchactions.h"
 
+#include "app/mainwindow.h"
 #include "app/shareddatasets.h"
 #include "bench/datagenerator.h"
 #include "bench/naiveforms.h"
@@ -160,6 +161,66 @@ BenchAction StockWindow()
         NaiveOpenFiltered(context.module->dataset("CDScor"),
                           QStringLiteral("ID_PROD='%1'").arg(products.value("ID").toInt()));
         context.rowsFetched = NaiveOpenFiltered(products, "CATEGORIA='Tecido'");
+    };
+    action.naive.runs = 2;
+    return action;
+}
+
+// From the data module to a main window whose opening steps are done: what a
+// person waits for after LOGIN (the login itself is a person typing).
+BenchAction MainWindowOpen()
+{
+    BenchAction action;
+    action.key = "mainwindow";
+    action.title = "Start-up to a usable main window";
+    action.goal = "< 1 s";
+    action.goalMs = 1000;
+    action.remark = "Ours: attach, the shared datasets opened at creation, then TfrmPrincipal "
+                    "shown with its opening steps (every shared dataset refreshed, product "
+                    "costs recomputed). Naive: the same data work as written, every shared "
+                    "dataset read whole twice and the costs recomputed one product at a time.";
+    action.ours.prepare = [](BenchContext &context) {
+        PrepareWindows(context);
+        context.state["user"] = LoggedUserId();
+        context.module.reset();
+    };
+    action.ours.run = [](BenchContext &context) {
+        context.ownConnection = std::make_unique<Connection>();
+        context.ownConnection->open(context.params);
+        context.module = std::make_unique<DMconexao>(*context.ownConnection);
+        DeclareAllSharedDatasets(*context.module);
+        context.module->openAtCreation();
+        SetLoggedUser(context.state["user"].toInt());
+        auto window = std::make_unique<TfrmPrincipal>();
+        window->show();
+        while (!window->hasOpened()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        window->grab();
+        context.widget = std::move(window);
+    };
+    action.ours.afterRun = [](BenchContext &context) {
+        context.widget.reset();
+        context.module.reset();
+        context.ownConnection.reset();
+        QCoreApplication::processEvents();
+    };
+    action.ours.runs = 5;
+    action.naive.run = [](BenchContext &context) {
+        context.ownConnection = std::make_unique<Connection>();
+        context.ownConnection->open(context.params);
+        context.module = std::make_unique<DMconexao>(*context.ownConnection);
+        DeclareAllSharedDatasets(*context.module);
+        for (ClientDataSet *dataset : context.module->all()) {
+            dataset->setFetchOnDemand(false);
+        }
+        context.module->openAtCreation();
+        RefreshAllDatasets(context.module->all());
+        NaiveRecomputeProductCosts(*context.ownConnection);
+    };
+    action.naive.afterRun = [](BenchContext &context) {
+        context.module.reset();
+        context.ownConnection.reset();
     };
     action.naive.runs = 2;
     return action;
@@ -400,7 +461,8 @@ BenchContext::~BenchContext()
 
 QList<BenchAction> BenchActions()
 {
-    return {Startup(false),     RecomputeCosts(),   StockWindow(),        FinishSale(false),
+    return {Startup(false),     MainWindowOpen(),   RecomputeCosts(),     StockWindow(),
+            FinishSale(false),
             PostCashRow(false), CashDaySum(false),  NextIdLargest(false), NextIdInAction(),
             FilteredLog(),      FirstGridScreen(),  FinishSale(true),     PostCashRow(true),
             CashDaySum(true),   NextIdLargest(true)};
