@@ -6,9 +6,7 @@
 
 class ClientDataSet;
 class Connection;
-class DBGrid;
-class QMenuBar;
-class QPushButton;
+class GridRegister;
 
 class TfrmTipoCaixa : public QDialog
 {
@@ -35,15 +33,8 @@ public:
 
 private:
     void setupUi();
-    void FormCreate();
-    bool apply();
-    void focusName();
 
     Connection &m_conexao;
     ClientDataSet *m_cdsId;
-    DBGrid *m_grid;
-    QPushButton *m_include;
-    QPushButton *m_delete;
-    QMenuBar *m_menu;
-    bool m_storing = false;
+    GridRegister *m_register;
 };

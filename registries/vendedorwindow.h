@@ -7,8 +7,7 @@
 
 class ClientDataSet;
 class Connection;
-class DBGrid;
-class QMenuBar;
+class GridRegister;
 class QPushButton;
 
 class TfrmVendedor : public QDialog
@@ -30,16 +29,11 @@ public:
 
 private:
     void setupUi();
-    void FormCreate();
     void CDSvendedorDataChange();
 
     Connection &m_conexao;
     ClientDataSet &m_sellers;
-    DBGrid *m_grid;
-    QPushButton *m_include;
-    QPushButton *m_delete;
+    GridRegister *m_register;
     QPushButton *m_print;
     QPushButton *m_sales;
-    QMenuBar *m_menu;
-    bool m_storing = false;
 };

@@ -6,6 +6,7 @@
 #include "data/dmconexao.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/delphicolour.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdatasets.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -35,29 +35,17 @@ private slots:
     void aboutBoxShowsTheVersion();
 
 private:
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestAppearanceWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
 }
 
 void TestAppearanceWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 void TestAppearanceWindow::swatchStoresItsColourAtOnce_data()
@@ -83,7 +71,7 @@ void TestAppearanceWindow::swatchStoresItsColourAtOnce()
                           Qt::LeftButton);
         QCOMPARE(ConfigColour(), stored);
         QCOMPARE(window.palette().color(QPalette::Window), ParseDelphiColour(stored));
-        QVERIFY(m_dialogs->calls().isEmpty());
+        QVERIFY(m_env.dialogs->calls().isEmpty());
     }
     TfrmAparencia reopened;
     QCOMPARE(reopened.palette().color(QPalette::Window), ParseDelphiColour(stored));
@@ -107,7 +95,7 @@ void TestAppearanceWindow::opensWithTheStoredOrProposedPictures()
 void TestAppearanceWindow::updateWritesBothPictures()
 {
     TfrmAparencia window;
-    m_dialogs->answerText(QStringLiteral("/fotos/fachada.jpg"));
+    m_env.dialogs->answerText(QStringLiteral("/fotos/fachada.jpg"));
     QTest::mouseClick(window.findChild<QToolButton *>("SpeedButton1"), Qt::LeftButton);
     QCOMPARE(window.findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("/fotos/fachada.jpg"));
     // Choosing does not store yet.
@@ -116,7 +104,7 @@ void TestAppearanceWindow::updateWritesBothPictures()
     QCOMPARE(ConfigPicture1(), QStringLiteral("/fotos/fachada.jpg"));
     QCOMPARE(ConfigPicture2(),
              QStringLiteral("C:/Sistema Comercial - Brevantino/image/logomarca2.jpg"));
-    QCOMPARE(m_dialogs->last().text, QStringLiteral("Atualizado com sucesso!"));
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Atualizado com sucesso!"));
 }
 
 void TestAppearanceWindow::reportPictureGoesIntoTheCompanyRow()
@@ -126,12 +114,12 @@ void TestAppearanceWindow::reportPictureGoesIntoTheCompanyRow()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray picture = file.readAll();
     TfrmAparencia window;
-    m_dialogs->answerText(logo);
+    m_env.dialogs->answerText(logo);
     QTest::mouseClick(window.findChild<QToolButton *>("SpeedButton2"), Qt::LeftButton);
     QCOMPARE(window.findChild<QLineEdit *>("Edit2")->text(), logo);
-    QCOMPARE(m_dialogs->last().kind, DialogCall::Kind::Information);
-    QCOMPARE(m_dialogs->last().text, QStringLiteral("Atualizado com sucesso!"));
-    QCOMPARE(SelectValue(m_db, QStringLiteral("select FOTO from EMPRESA_CONFIG where ID = 1"))
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Information);
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Atualizado com sucesso!"));
+    QCOMPARE(SelectValue(m_env.db, QStringLiteral("select FOTO from EMPRESA_CONFIG where ID = 1"))
                  .toByteArray(),
              picture);
 }

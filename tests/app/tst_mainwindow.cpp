@@ -9,6 +9,7 @@
 #include "data/inifile.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/delphicolour.h"
 #include "ui/scripteddialogs.h"
 #include "users/loggeduser.h"
@@ -22,7 +23,6 @@
 #include <QMenuBar>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -89,24 +89,14 @@ private:
     // opening is recorded. What was registered before comes back afterwards.
     void registerTestWindow(const QString &name, QStringList *opened);
 
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
     QList<RegisteredWindow> m_replaced;
     QStringList m_registered;
 };
 
 void TestMainWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
 }
 
 void TestMainWindow::cleanup()
@@ -119,15 +109,13 @@ void TestMainWindow::cleanup()
     }
     m_registered.clear();
     m_replaced.clear();
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 void TestMainWindow::logIn(int level)
 {
     int id = 0;
-    DB_CHECK(id = AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), level));
+    DB_CHECK(id = AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), level));
     DB_CHECK(SetLoggedUser(id));
 }
 
@@ -268,15 +256,15 @@ void TestMainWindow::openingRefreshesDatasetsAndRecomputesCosts()
 {
     logIn(2);
     DB_CHECK(ExecSql(
-        m_db, QStringLiteral("insert into ESTOQUE (ID, REF, CUSTO) values (7, '7', '99')")));
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into CUSTOS_ALL (ID, NOME, VALOR) values "
-                                          "(1, 'Tecido', '10,5')")));
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into CUSTOS_ALL (ID, NOME, VALOR) values "
-                                          "(2, 'Costura', '4')")));
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into CUSTOS (ID, ID_CUSTO, ID_PROD) values "
-                                          "(1, 1, 7)")));
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into CUSTOS (ID, ID_CUSTO, ID_PROD) values "
-                                          "(2, 2, 7)")));
+        m_env.db, QStringLiteral("insert into ESTOQUE (ID, REF, CUSTO) values (7, '7', '99')")));
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("insert into CUSTOS_ALL (ID, NOME, VALOR) values "
+                                              "(1, 'Tecido', '10,5')")));
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("insert into CUSTOS_ALL (ID, NOME, VALOR) values "
+                                              "(2, 'Costura', '4')")));
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("insert into CUSTOS (ID, ID_CUSTO, ID_PROD) values "
+                                              "(1, 1, 7)")));
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("insert into CUSTOS (ID, ID_CUSTO, ID_PROD) values "
+                                              "(2, 2, 7)")));
     QVERIFY(!SharedDataSet(QStringLiteral("CDSconfig")).isActive());
     TfrmPrincipal principal;
     principal.show();
@@ -285,10 +273,10 @@ void TestMainWindow::openingRefreshesDatasetsAndRecomputesCosts()
     QVERIFY(SharedDataSet(QStringLiteral("CDSempresa")).isActive());
     QCOMPARE(LoggedUserLevel(), 2);
     QCOMPARE(
-        SelectValue(m_db, QStringLiteral("select CUSTO from ESTOQUE where ID = 7")).toString(),
+        SelectValue(m_env.db, QStringLiteral("select CUSTO from ESTOQUE where ID = 7")).toString(),
         QStringLiteral("14,5"));
     QVERIFY(!principal.updateCheck());
-    QCOMPARE(m_dialogs->texts(), QStringList());
+    QCOMPARE(m_env.dialogs->texts(), QStringList());
 }
 
 void TestMainWindow::updateCheckAsksOnlyWhenTheServerAnswers_data()
@@ -316,12 +304,12 @@ void TestMainWindow::updateCheckAsksOnlyWhenTheServerAnswers()
     QVERIFY(server.request().startsWith("GET /software/ver_versao.php?ver=1.5 HTTP/1.1\r\n"));
     QVERIFY(server.request().contains("Accept: text/html, */*\r\n"));
     if (asked) {
-        QCOMPARE(m_dialogs->calls().size(), 1);
-        QCOMPARE(m_dialogs->last().kind, DialogCall::Kind::Question);
-        QCOMPARE(m_dialogs->last().caption, QStringLiteral("Uma Nova Versão está Disponível"));
-        QCOMPARE(m_dialogs->last().text, QStringLiteral("Deseja Visualizar?"));
+        QCOMPARE(m_env.dialogs->calls().size(), 1);
+        QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Question);
+        QCOMPARE(m_env.dialogs->last().caption, QStringLiteral("Uma Nova Versão está Disponível"));
+        QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Deseja Visualizar?"));
     } else {
-        QCOMPARE(m_dialogs->calls().size(), 0);
+        QCOMPARE(m_env.dialogs->calls().size(), 0);
     }
 }
 
@@ -349,13 +337,13 @@ void TestMainWindow::closingRecordsTheLogoutAndOffersABackup()
     principal->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TfrmPrincipal> watch(principal);
     principal->show();
-    m_dialogs->answerNo();
+    m_env.dialogs->answerNo();
     principal->findChild<QAction *>("Sair1")->trigger();
 
-    QCOMPARE(m_dialogs->calls().size(), 1);
-    QCOMPARE(m_dialogs->last().kind, DialogCall::Kind::Question);
-    QCOMPARE(m_dialogs->last().caption, QStringLiteral("Aviso"));
-    QCOMPARE(m_dialogs->last().text, QStringLiteral("Deseja Fazer uma Cópia de Segurança?"));
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Question);
+    QCOMPARE(m_env.dialogs->last().caption, QStringLiteral("Aviso"));
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Deseja Fazer uma Cópia de Segurança?"));
     QCOMPARE(IniFile(DataFolder::configIniPath())
                  .readString(QStringLiteral("LOGADO"), QStringLiteral("nivel"), QString()),
              QStringLiteral("0"));

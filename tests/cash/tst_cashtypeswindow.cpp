@@ -6,6 +6,7 @@
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -39,26 +39,17 @@ private:
     QList<QStringList> storedTypes();
     void saveScreenshot(TfrmTipoCaixa &window);
 
-    Connection m_db;
-    QTemporaryDir m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestCashTypesWindow::init()
 {
-    DataFolder::setPathForTests(m_folder.path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareCashDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareCashDatasets}});
 }
 
 void TestCashTypesWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 void TestCashTypesWindow::show(TfrmTipoCaixa &window)
@@ -93,7 +84,7 @@ QPushButton *TestCashTypesWindow::button(TfrmTipoCaixa &window, const char *name
 QList<QStringList> TestCashTypesWindow::storedTypes()
 {
     QList<QStringList> rows;
-    SqlQuery query(m_db);
+    SqlQuery query(m_env.db);
     query.exec("select ID, CAIXA, NIVEL_ACESSO from TIPOCAIXA order by ID");
     while (query.next()) {
         QStringList row;
@@ -118,10 +109,10 @@ void TestCashTypesWindow::saveScreenshot(TfrmTipoCaixa &window)
 
 void TestCashTypesWindow::opensWithItsCaptionsAndColumns()
 {
-    DB_CHECK(
-        ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
-    DB_CHECK(ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
-                           "(2, 'Financeiro', 3)"));
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
+    DB_CHECK(ExecSql(m_env.db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
+                               "(2, 'Financeiro', 3)"));
     TfrmTipoCaixa window;
     show(window);
     QCOMPARE(window.windowTitle(), QStringLiteral("Cadastrar Caixa"));
@@ -163,26 +154,26 @@ void TestCashTypesWindow::includeStoresARowThenSavesWhatIsTyped()
     type(window, 0, "CAIXA", "Loja");
     type(window, 0, "NIVEL_ACESSO", "1");
     QTest::mouseClick(include, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
     QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja", "1"}}));
     QCOMPARE(include->text(), QStringLiteral("GRAVAR"));
 
     // Nothing typed since: nothing written, nothing said.
     QTest::mouseClick(include, Qt::LeftButton);
-    QCOMPARE(m_dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
     QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja", "1"}}));
 
     // A correction typed later is saved by the same button.
     type(window, 0, "CAIXA", "Loja Centro");
     QTest::mouseClick(include, Qt::LeftButton);
-    QCOMPARE(m_dialogs->calls().size(), 2);
+    QCOMPARE(m_env.dialogs->calls().size(), 2);
     QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja Centro", "1"}}));
 }
 
 void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
 {
-    DB_CHECK(
-        ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (4, 'Loja', 1)"));
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (4, 'Loja', 1)"));
     TfrmTipoCaixa window;
     show(window);
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
@@ -207,7 +198,7 @@ void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
     QTest::keyClicks(editor, "Cofre");
     save->setFocus(); // as the click on GRAVAR takes the focus, the cell is kept
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
     QCOMPARE(storedTypes(),
              QList<QStringList>(
                  {{"4", "Loja", "1"}, {"5", "Banco", ""}, {"6", "", ""}, {"7", "Cofre", ""}}));
@@ -215,14 +206,14 @@ void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
 
 void TestCashTypesWindow::deleteRemovesTheRowWithoutAsking()
 {
-    DB_CHECK(
-        ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
-    DB_CHECK(ExecSql(m_db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
-                           "(2, 'Banco', 3)"));
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
+    DB_CHECK(ExecSql(m_env.db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
+                               "(2, 'Banco', 3)"));
     CashPosting posting;
     posting.cashType = "Banco";
     posting.amount = CashAmount::formatted(15);
-    DB_CHECK(PostToCashBook(m_db, posting));
+    DB_CHECK(PostToCashBook(m_env.db, posting));
 
     TfrmTipoCaixa window;
     show(window);
@@ -230,9 +221,9 @@ void TestCashTypesWindow::deleteRemovesTheRowWithoutAsking()
     grid->setCurrentIndex(grid->dataModel()->index(1, 1));
     QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
     QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja", "1"}}));
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_env.dialogs->calls().isEmpty());
     // The cash rows keep the name they were posted with.
-    QCOMPARE(SelectValue(m_db, "select CAIXA from CAIXA").toString(), QStringLiteral("Banco"));
+    QCOMPARE(SelectValue(m_env.db, "select CAIXA from CAIXA").toString(), QStringLiteral("Banco"));
 }
 
 void TestCashTypesWindow::closingShowsTheTypesToThePostingWindows()

@@ -5,13 +5,13 @@
 #include "registries/registrydatasets.h"
 #include "registries/vendedorwindow.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -34,25 +34,17 @@ private:
     QPushButton *button(TfrmVendedor &window, const char *name);
     QList<QStringList> storedSellers();
 
-    Connection m_db;
-    QTemporaryDir m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestVendedorWindow::init()
 {
-    DataFolder::setPathForTests(m_folder.path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareRegistryDatasets(*m_module);
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareRegistryDatasets}, .openAtCreation = false});
 }
 
 void TestVendedorWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 void TestVendedorWindow::show(TfrmVendedor &window)
@@ -86,7 +78,7 @@ QPushButton *TestVendedorWindow::button(TfrmVendedor &window, const char *name)
 QList<QStringList> TestVendedorWindow::storedSellers()
 {
     QList<QStringList> rows;
-    SqlQuery query(m_db);
+    SqlQuery query(m_env.db);
     query.exec("select ID, NOME, COMISSAO, TIPO from VENDEDOR order by ID");
     while (query.next()) {
         QStringList row;
@@ -100,10 +92,10 @@ QList<QStringList> TestVendedorWindow::storedSellers()
 
 void TestVendedorWindow::opensWithItsCaptionsAndColumns()
 {
-    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
-                           "(1, 'Ana Paula', '5', 'Loja')"));
-    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
-                           "(2, 'Beto', '2,5', 'Externo')"));
+    DB_CHECK(ExecSql(m_env.db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
+                               "(1, 'Ana Paula', '5', 'Loja')"));
+    DB_CHECK(ExecSql(m_env.db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
+                               "(2, 'Beto', '2,5', 'Externo')"));
     TfrmVendedor window;
     show(window);
     QCOMPARE(window.windowTitle(), QStringLiteral("Cadastrar Vendedores"));
@@ -151,7 +143,7 @@ void TestVendedorWindow::newSellerIsStoredOnLeavingItsFirstCellThenSaved()
     type(window, 0, "COMISSAO", "2,5");
     QCOMPARE(include->text(), QStringLiteral("GRAVAR"));
     QTest::mouseClick(include, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
     QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Carla", "2,5", ""}}));
     QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
     QCOMPARE(sellers.state(), ClientDataSet::State::Browse);
@@ -160,19 +152,21 @@ void TestVendedorWindow::newSellerIsStoredOnLeavingItsFirstCellThenSaved()
 
 void TestVendedorWindow::deleteRemovesTheSellerWithoutAsking()
 {
-    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (1, 'Ana', '5')"));
-    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (2, 'Beto', '3')"));
-    DB_CHECK(ExecSql(m_db, "insert into PONTOVENDA (ID, VENDEDOR, ID_VEND, STATUS) "
-                           "values (1, 'Beto', 2, 1)"));
+    DB_CHECK(
+        ExecSql(m_env.db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (1, 'Ana', '5')"));
+    DB_CHECK(
+        ExecSql(m_env.db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (2, 'Beto', '3')"));
+    DB_CHECK(ExecSql(m_env.db, "insert into PONTOVENDA (ID, VENDEDOR, ID_VEND, STATUS) "
+                               "values (1, 'Beto', 2, 1)"));
     TfrmVendedor window;
     show(window);
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
     grid->setCurrentIndex(grid->dataModel()->index(0, 1)); // Beto, the newest
     QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
-    QVERIFY(m_dialogs->calls().isEmpty());
+    QVERIFY(m_env.dialogs->calls().isEmpty());
     QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Ana", "5", ""}}));
     // The sale keeps the seller's name and old number.
-    QCOMPARE(SelectValue(m_db, "select VENDEDOR || '/' || ID_VEND from PONTOVENDA").toString(),
+    QCOMPARE(SelectValue(m_env.db, "select VENDEDOR || '/' || ID_VEND from PONTOVENDA").toString(),
              QStringLiteral("Beto/2"));
 }
 

@@ -7,6 +7,7 @@
 #include "sales/saledata.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
-
-#include <memory>
 
 class TestCorPedidoVenda : public QObject
 {
@@ -29,40 +28,34 @@ private slots:
     void chosenColoursBecomeLines();
 
 private:
-    Connection m_db;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
     SaleFixture m_shop;
     int m_sale = 0;
 };
 
 void TestCorPedidoVenda::init()
 {
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    DB_CHECK(m_shop = SeedSaleData(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareAllSharedDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    DB_CHECK(m_sale = NewSale(m_db));
+    m_env.openDatabase();
+    DB_CHECK(m_shop = SeedSaleData(m_env.db));
+    m_env.openModule();
+    DB_CHECK(m_sale = NewSale(m_env.db));
     // A line typed by reference, waiting for its colour.
-    DB_CHECK(AddSaleLine(m_db, m_sale,
+    DB_CHECK(AddSaleLine(m_env.db, m_sale,
                          {m_shop.shirt, "C100", "Camiseta", "1", "R$ 50,00", {}, QString()}));
     ClientDataSet &sales = SharedDataSet("CDSvenda");
     sales.refresh();
     QVERIFY(sales.locate("ID", m_sale));
     ApplyFilter(SharedDataSet("CDSitens"), "ID_COMPRA=" + FilterLiteral(m_sale));
-    m_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
 void TestCorPedidoVenda::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 void TestCorPedidoVenda::showsTheColoursOfTheLine()
 {
-    TfrmCorPedidoVenda window(m_db, SharedDataSet("CDSitens"), m_sale);
+    TfrmCorPedidoVenda window(m_env.db, SharedDataSet("CDSitens"), m_sale);
     QStringList labels;
     for (QLabel *label : window.findChildren<QLabel *>()) {
         labels << label->text();
@@ -109,7 +102,7 @@ void TestCorPedidoVenda::chosenColoursBecomeLines()
     QFETCH(QStringList, answers);
     QFETCH(QStringList, prompts);
     QFETCH(QStringList, lines);
-    TfrmCorPedidoVenda window(m_db, SharedDataSet("CDSitens"), m_sale);
+    TfrmCorPedidoVenda window(m_env.db, SharedDataSet("CDSitens"), m_sale);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
@@ -121,15 +114,15 @@ void TestCorPedidoVenda::chosenColoursBecomeLines()
     }
     window.findChild<QCheckBox *>("CheckBox2")->setChecked(sameQuantity);
     for (const QString &answer : std::as_const(answers)) {
-        m_dialogs->answerText(answer);
+        m_env.dialogs->answerText(answer);
     }
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(m_dialogs->texts(), prompts);
-    QCOMPARE(m_dialogs->calls().first().caption, QString("Informe a Quantidade "));
+    QCOMPARE(m_env.dialogs->texts(), prompts);
+    QCOMPARE(m_env.dialogs->calls().first().caption, QString("Informe a Quantidade "));
     QCOMPARE(window.result(), int(QDialog::Accepted));
 
     QStringList stored;
-    SqlQuery query(m_db);
+    SqlQuery query(m_env.db);
     query.exec("select COR, QUANT, ID_COR, ITEM, VALOR_UNI, VALOR_TOTAL from LISTAVENDA "
                "where ID_COMPRA = ? order by ID",
                {m_sale});
@@ -142,7 +135,7 @@ void TestCorPedidoVenda::chosenColoursBecomeLines()
     }
     QCOMPARE(stored, lines);
     // The marks belong to the window; the colours keep what they had.
-    QCOMPARE(CountRows(m_db, "COR", "STATUS <> 0"), 0);
+    QCOMPARE(CountRows(m_env.db, "COR", "STATUS <> 0"), 0);
 }
 
 QTEST_MAIN(TestCorPedidoVenda)

@@ -7,14 +7,13 @@
 #include "sales/saledata.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QtTest>
-
-#include <memory>
 
 class TestPesquisaProdutoVenda : public QObject
 {
@@ -30,37 +29,33 @@ private slots:
 private:
     QStringList shownRefs(TfrmPesquisaProdutoVenda &window);
 
-    Connection m_db;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
     SaleFixture m_shop;
     int m_sale = 0;
 };
 
 void TestPesquisaProdutoVenda::init()
 {
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    DB_CHECK(m_shop = SeedSaleData(m_db));
+    m_env.openDatabase();
+    DB_CHECK(m_shop = SeedSaleData(m_env.db));
     // Below its minimum, and a product of the factory: neither is offered.
-    DB_CHECK(ExecSql(m_db, "insert into ESTOQUE (ID, REF, ITEM, SETOR, QTD, MINIMO, PRECO_VENDA) "
-                           "values (90, 'B300', 'Bermuda', 'Vendas', 2, 5, 'R$ 40,00')"));
-    DB_CHECK(ExecSql(m_db, "insert into ESTOQUE (ID, REF, ITEM, SETOR, QTD, MINIMO, PRECO_VENDA) "
-                           "values (91, 'MP01', 'Malha', 'Produção', 80, 0, 'R$ 9,00')"));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareAllSharedDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    DB_CHECK(m_sale = NewSale(m_db));
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into ESTOQUE (ID, REF, ITEM, SETOR, QTD, MINIMO, PRECO_VENDA) "
+                     "values (90, 'B300', 'Bermuda', 'Vendas', 2, 5, 'R$ 40,00')"));
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into ESTOQUE (ID, REF, ITEM, SETOR, QTD, MINIMO, PRECO_VENDA) "
+                     "values (91, 'MP01', 'Malha', 'Produção', 80, 0, 'R$ 9,00')"));
+    m_env.openModule();
+    DB_CHECK(m_sale = NewSale(m_env.db));
     ClientDataSet &sales = SharedDataSet("CDSvenda");
     sales.refresh();
     QVERIFY(sales.locate("ID", m_sale));
     ApplyFilter(SharedDataSet("CDSitens"), "ID_COMPRA=" + FilterLiteral(m_sale));
-    m_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
 void TestPesquisaProdutoVenda::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 QStringList TestPesquisaProdutoVenda::shownRefs(TfrmPesquisaProdutoVenda &window)
@@ -76,7 +71,7 @@ QStringList TestPesquisaProdutoVenda::shownRefs(TfrmPesquisaProdutoVenda &window
 
 void TestPesquisaProdutoVenda::listsProductsForSaleAboveTheirMinimum()
 {
-    TfrmPesquisaProdutoVenda window(m_db, SharedDataSet("CDSitens"), m_sale);
+    TfrmPesquisaProdutoVenda window(m_env.db, SharedDataSet("CDSitens"), m_sale);
     QCOMPARE(window.windowTitle(), QString("Pesquisar Produto"));
     QCOMPARE(shownRefs(window), QStringList({"C100", "S200"}));
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
@@ -96,19 +91,19 @@ void TestPesquisaProdutoVenda::listsProductsForSaleAboveTheirMinimum()
 
 void TestPesquisaProdutoVenda::typedTextNarrowsAndEnterStoresTheLine()
 {
-    TfrmPesquisaProdutoVenda window(m_db, SharedDataSet("CDSitens"), m_sale);
+    TfrmPesquisaProdutoVenda window(m_env.db, SharedDataSet("CDSitens"), m_sale);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *search = window.findChild<QLineEdit *>("Edit1");
     QVERIFY(search->hasFocus());
     QTest::keyClicks(search, "cal");
     QCOMPARE(shownRefs(window), QStringList({"S200"}));
-    m_dialogs->answerText("2");
+    m_env.dialogs->answerText("2");
     QTest::keyClick(search, Qt::Key_Return);
-    QCOMPARE(m_dialogs->texts(), QStringList({"Informe a quantidade"}));
-    QCOMPARE(m_dialogs->calls().first().defaultText, QString("1"));
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Informe a quantidade"}));
+    QCOMPARE(m_env.dialogs->calls().first().defaultText, QString("1"));
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    SqlQuery line(m_db);
+    SqlQuery line(m_env.db);
     line.exec("select REF, ITEM, QUANT, VALOR_UNI, VALOR_TOTAL, ID_PROD from LISTAVENDA "
               "where ID_COMPRA = ?",
               {m_sale});
@@ -123,15 +118,15 @@ void TestPesquisaProdutoVenda::typedTextNarrowsAndEnterStoresTheLine()
 
 void TestPesquisaProdutoVenda::findsByReference()
 {
-    TfrmPesquisaProdutoVenda window(m_db, SharedDataSet("CDSitens"), m_sale);
-    m_dialogs->answerText("s2");
+    TfrmPesquisaProdutoVenda window(m_env.db, SharedDataSet("CDSitens"), m_sale);
+    m_env.dialogs->answerText("s2");
     window.PorReferenciaClick();
     QCOMPARE(window.products().text("REF"), QString("S200"));
-    m_dialogs->answerText("CAMI");
+    m_env.dialogs->answerText("CAMI");
     window.PorProdutoClick();
     QCOMPARE(window.products().text("REF"), QString("C100"));
-    QCOMPARE(m_dialogs->texts(), QStringList({"Informe a referência", "Informe o produto"}));
-    QCOMPARE(CountRows(m_db, "LISTAVENDA"), 0);
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Informe a referência", "Informe o produto"}));
+    QCOMPARE(CountRows(m_env.db, "LISTAVENDA"), 0);
 }
 
 QTEST_MAIN(TestPesquisaProdutoVenda)

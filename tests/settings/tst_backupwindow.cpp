@@ -6,6 +6,7 @@
 #include "settings/backupwindow.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdatasets.h"
 
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -76,33 +76,20 @@ private slots:
     void refusedUploadShowsItsErrorAndNoSuccess();
 
 private:
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestBackupWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
     // The program's database lives in the data folder and is open while
     // the copy is made.
-    const QString database = DataFolder::filePath(QStringLiteral("DADOS.FDB"));
-    QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("backupwindow")), database));
-    DB_CHECK(m_db.open(TestDatabase::embeddedParams(database)));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets},
+                 .databaseInDataFolder = QStringLiteral("DADOS.FDB")});
 }
 
 void TestBackupWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 void TestBackupWindow::startsOnlyWhereTheDatabaseLies_data()
@@ -125,7 +112,7 @@ void TestBackupWindow::startsOnlyWhereTheDatabaseLies()
     TBackupBD window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Copia de Segurança"));
     QCOMPARE(window.findChild<QPushButton *>("Button1")->isEnabled(), enabled);
-    QCOMPARE(m_dialogs->texts(),
+    QCOMPARE(m_env.dialogs->texts(),
              enabled ? QStringList()
                      : QStringList{QStringLiteral("Efetue a Cópia de Segurança no Servidor")});
     const QString source = window.findChild<QLineEdit *>("Edit1")->text();
@@ -133,7 +120,7 @@ void TestBackupWindow::startsOnlyWhereTheDatabaseLies()
              server.isEmpty() ? DataFolder::filePath(QStringLiteral("DADOS.FDB")) : server);
     const QString destination =
         QDir::fromNativeSeparators(window.findChild<QLineEdit *>("Edit2")->text());
-    QVERIFY(QRegularExpression(QRegularExpression::escape(m_folder->path()) +
+    QVERIFY(QRegularExpression(QRegularExpression::escape(m_env.folderPath()) +
                                QStringLiteral("/Backup/DADOS\\d{14}\\.FDB"))
                 .match(destination)
                 .hasMatch());
@@ -141,18 +128,20 @@ void TestBackupWindow::startsOnlyWhereTheDatabaseLies()
 
 void TestBackupWindow::secondCopyToTheSameNameIsRefused()
 {
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into CLIENTES (ID, NOME) values (1, 'Maria')")));
+    DB_CHECK(
+        ExecSql(m_env.db, QStringLiteral("insert into CLIENTES (ID, NOME) values (1, 'Maria')")));
     TBackupBD window;
     auto *start = window.findChild<QPushButton *>("Button1");
     const QString destination =
         QDir::fromNativeSeparators(window.findChild<QLineEdit *>("Edit2")->text());
     QTest::mouseClick(start, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("O arquivo foi copiado com sucesso")});
+    QCOMPARE(m_env.dialogs->texts(),
+             QStringList{QStringLiteral("O arquivo foi copiado com sucesso")});
     QCOMPARE(window.findChild<QProgressBar *>("ProgressBar1")->value(), 100);
     const QDateTime written = QFileInfo(destination).lastModified();
 
     QTest::mouseClick(start, Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(),
+    QCOMPARE(m_env.dialogs->texts(),
              (QStringList{QStringLiteral("O arquivo foi copiado com sucesso"),
                           QStringLiteral("Não foi possível copiar o arquivo")}));
     QCOMPARE(QFileInfo(destination).lastModified(), written);
@@ -167,13 +156,13 @@ void TestBackupWindow::secondCopyToTheSameNameIsRefused()
 void TestBackupWindow::chosenNameGetsTheExtension()
 {
     TBackupBD window;
-    const QString chosen = m_folder->filePath(QStringLiteral("bk1"));
-    m_dialogs->answerText(chosen);
+    const QString chosen = QDir(m_env.folderPath()).filePath(QStringLiteral("bk1"));
+    m_env.dialogs->answerText(chosen);
     QTest::mouseClick(window.findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->last().kind, DialogCall::Kind::SaveFile);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::SaveFile);
     QCOMPARE(window.findChild<QLineEdit *>("Edit2")->text(), chosen + QStringLiteral(".FDB"));
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->last().text, QStringLiteral("O arquivo foi copiado com sucesso"));
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("O arquivo foi copiado com sucesso"));
     QVERIFY(QFileInfo::exists(chosen + QStringLiteral(".FDB")));
 }
 
@@ -191,12 +180,12 @@ void TestBackupWindow::refusedUploadShowsItsErrorAndNoSuccess()
     window.findChild<QCheckBox *>("CheckBox1")->setChecked(true);
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
 
-    QCOMPARE(m_dialogs->calls().size(), 1);
-    QCOMPARE(m_dialogs->last().kind, DialogCall::Kind::Error);
-    QVERIFY2(m_dialogs->last().text.contains(QStringLiteral("530")),
-             qPrintable(m_dialogs->last().text));
-    QVERIFY(!m_dialogs->texts().contains(QStringLiteral("O arquivo foi copiado com sucesso")));
-    for (const QString &text : m_dialogs->texts()) {
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Error);
+    QVERIFY2(m_env.dialogs->last().text.contains(QStringLiteral("530")),
+             qPrintable(m_env.dialogs->last().text));
+    QVERIFY(!m_env.dialogs->texts().contains(QStringLiteral("O arquivo foi copiado com sucesso")));
+    for (const QString &text : m_env.dialogs->texts()) {
         QVERIFY(!text.contains(QStringLiteral("segredo123")));
     }
     for (const QLabel *label : window.findChildren<QLabel *>()) {

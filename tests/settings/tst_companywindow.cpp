@@ -4,13 +4,13 @@
 #include "settings/companywindow.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbedit.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdatasets.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -42,30 +42,18 @@ private slots:
     void updateKeepsTheRowAndReachesThePrintOuts();
 
 private:
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestCompanyWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
     DB_CHECK(SharedDataSet(QStringLiteral("CDSempresa")).open());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
 void TestCompanyWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 void TestCompanyWindow::showsEveryColumnWithItsName()
@@ -96,8 +84,8 @@ void TestCompanyWindow::updateKeepsTheRowAndReachesThePrintOuts()
 {
     QFETCH(QString, nameBefore);
     if (!nameBefore.isEmpty()) {
-        DB_CHECK(
-            ExecSql(m_db, QStringLiteral("update EMPRESA_CONFIG set EMPRESA = ?"), {nameBefore}));
+        DB_CHECK(ExecSql(m_env.db, QStringLiteral("update EMPRESA_CONFIG set EMPRESA = ?"),
+                         {nameBefore}));
     }
     TfrmConfgEMpresa window;
     window.show();
@@ -111,8 +99,8 @@ void TestCompanyWindow::updateKeepsTheRowAndReachesThePrintOuts()
     typeText(phone, QStringLiteral("(35) 3622-0000"));
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
 
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Atualizado com sucesso!")});
-    SqlQuery rows(m_db);
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Atualizado com sucesso!")});
+    SqlQuery rows(m_env.db);
     DB_CHECK(rows.exec(QStringLiteral("select ID, EMPRESA, FONE from EMPRESA_CONFIG")));
     QVERIFY(rows.next());
     QCOMPARE(rows.value(0).toInt(), 1);

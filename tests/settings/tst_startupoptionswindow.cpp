@@ -5,6 +5,7 @@
 #include "settings/startupoptions.h"
 #include "settings/startupoptionswindow.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbcheckbox.h"
 #include "ui/scripteddialogs.h"
 #include "ui/windowsetup.h"
@@ -13,7 +14,6 @@
 #include "users/userdatasets.h"
 
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -36,42 +36,30 @@ private:
     void logIn(int level);
     QString stored(const char *column);
 
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestStartupOptionsWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
 }
 
 void TestStartupOptionsWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 void TestStartupOptionsWindow::logIn(int level)
 {
     int id = 0;
-    DB_CHECK(id = AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), level));
+    DB_CHECK(id = AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), level));
     DB_CHECK(SetLoggedUser(id));
 }
 
 QString TestStartupOptionsWindow::stored(const char *column)
 {
-    return SelectValue(m_db, QStringLiteral("select %1 from CONFIG where ID = 1")
-                                 .arg(QString::fromLatin1(column)))
+    return SelectValue(m_env.db, QStringLiteral("select %1 from CONFIG where ID = 1")
+                                     .arg(QString::fromLatin1(column)))
         .toString();
 }
 
@@ -98,9 +86,9 @@ void TestStartupOptionsWindow::belowLevelThreeIsRefused()
     });
     ShowModalAndFree<TfrmConfigIni>(instance);
     if (opens) {
-        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(m_env.dialogs->texts(), QStringList());
     } else {
-        QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Acesso não Permitido!")});
+        QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Acesso não Permitido!")});
     }
     TfrmConfigIni window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Configurações  Inicialização"));
@@ -135,7 +123,7 @@ void TestStartupOptionsWindow::checkBoxesStoreTrueOrFalse()
     QTest::mouseClick(check, Qt::LeftButton);
     QTest::mouseClick(update, Qt::LeftButton);
     QCOMPARE(stored(column.toLatin1()), QStringLiteral("True"));
-    QCOMPARE(m_dialogs->last().text, QStringLiteral("Atualizado com sucesso! "));
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Atualizado com sucesso! "));
     QVERIFY(StartupOptionIsTrue(column));
 
     QTest::mouseClick(check, Qt::LeftButton);
@@ -158,7 +146,7 @@ void TestStartupOptionsWindow::onlyExactTrueCounts()
 {
     QFETCH(QString, value);
     QFETCH(bool, shows);
-    DB_CHECK(ExecSql(m_db, QStringLiteral("update CONFIG set CONTAS_INI = ?"), {value}));
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("update CONFIG set CONTAS_INI = ?"), {value}));
     QCOMPARE(StartupOptionIsTrue(QStringLiteral("CONTAS_INI")), shows);
     logIn(3);
     TfrmConfigIni window;

@@ -3,45 +3,21 @@
 // chosen level and scripted dialogs: what the stock windows need to open.
 
 #include "app/shareddatasets.h"
-#include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "data/sharedops.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/scripteddialogs.h"
 #include "users/loggeduser.h"
 #include "users/userdata.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-
-struct StockFixture
+struct StockFixture : WindowTestEnvironment
 {
-    Connection db;
-    QTemporaryDir folder;
-    std::unique_ptr<DMconexao> module;
-    std::unique_ptr<ScriptedDialogService> dialogs;
-
-    void start(int level = 2)
-    {
-        DataFolder::setPathForTests(folder.path());
-        TestDatabase::openFresh(db);
-        module = std::make_unique<DMconexao>(db);
-        DeclareAllSharedDatasets(*module);
-        module->openAtCreation();
-        dialogs = std::make_unique<ScriptedDialogService>();
-        SetLoggedUser(AddUser(db, QStringLiteral("ana"), QStringLiteral("1234"), level));
-    }
-
-    void stop()
-    {
-        dialogs.reset();
-        module.reset();
-        db.close();
-    }
+    void start(int level = 2) { WindowTestEnvironment::start({.userLevel = level}); }
 
     int addProduct(const QString &ref, const QVariantMap &columns = {})
     {

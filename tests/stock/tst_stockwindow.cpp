@@ -399,7 +399,7 @@ void TestStockWindow::pictureUpTo500PixelsHigh()
     QFETCH(bool, stored);
     QFETCH(QString, message);
     DB_CHECK(m_fixture.addProduct("F1"));
-    const QString path = m_fixture.folder.filePath("foto.png");
+    const QString path = QDir(m_fixture.folderPath()).filePath("foto.png");
     if (height > 0) {
         QImage picture(120, height, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);

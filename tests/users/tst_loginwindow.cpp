@@ -5,6 +5,7 @@
 #include "data/dmconexao.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/scripteddialogs.h"
 #include "users/loggeduser.h"
 #include "users/loginwindow.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -41,31 +41,19 @@ private:
     void type(TfrmSenha &login, const QString &name, const QString &password);
     TfrmPrincipal *mainWindow() const;
 
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestLoginWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
 }
 
 void TestLoginWindow::cleanup()
 {
     // Freed without closing: closing asks about the backup and ends the run.
     delete mainWindow();
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 TfrmPrincipal *TestLoginWindow::mainWindow() const
@@ -98,15 +86,15 @@ void TestLoginWindow::loginRecordsTheUserAndOpensTheMainWindow()
 {
     QFETCH(int, level);
     QFETCH(bool, moneyAndSettings);
-    DB_CHECK(AddUser(m_db, QStringLiteral("outro"), QStringLiteral("9999"), 3));
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), level));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("outro"), QStringLiteral("9999"), 3));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), level));
     TfrmSenha login;
     QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
     QVERIFY(!login.asksFirstUser());
     type(login, QStringLiteral("ana"), QStringLiteral("1234"));
     QTest::mouseClick(login.findChild<QPushButton *>("Button1"), Qt::LeftButton);
 
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
     QCOMPARE(ConfigLoggedUser(), QStringLiteral("ana"));
     QCOMPARE(ConfigLoggedLevel(), level);
     QCOMPARE(LoggedUserLevel(), level);
@@ -136,11 +124,11 @@ void TestLoginWindow::wrongPasswordIsRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, password);
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 2));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 2));
     TfrmSenha login;
     type(login, name, password);
     QTest::mouseClick(login.findChild<QPushButton *>("Button1"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Usuario ou Senha Invalido")});
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Usuario ou Senha Invalido")});
     QVERIFY(!mainWindow());
     QCOMPARE(ConfigLoggedUser(), QString());
     QCOMPARE(LoggedUserLevel(), 0);
@@ -148,17 +136,17 @@ void TestLoginWindow::wrongPasswordIsRefused()
 
 void TestLoginWindow::enterInThePasswordBoxLogsIn()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
     TfrmSenha login;
     type(login, QStringLiteral("ana"), QStringLiteral("1234"));
     QTest::keyClick(login.findChild<QLineEdit *>("Edit2"), Qt::Key_Return);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
     QVERIFY(mainWindow());
 }
 
 void TestLoginWindow::passwordBoxTakesDigitsOnly()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
     TfrmSenha login;
     auto *password = login.findChild<QLineEdit *>("Edit2");
     QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -175,7 +163,7 @@ void TestLoginWindow::firstStartAsksForTheFirstUser()
     type(login, QStringLiteral("dono"), QStringLiteral("2468"));
     QTest::keyClick(login.findChild<QLineEdit *>("Edit2"), Qt::Key_Enter);
 
-    SqlQuery stored(m_db);
+    SqlQuery stored(m_env.db);
     DB_CHECK(stored.exec(QStringLiteral("select ID, USUARIO, SENHA, NIVEL from USUARIO")));
     QVERIFY(stored.next());
     QCOMPARE(stored.value(0).toInt(), 1);
@@ -186,13 +174,13 @@ void TestLoginWindow::firstStartAsksForTheFirstUser()
     QVERIFY(VerifyPassword(QStringLiteral("2468"), hash));
     QCOMPARE(stored.value(3).toInt(), 3);
     QVERIFY(!stored.next());
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Login Validado com Sucesso")});
     QVERIFY(mainWindow());
 }
 
 void TestLoginWindow::repeatedFailuresMakeTheNextTryWait()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
     TfrmSenha login;
     auto *button = login.findChild<QPushButton *>("Button1");
     auto *password = login.findChild<QLineEdit *>("Edit2");
@@ -206,8 +194,8 @@ void TestLoginWindow::repeatedFailuresMakeTheNextTryWait()
     // While it waits, even the right password does nothing.
     password->setText(QStringLiteral("1234"));
     QTest::keyClick(password, Qt::Key_Return);
-    QCOMPARE(m_dialogs->texts().count(QStringLiteral("Usuario ou Senha Invalido")), 3);
-    QVERIFY(!m_dialogs->texts().contains(QStringLiteral("Login Validado com Sucesso")));
+    QCOMPARE(m_env.dialogs->texts().count(QStringLiteral("Usuario ou Senha Invalido")), 3);
+    QVERIFY(!m_env.dialogs->texts().contains(QStringLiteral("Login Validado com Sucesso")));
     QVERIFY(!mainWindow());
     QVERIFY(LoginThrottle::delayAfter(4) > LoginThrottle::delayAfter(3));
     QCOMPARE(LoginThrottle::delayAfter(2), 0);

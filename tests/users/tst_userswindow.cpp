@@ -3,6 +3,7 @@
 #include "data/dmconexao.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 #include "users/passwordhash.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -50,35 +50,23 @@ private:
     bool doubleClickUser(TfrmCadUsuario &window, const QString &name,
                          const std::function<void(TEdtUsuario *)> &whileOpen = {});
 
-    Connection m_db;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
 };
 
 void TestUsersWindow::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    DataFolder::setPathForTests(m_folder->path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareUserDatasets(*m_module);
-    DeclareSettingsDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
 }
 
 void TestUsersWindow::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
-    m_db.close();
+    m_env.stop();
 }
 
 QList<StoredUser> TestUsersWindow::storedUsers()
 {
     QList<StoredUser> users;
-    SqlQuery query(m_db);
+    SqlQuery query(m_env.db);
     query.exec(QStringLiteral("select ID, USUARIO, SENHA, NIVEL from USUARIO order by ID"));
     while (query.next()) {
         users.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
@@ -128,7 +116,7 @@ void TestUsersWindow::firstUserAddedGetsIdOneAndAHash()
     QTest::keyClicks(window.findChild<QLineEdit *>("Edit3"), QStringLiteral("2"));
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
 
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Inserido com Sucesso")});
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Inserido com Sucesso")});
     const QList<StoredUser> users = storedUsers();
     QCOMPARE(users.size(), 1);
     QCOMPARE(users.at(0).id, 1);
@@ -174,7 +162,7 @@ void TestUsersWindow::levelBoxTakesZeroToThree()
 
 void TestUsersWindow::gridNeverShowsThePassword()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
     SharedDataSet(QStringLiteral("CDScadUser")).refresh();
     TfrmCadUsuario window;
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
@@ -188,7 +176,7 @@ void TestUsersWindow::gridNeverShowsThePassword()
 
 void TestUsersWindow::editorChangesThePasswordOnlyWhenTyped()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
     SharedDataSet(QStringLiteral("CDScadUser")).refresh();
     const QString firstHash = storedUsers().at(0).hash;
     TfrmCadUsuario window;
@@ -204,7 +192,7 @@ void TestUsersWindow::editorChangesThePasswordOnlyWhenTyped()
     QCOMPARE(passwordShown, QString());
     QCOMPARE(storedUsers().at(0).name, QStringLiteral("ana maria"));
     QCOMPARE(storedUsers().at(0).hash, firstHash);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Atualizado com Sucesso")});
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Atualizado com Sucesso")});
 
     QVERIFY(doubleClickUser(window, QStringLiteral("ana maria"), [](TEdtUsuario *editor) {
         QTest::keyClicks(editor->findChild<QLineEdit *>("Edit2"), QStringLiteral("77x88"));
@@ -215,7 +203,7 @@ void TestUsersWindow::editorChangesThePasswordOnlyWhenTyped()
 
 void TestUsersWindow::userRaisedAboveThreeCannotBeOpenedAgain()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 3));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 3));
     SharedDataSet(QStringLiteral("CDScadUser")).refresh();
     TfrmCadUsuario window;
     QVERIFY(doubleClickUser(window, QStringLiteral("ana"), [](TEdtUsuario *editor) {
@@ -230,8 +218,8 @@ void TestUsersWindow::userRaisedAboveThreeCannotBeOpenedAgain()
 
 void TestUsersWindow::editorDeletesTheUser()
 {
-    DB_CHECK(AddUser(m_db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
-    DB_CHECK(AddUser(m_db, QStringLiteral("bia"), QStringLiteral("5678"), 2));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("bia"), QStringLiteral("5678"), 2));
     SharedDataSet(QStringLiteral("CDScadUser")).refresh();
     TfrmCadUsuario window;
     QVERIFY(doubleClickUser(window, QStringLiteral("ana"), [](TEdtUsuario *editor) {
