@@ -26,29 +26,38 @@ const QString PendingEntries = QStringLiteral("tipo='ENTRADA' AND status=0");
 
 // Start-up as the program does it: attach, declare every shared dataset and
 // open those opened at creation. The naive form reads each of them whole.
+void StartModule(BenchContext &context, bool naive)
+{
+    context.ownConnection = std::make_unique<Connection>();
+    context.ownConnection->open(context.params);
+    context.module = std::make_unique<DMconexao>(*context.ownConnection);
+    DeclareAllSharedDatasets(*context.module);
+    if (naive) {
+        for (ClientDataSet *dataset : context.module->all()) {
+            dataset->setFetchOnDemand(false);
+        }
+    }
+    context.module->openAtCreation();
+}
+
+void ReleaseModule(BenchContext &context)
+{
+    context.widget.reset();
+    context.module.reset();
+    context.ownConnection.reset();
+}
+
 BenchForm StartupForm(bool naive)
 {
     BenchForm form;
     form.run = [naive](BenchContext &context) {
-        context.ownConnection = std::make_unique<Connection>();
-        context.ownConnection->open(context.params);
-        context.module = std::make_unique<DMconexao>(*context.ownConnection);
-        DeclareAllSharedDatasets(*context.module);
-        if (naive) {
-            for (ClientDataSet *dataset : context.module->all()) {
-                dataset->setFetchOnDemand(false);
-            }
-        }
-        context.module->openAtCreation();
+        StartModule(context, naive);
         context.rowsFetched = 0;
         for (ClientDataSet *dataset : context.module->all()) {
             context.rowsFetched += dataset->fetchedCount();
         }
     };
-    form.afterRun = [](BenchContext &context) {
-        context.module.reset();
-        context.ownConnection.reset();
-    };
+    form.afterRun = ReleaseModule;
     form.runs = naive ? 3 : 7;
     return form;
 }
@@ -185,11 +194,7 @@ BenchAction MainWindowOpen()
         context.module.reset();
     };
     action.ours.run = [](BenchContext &context) {
-        context.ownConnection = std::make_unique<Connection>();
-        context.ownConnection->open(context.params);
-        context.module = std::make_unique<DMconexao>(*context.ownConnection);
-        DeclareAllSharedDatasets(*context.module);
-        context.module->openAtCreation();
+        StartModule(context, false);
         SetLoggedUser(context.state["user"].toInt());
         auto window = std::make_unique<TfrmPrincipal>();
         window->show();
@@ -200,28 +205,16 @@ BenchAction MainWindowOpen()
         context.widget = std::move(window);
     };
     action.ours.afterRun = [](BenchContext &context) {
-        context.widget.reset();
-        context.module.reset();
-        context.ownConnection.reset();
+        ReleaseModule(context);
         QCoreApplication::processEvents();
     };
     action.ours.runs = 5;
     action.naive.run = [](BenchContext &context) {
-        context.ownConnection = std::make_unique<Connection>();
-        context.ownConnection->open(context.params);
-        context.module = std::make_unique<DMconexao>(*context.ownConnection);
-        DeclareAllSharedDatasets(*context.module);
-        for (ClientDataSet *dataset : context.module->all()) {
-            dataset->setFetchOnDemand(false);
-        }
-        context.module->openAtCreation();
+        StartModule(context, true);
         RefreshAllDatasets(context.module->all());
         NaiveRecomputeProductCosts(*context.ownConnection);
     };
-    action.naive.afterRun = [](BenchContext &context) {
-        context.module.reset();
-        context.ownConnection.reset();
-    };
+    action.naive.afterRun = ReleaseModule;
     action.naive.runs = 2;
     return action;
 }
@@ -461,9 +454,8 @@ BenchContext::~BenchContext()
 
 QList<BenchAction> BenchActions()
 {
-    return {Startup(false),     MainWindowOpen(),   RecomputeCosts(),     StockWindow(),
-            FinishSale(false),
-            PostCashRow(false), CashDaySum(false),  NextIdLargest(false), NextIdInAction(),
-            FilteredLog(),      FirstGridScreen(),  FinishSale(true),     PostCashRow(true),
-            CashDaySum(true),   NextIdLargest(true)};
+    return {Startup(false),    MainWindowOpen(),   RecomputeCosts(),   StockWindow(),
+            FinishSale(false), PostCashRow(false), CashDaySum(false),  NextIdLargest(false),
+            NextIdInAction(),  FilteredLog(),      FirstGridScreen(),  FinishSale(true),
+            PostCashRow(true), CashDaySum(true),   NextIdLargest(true)};
 }

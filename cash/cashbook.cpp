@@ -1,12 +1,9 @@
 #include "cash/cashbook.h"
 
 #include "data/database.h"
-#include "data/dmconexao.h"
+#include "data/datasetops.h"
 #include "data/money.h"
 #include "data/sharedops.h"
-
-#include <QPair>
-#include <QSet>
 
 namespace {
 
@@ -106,37 +103,4 @@ bool IsOpenCashStatus(const QVariant &status)
 {
     bool isNumber = false;
     return !(status.toInt(&isNumber) == 1 && isNumber);
-}
-
-void RefreshSharedAfterCommit(Connection &connection, const QString &datasetName)
-{
-    // An action that posts many rows reopens each dataset once, at its end.
-    static QSet<QPair<const Connection *, QString>> pending;
-    const QPair<const Connection *, QString> key(&connection, datasetName.toUpper());
-    if (pending.contains(key)) {
-        return;
-    }
-    pending.insert(key);
-    connection.afterRollback([key] { pending.remove(key); });
-    connection.afterCommit([&connection, datasetName, key] {
-        pending.remove(key);
-        DMconexao *module = DMconexao::instance();
-        if (!module || &module->conexao != &connection || !module->has(datasetName)) {
-            return;
-        }
-        ClientDataSet &dataset = module->dataset(datasetName);
-        if (!dataset.isActive() || dataset.state() == ClientDataSet::State::Insert) {
-            return;
-        }
-        // Sums leave the dataset in edit mode on its last row; posting an
-        // unchanged row logs nothing, a changed one stays for the user to apply.
-        dataset.post();
-        if (dataset.changeCount() == 0) {
-            try {
-                dataset.refresh();
-            } catch (const DbError &) {
-                // The row is written; the window shows it at its next reopen.
-            }
-        }
-    });
 }

@@ -61,9 +61,3 @@ int PostToCashBook(Connection &connection, const CashPosting &posting);
 
 // STATUS 1 is closed; anything else, empty included, is open.
 bool IsOpenCashStatus(const QVariant &status);
-
-// Once the action in progress commits (at once outside an action), reopens
-// the shared dataset of that name so the windows showing it see the new
-// rows, keeping its filter. A dataset that is closed, or that holds changes
-// the user has not applied yet, is left as it is.
-void RefreshSharedAfterCommit(Connection &connection, const QString &datasetName);

@@ -1,6 +1,7 @@
 #include "cash/cashsources.h"
 
 #include "data/database.h"
+#include "data/datasetops.h"
 #include "data/money.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/windowregistry.h"
 #include "cash/cashbook.h"
 #include "data/clientdataset.h"
+#include "data/datasetops.h"
 #include "data/sharedops.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"

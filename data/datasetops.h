@@ -34,3 +34,9 @@ void FilterLike(ClientDataSet &dataset, const QString &column, const QString &te
 // Closes every dataset, then opens every one; a dataset that fails is left
 // as it is and the next one is done.
 void RefreshAllDatasets(const QList<ClientDataSet *> &datasets);
+
+// Once the action in progress commits (at once outside an action), reopens
+// the shared dataset of that name so the windows showing it see the new
+// rows, keeping its filter. A dataset that is closed, or that holds changes
+// the user has not applied yet, is left as it is.
+void RefreshSharedAfterCommit(Connection &connection, const QString &datasetName);

@@ -5,9 +5,9 @@
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "stock/colourcopydialog.h"
-#include "stock/navigatorbar.h"
 #include "stock/stockdata.h"
 #include "ui/dbgrid.h"
+#include "ui/dbnavigator.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
 
@@ -113,7 +113,9 @@ void Tcor::setupUi()
     m_dbGrid1 = new DBGrid(this);
     m_dbGrid1->setObjectName(QStringLiteral("DBGrid1"));
     m_dbGrid1->setDataSet(&m_colours);
-    m_navigator = new NavigatorBar(this);
+    m_navigator = new DBNavigator(this);
+    m_navigator->setVisibleButtons(
+        {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     m_navigator->setDataSet(&m_colours);
 

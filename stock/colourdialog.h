@@ -8,7 +8,7 @@
 class ClientDataSet;
 class Connection;
 class DBGrid;
-class NavigatorBar;
+class DBNavigator;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,5 +55,5 @@ private:
     QPushButton *m_button2;
     QPushButton *m_button3;
     DBGrid *m_dbGrid1;
-    NavigatorBar *m_navigator;
+    DBNavigator *m_navigator;
 };

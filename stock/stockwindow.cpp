@@ -5,7 +5,6 @@
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/money.h"
-#include "stock/navigatorbar.h"
 #include "stock/productops.h"
 #include "stock/stockdata.h"
 #include "ui/datasetfill.h"
@@ -14,6 +13,7 @@
 #include "ui/dbgrid.h"
 #include "ui/dbimage.h"
 #include "ui/dbmemo.h"
+#include "ui/dbnavigator.h"
 #include "ui/dbradiogroup.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -121,7 +121,9 @@ void TfrmEstoquePrincipal::setupUi()
     m_button5->setEnabled(false);
     m_button6 = new QPushButton(QStringLiteral("APAGAR"), this);
     m_button6->setObjectName(QStringLiteral("Button6"));
-    m_navigator = new NavigatorBar(this);
+    m_navigator = new DBNavigator(this);
+    m_navigator->setVisibleButtons(
+        {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     m_navigator->setObjectName(QStringLiteral("DBNavigator1"));
     m_navigator->setDataSet(&m_products);
     m_label18 = new QLabel(this);

@@ -13,7 +13,7 @@ class DBGrid;
 class DBImage;
 class DBMemo;
 class DBRadioGroup;
-class NavigatorBar;
+class DBNavigator;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -109,7 +109,7 @@ private:
     DBMemo *m_dbMemo1;
     DBImage *m_image1;
     DBGrid *m_dbGrid1;
-    NavigatorBar *m_navigator;
+    DBNavigator *m_navigator;
     QLabel *m_label18;
     QLabel *m_kgCaption;
     QLabel *m_qtdCaption;

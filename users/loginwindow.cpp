@@ -9,6 +9,7 @@
 #include "ui/windowsetup.h"
 #include "users/loggeduser.h"
 #include "users/userdata.h"
+#include "users/userfields.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 bool isEnter(const QEvent *event)
@@ -42,18 +42,11 @@ void TfrmSenha::setupUi()
 
     auto *userLabel = new QLabel(QStringLiteral("USUARIO:"), this);
     userLabel->setObjectName(QStringLiteral("Label1"));
-    m_user = new QLineEdit(this);
-    m_user->setObjectName(QStringLiteral("Edit1"));
-    m_user->setMaxLength(30);
+    m_user = CreateUserNameEdit(this);
 
     auto *passwordLabel = new QLabel(QStringLiteral("SENHA:"), this);
     passwordLabel->setObjectName(QStringLiteral("Label2"));
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("Edit2"));
-    m_password->setEchoMode(QLineEdit::Password);
-    // Passwords are numeric: anything but a digit is refused as it is typed.
-    m_password->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_password));
+    m_password = CreatePasswordEdit(this);
 
     m_login = new QPushButton(QStringLiteral("LOGIN"), this);
     m_login->setObjectName(QStringLiteral("Button1"));

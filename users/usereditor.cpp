@@ -6,12 +6,12 @@
 #include "ui/windowsetup.h"
 #include "users/loggeduser.h"
 #include "users/userdata.h"
+#include "users/userfields.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 // Opened from the users window; by name it edits the logged-in user.
 static const bool editorRegistered =
@@ -30,28 +30,19 @@ void TEdtUsuario::setupUi()
 {
     setObjectName(QStringLiteral("EdtUsuario"));
     setWindowTitle(QStringLiteral("Atualizar Usuario"));
-    const auto digits = [](QLineEdit *edit) {
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    };
     auto *nameLabel = new QLabel(QStringLiteral("Usuario:"), this);
     nameLabel->setObjectName(QStringLiteral("Label1"));
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("Edit1"));
-    m_name->setMaxLength(30);
+    m_name = CreateUserNameEdit(this);
     auto *passwordLabel = new QLabel(QStringLiteral("Senha:"), this);
     passwordLabel->setObjectName(QStringLiteral("Label2"));
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("Edit2"));
-    m_password->setEchoMode(QLineEdit::Password);
+    m_password = CreatePasswordEdit(this);
     m_password->setPlaceholderText(QStringLiteral("nova senha (vazio mantém a atual)"));
-    digits(m_password);
     auto *levelLabel = new QLabel(QStringLiteral("Nivel"), this);
     levelLabel->setObjectName(QStringLiteral("Label3"));
     m_level = new QLineEdit(this);
     m_level->setObjectName(QStringLiteral("Edit3"));
     m_level->setMaxLength(9);
-    digits(m_level);
+    AcceptOnly(m_level, QStringLiteral("[0-9]*"));
     auto *update = new QPushButton(QStringLiteral("Atualizar"), this);
     update->setObjectName(QStringLiteral("Button1"));
     update->setAutoDefault(false);

@@ -8,12 +8,12 @@
 #include "ui/windowsetup.h"
 #include "users/userdata.h"
 #include "users/usereditor.h"
+#include "users/userfields.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 SC_REGISTER_WINDOW("Configurações/Usuarios", TfrmCadUsuario);
 
@@ -35,23 +35,16 @@ void TfrmCadUsuario::setupUi()
 
     auto *nameLabel = new QLabel(QStringLiteral("Usuario:"), this);
     nameLabel->setObjectName(QStringLiteral("Label1"));
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("Edit1"));
-    m_name->setMaxLength(30);
+    m_name = CreateUserNameEdit(this);
     auto *passwordLabel = new QLabel(QStringLiteral("Senha:"), this);
     passwordLabel->setObjectName(QStringLiteral("Label2"));
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("Edit2"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_password));
+    m_password = CreatePasswordEdit(this);
     auto *levelLabel = new QLabel(QStringLiteral("Nivel"), this);
     levelLabel->setObjectName(QStringLiteral("Label3"));
     m_level = new QLineEdit(this);
     m_level->setObjectName(QStringLiteral("Edit3"));
     // One digit, 0 to 3: a new user above level 3 cannot be typed.
-    m_level->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-3]?")), m_level));
+    AcceptOnly(m_level, QStringLiteral("[0-3]?"));
     m_level->setMaxLength(1);
     auto *add = new QPushButton(QStringLiteral("CADASTRAR"), this);
     add->setObjectName(QStringLiteral("Button1"));

@@ -32,7 +32,6 @@ private slots:
     void closingShowsTheTypesToThePostingWindows();
 
 private:
-    void show(TfrmTipoCaixa &window);
     // Types into a cell as a user does: F2, the text, Enter.
     void type(TfrmTipoCaixa &window, int row, const QString &field, const QString &text);
     QPushButton *button(TfrmTipoCaixa &window, const char *name);
@@ -52,28 +51,12 @@ void TestCashTypesWindow::cleanup()
     m_env.stop();
 }
 
-void TestCashTypesWindow::show(TfrmTipoCaixa &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-}
-
 void TestCashTypesWindow::type(TfrmTipoCaixa &window, int row, const QString &field,
                                const QString &text)
 {
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->dataModel()->index(row, grid->columnOf(field)));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    const QPointer<QLineEdit> open = editor;
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The cell is stored once its editor closes.
-    QTRY_VERIFY(open.isNull());
+    QVERIFY(grid);
+    TypeIntoGridCell(*grid, row, field, text);
 }
 
 QPushButton *TestCashTypesWindow::button(TfrmTipoCaixa &window, const char *name)
@@ -114,7 +97,7 @@ void TestCashTypesWindow::opensWithItsCaptionsAndColumns()
     DB_CHECK(ExecSql(m_env.db, "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values "
                                "(2, 'Financeiro', 3)"));
     TfrmTipoCaixa window;
-    show(window);
+    ShowAndActivate(window);
     QCOMPARE(window.windowTitle(), QStringLiteral("Cadastrar Caixa"));
     QCOMPARE(button(window, "Button1")->text(), QStringLiteral("INCLUIR"));
     QCOMPARE(button(window, "Button2")->text(), QStringLiteral("APAGAR"));
@@ -144,7 +127,7 @@ void TestCashTypesWindow::opensWithItsCaptionsAndColumns()
 void TestCashTypesWindow::includeStoresARowThenSavesWhatIsTyped()
 {
     TfrmTipoCaixa window;
-    show(window);
+    ShowAndActivate(window);
     QPushButton *include = button(window, "Button1");
     QTest::mouseClick(include, Qt::LeftButton);
     // Stored at once, still without a name.
@@ -175,7 +158,7 @@ void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
     DB_CHECK(ExecSql(m_env.db,
                      "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (4, 'Loja', 1)"));
     TfrmTipoCaixa window;
-    show(window);
+    ShowAndActivate(window);
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
     grid->setFocus();
     grid->setCurrentIndex(grid->dataModel()->index(0, grid->columnOf("CAIXA")));
@@ -216,7 +199,7 @@ void TestCashTypesWindow::deleteRemovesTheRowWithoutAsking()
     DB_CHECK(PostToCashBook(m_env.db, posting));
 
     TfrmTipoCaixa window;
-    show(window);
+    ShowAndActivate(window);
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
     grid->setCurrentIndex(grid->dataModel()->index(1, 1));
     QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
@@ -232,7 +215,7 @@ void TestCashTypesWindow::closingShowsTheTypesToThePostingWindows()
     QCOMPARE(types.recordCount(), 0);
     {
         TfrmTipoCaixa window;
-        show(window);
+        ShowAndActivate(window);
         QTest::mouseClick(button(window, "Button1"), Qt::LeftButton);
         type(window, 0, "CAIXA", "Loja");
         QTest::mouseClick(button(window, "Button1"), Qt::LeftButton);

@@ -176,15 +176,11 @@ void TestDatabaseLayer::concurrentIncrementsAreNotLost_data()
 void TestDatabaseLayer::concurrentIncrementsAreNotLost()
 {
     QFETCH(bool, throughServer);
-    ConnectionParams params;
-    if (throughServer) {
-        if (!TestDatabase::serverAvailable()) {
-            QSKIP("no local Firebird server (scripts/test.sh starts one)");
-        }
-        params = TestDatabase::freshServerDatabase();
-    } else {
-        params = TestDatabase::embeddedParams(TestDatabase::freshCopy());
+    const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
+    if (!found) {
+        QSKIP("no local Firebird server (scripts/test.sh starts one)");
     }
+    const ConnectionParams params = *found;
     Connection first;
     Connection second;
     DB_CHECK(first.open(params));

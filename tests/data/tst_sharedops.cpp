@@ -44,15 +44,11 @@ void TestSharedOps::nextIdIsUniqueAcrossWorkstations_data()
 void TestSharedOps::nextIdIsUniqueAcrossWorkstations()
 {
     QFETCH(bool, throughServer);
-    ConnectionParams params;
-    if (throughServer) {
-        if (!TestDatabase::serverAvailable()) {
-            QSKIP("no local Firebird server (scripts/test.sh starts one)");
-        }
-        params = TestDatabase::freshServerDatabase();
-    } else {
-        params = TestDatabase::embeddedParams(TestDatabase::freshCopy());
+    const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
+    if (!found) {
+        QSKIP("no local Firebird server (scripts/test.sh starts one)");
     }
+    const ConnectionParams params = *found;
     constexpr int PerWorkstation = 60;
     QStringList failures;
     std::mutex failuresLock;

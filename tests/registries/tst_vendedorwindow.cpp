@@ -29,7 +29,6 @@ private slots:
     void escapeCloses();
 
 private:
-    void show(TfrmVendedor &window);
     void type(TfrmVendedor &window, int row, const QString &field, const QString &text);
     QPushButton *button(TfrmVendedor &window, const char *name);
     QList<QStringList> storedSellers();
@@ -47,27 +46,14 @@ void TestVendedorWindow::cleanup()
     m_env.stop();
 }
 
-void TestVendedorWindow::show(TfrmVendedor &window)
-{
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-}
-
 void TestVendedorWindow::type(TfrmVendedor &window, int row, const QString &field,
                               const QString &text)
 {
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->dataModel()->index(row, grid->columnOf(field)));
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    const int column = grid->currentIndex().column();
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(grid->currentIndex().column() != column);
+    QVERIFY(grid);
+    TypeIntoGridCell(*grid, row, field, text);
+    // Leaving the column is what stores a new row.
+    QTRY_VERIFY(grid->currentIndex().column() != grid->columnOf(field));
 }
 
 QPushButton *TestVendedorWindow::button(TfrmVendedor &window, const char *name)
@@ -97,7 +83,7 @@ void TestVendedorWindow::opensWithItsCaptionsAndColumns()
     DB_CHECK(ExecSql(m_env.db, "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values "
                                "(2, 'Beto', '2,5', 'Externo')"));
     TfrmVendedor window;
-    show(window);
+    ShowAndActivate(window);
     QCOMPARE(window.windowTitle(), QStringLiteral("Cadastrar Vendedores"));
     QCOMPARE(button(window, "Button1")->text(), QStringLiteral("INCLUIR"));
     QCOMPARE(button(window, "Button2")->text(), QStringLiteral("APAGAR"));
@@ -127,7 +113,7 @@ void TestVendedorWindow::opensWithItsCaptionsAndColumns()
 void TestVendedorWindow::newSellerIsStoredOnLeavingItsFirstCellThenSaved()
 {
     TfrmVendedor window;
-    show(window);
+    ShowAndActivate(window);
     QPushButton *include = button(window, "Button1");
     QTest::mouseClick(include, Qt::LeftButton);
     ClientDataSet &sellers = SharedDataSet("CDSvendedor");
@@ -159,7 +145,7 @@ void TestVendedorWindow::deleteRemovesTheSellerWithoutAsking()
     DB_CHECK(ExecSql(m_env.db, "insert into PONTOVENDA (ID, VENDEDOR, ID_VEND, STATUS) "
                                "values (1, 'Beto', 2, 1)"));
     TfrmVendedor window;
-    show(window);
+    ShowAndActivate(window);
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
     grid->setCurrentIndex(grid->dataModel()->index(0, 1)); // Beto, the newest
     QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
@@ -173,7 +159,7 @@ void TestVendedorWindow::deleteRemovesTheSellerWithoutAsking()
 void TestVendedorWindow::escapeCloses()
 {
     TfrmVendedor window;
-    show(window);
+    ShowAndActivate(window);
     QTest::keyClick(window.findChild<DBGrid *>("DBGrid1"), Qt::Key_Escape);
     QVERIFY(!window.isVisible());
 }

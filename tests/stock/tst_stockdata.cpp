@@ -253,15 +253,11 @@ void TestStockData::concurrentMovementsAllCount()
     QFETCH(bool, sameColour);
     QFETCH(int, startPieces);
     QFETCH(int, expectedTaken);
-    ConnectionParams params;
-    if (throughServer) {
-        if (!TestDatabase::serverAvailable()) {
-            QSKIP("no local Firebird server (scripts/firebird-server.sh starts one)");
-        }
-        params = TestDatabase::freshServerDatabase();
-    } else {
-        params = TestDatabase::embeddedParams(TestDatabase::freshCopy());
+    const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
+    if (!found) {
+        QSKIP("no local Firebird server (scripts/firebird-server.sh starts one)");
     }
+    const ConnectionParams params = *found;
     int product = 0;
     int colours[2] = {0, 0};
     {

@@ -110,4 +110,15 @@ ConnectionParams freshServerDatabase(const QString &stem)
     return params;
 }
 
+std::optional<ConnectionParams> freshParams(bool throughServer)
+{
+    if (!throughServer) {
+        return embeddedParams(freshCopy());
+    }
+    if (!serverAvailable()) {
+        return std::nullopt;
+    }
+    return freshServerDatabase();
+}
+
 } // namespace TestDatabase

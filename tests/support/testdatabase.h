@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 // Fails the test with the database's own message instead of an exception.
 #define DB_CHECK(statement)                                                                       \
     do {                                                                                          \
@@ -29,4 +31,7 @@ void openFresh(Connection &connection, const QString &stem = QStringLiteral("tes
 bool serverAvailable();
 // A fresh copy placed where the server can open it; params go through it.
 ConnectionParams freshServerDatabase(const QString &stem = QStringLiteral("server"));
+// A fresh database, embedded or through the server; nothing when the server
+// is asked for and none runs.
+std::optional<ConnectionParams> freshParams(bool throughServer);
 } // namespace TestDatabase

@@ -4,11 +4,16 @@
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "tests/support/testdatabase.h"
+#include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 #include "users/loggeduser.h"
 #include "users/userdata.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QtTest>
 
 WindowTestEnvironment::WindowTestEnvironment() = default;
 
@@ -69,4 +74,25 @@ void WindowTestEnvironment::stop()
 QString WindowTestEnvironment::folderPath() const
 {
     return m_folder ? m_folder->path() : QString();
+}
+
+void ShowAndActivate(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+}
+
+void TypeIntoGridCell(DBGrid &grid, int row, const QString &field, const QString &text)
+{
+    grid.setFocus();
+    grid.setCurrentIndex(grid.dataModel()->index(row, grid.columnOf(field)));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    const QPointer<QLineEdit> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(open.isNull());
 }

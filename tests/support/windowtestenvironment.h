@@ -11,7 +11,9 @@
 
 #include <memory>
 
+class DBGrid;
 class DMconexao;
+class QWidget;
 class ScriptedDialogService;
 
 struct WindowTestOptions
@@ -51,3 +53,9 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
+
+// Shows a window and waits until it can take keys.
+void ShowAndActivate(QWidget &window);
+// Types into a grid cell as a person does (F2, the text, Enter) and waits
+// until the cell's editor has closed, which stores it.
+void TypeIntoGridCell(DBGrid &grid, int row, const QString &field, const QString &text);

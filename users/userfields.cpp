@@ -1,0 +1,27 @@
+#include "users/userfields.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+QLineEdit *CreateUserNameEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->setMaxLength(30);
+    return edit;
+}
+
+QLineEdit *CreatePasswordEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("Edit2"));
+    edit->setEchoMode(QLineEdit::Password);
+    // Passwords are numeric.
+    AcceptOnly(edit, QStringLiteral("[0-9]*"));
+    return edit;
+}
+
+void AcceptOnly(QLineEdit *edit, const QString &pattern)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
