@@ -4,6 +4,7 @@
 #include "stock/stockdata.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -55,7 +56,53 @@ QVariant CurrentValue(ClientDataSet &dataset, const QString &field)
     return dataset.value(field);
 }
 
-constexpr int TouchedProductsKept = 16;
+// The products whose totals the next apply of the colours recomputes.
+class TouchedProducts
+{
+public:
+    QVariant current; // ID_PROD of the current row when last seen
+
+    void change(const QVariant &product)
+    {
+        if (!product.isNull() && !m_changedSet.contains(product.toInt())) {
+            m_changedSet.insert(product.toInt());
+            m_changed.append(product.toInt());
+        }
+    }
+    void visit(const QVariant &product)
+    {
+        if (product.isNull()) {
+            return;
+        }
+        m_visited.removeAll(product.toInt());
+        m_visited.append(product.toInt());
+        while (m_visited.size() > VisitedKept) {
+            m_visited.removeFirst();
+        }
+    }
+    QList<int> all() const
+    {
+        QList<int> products = m_changed;
+        for (int product : m_visited) {
+            if (!m_changedSet.contains(product)) {
+                products.append(product);
+            }
+        }
+        return products;
+    }
+    void clear()
+    {
+        m_changed.clear();
+        m_changedSet.clear();
+        m_visited.clear();
+    }
+
+private:
+    static constexpr int VisitedKept = 16;
+    QList<int> m_changed;
+    QSet<int> m_changedSet;
+    QList<int> m_visited;
+};
 
 } // namespace
 
@@ -117,34 +164,38 @@ void InstallStockHooks(DMconexao &module)
     ClientDataSet &products = module.dataset(QStringLiteral("CDSestoque"));
     products.afterApplyUpdates = [](ClientDataSet &dataset) { ProductsAfterApply(dataset); };
 
-    // Rows are changed and deleted only while current, so the products of
-    // the rows current since the last apply are those whose colours may have
-    // changed; a deletion leaves no row of that product current any more.
+    // Rows are changed and deleted only while current, so every product
+    // whose colours changed since the last apply is seen here, however many
+    // there are. Products only visited are kept too, but few of them: a
+    // report walking every colour must not make the next apply sum them all.
     ClientDataSet &colours = module.dataset(QStringLiteral("CDScor"));
-    auto touched = std::make_shared<QList<int>>();
-    auto remember = [&colours, touched] {
-        const QVariant product = CurrentValue(colours, QStringLiteral("ID_PROD"));
-        if (product.isNull()) {
+    auto touched = std::make_shared<TouchedProducts>();
+    auto visit = [&colours, touched] {
+        touched->current = CurrentValue(colours, QStringLiteral("ID_PROD"));
+        touched->visit(touched->current);
+    };
+    auto change = [&colours, touched](int row) {
+        if (row != colours.recNo()) {
             return;
         }
-        touched->removeAll(product.toInt());
-        touched->append(product.toInt());
-        // A report walking every colour must not make the next apply sum them all.
-        while (touched->size() > TouchedProductsKept) {
-            touched->removeFirst();
-        }
+        // A row moved to another product changes both.
+        touched->change(touched->current);
+        touched->current = CurrentValue(colours, QStringLiteral("ID_PROD"));
+        touched->change(touched->current);
     };
-    QObject::connect(&colours, &ClientDataSet::currentChanged, &colours, remember);
-    QObject::connect(&colours, &ClientDataSet::rowChanged, &colours, remember);
+    // The removed row was the current one.
+    auto remove = [touched] { touched->change(touched->current); };
+    QObject::connect(&colours, &ClientDataSet::currentChanged, &colours, visit);
+    QObject::connect(&colours, &ClientDataSet::rowChanged, &colours, change);
+    QObject::connect(&colours, &ClientDataSet::rowRemoved, &colours, remove);
     QPointer<ClientDataSet> productsPointer(&products);
-    colours.afterApplyUpdates = [touched, remember, productsPointer](ClientDataSet &dataset) {
-        const QList<int> products = *touched;
-        ColoursAfterApply(dataset, productsPointer.data(), products);
+    colours.afterApplyUpdates = [touched, visit, productsPointer](ClientDataSet &dataset) {
+        ColoursAfterApply(dataset, productsPointer.data(), touched->all());
         // Forgotten only after the commit: a retried apply needs them again.
         if (Connection *connection = dataset.connection()) {
-            connection->afterCommit([touched, remember] {
+            connection->afterCommit([touched, visit] {
                 touched->clear();
-                remember();
+                visit();
             });
         }
     };

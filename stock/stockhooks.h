@@ -15,8 +15,9 @@ void StockLogAfterApply(ClientDataSet &log);
 // the products shown again on it.
 void ProductsAfterApply(ClientDataSet &products);
 // The totals of the product whose colours were applied, then the products
-// shown again on it. touchedProducts are those of the rows current since
-// the last apply; the product of the current row is added.
+// shown again on it. touchedProducts are every product whose colours
+// changed since the last apply and a few only visited; the product of the
+// current row is added.
 void ColoursAfterApply(ClientDataSet &colours, ClientDataSet *products,
                        const QList<int> &touchedProducts);
 

@@ -53,6 +53,8 @@ private slots:
     void productTotalsFollowColours_data();
     void productTotalsFollowColours();
     void deletingColoursLeavesTheRestSummed();
+    void coloursOfManyProductsInOneApply_data();
+    void coloursOfManyProductsInOneApply();
     void productApplyStampsTheDayOnlyWithColours();
     void pendingLogValues_data();
     void pendingLogValues();
@@ -157,6 +159,63 @@ void TestStockHooks::deletingColoursLeavesTheRestSummed()
     QCOMPARE(SelectValue(m_db, "select T_KG from ESTOQUE where ID = ?", {product}).toString(),
              QString("0"));
     QCOMPARE(SelectValue(m_db, "select QTD from ESTOQUE where ID = ?", {keep}).toInt(), 0);
+}
+
+void TestStockHooks::coloursOfManyProductsInOneApply_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("pieces");      // each product's total afterwards
+    QTest::addColumn<int>("otherPieces"); // the product the colours moved to
+    QTest::newRow("first colours edited") << "edit" << 12 << 0;
+    QTest::newRow("first colours deleted") << "delete" << 2 << 0;
+    QTest::newRow("first colours moved away") << "move" << 2 << 20;
+}
+
+// More products than a short memory of visited rows would hold, and every
+// colour walked over before the one apply.
+void TestStockHooks::coloursOfManyProductsInOneApply()
+{
+    QFETCH(QString, change);
+    constexpr int Products = 20;
+    QList<int> products;
+    QList<int> firstColours;
+    int other = 0;
+    DB_CHECK(other = AddProduct(m_db, "OUTRO"));
+    for (int i = 0; i < Products; ++i) {
+        int product = 0;
+        DB_CHECK(product = AddProduct(m_db, "P" + QString::number(i), 3));
+        int first = 0;
+        DB_CHECK(first = AddColourRow(m_db, product, 1, ""));
+        DB_CHECK(AddColourRow(m_db, product, 2, ""));
+        products << product;
+        firstColours << first;
+    }
+    ClientDataSet &colours = dataset("CDScor");
+    DB_CHECK(colours.setFiltered(false));
+    DB_CHECK(colours.refresh());
+    for (int colour : std::as_const(firstColours)) {
+        QVERIFY(colours.locate("ID", colour));
+        if (change == "edit") {
+            DB_CHECK(colours.setValue("QTD", 10));
+            DB_CHECK(colours.post());
+        } else if (change == "delete") {
+            DB_CHECK(colours.deleteRecord());
+        } else {
+            DB_CHECK(colours.setValue("ID_PROD", other));
+            DB_CHECK(colours.post());
+        }
+    }
+    DB_CHECK(colours.first());
+    while (!colours.eof()) {
+        DB_CHECK(colours.next());
+    }
+    QVERIFY(colours.applyUpdates(ClientDataSet::NoErrorAllowed).ok());
+    for (int product : std::as_const(products)) {
+        QTEST(SelectValue(m_db, "select QTD from ESTOQUE where ID = ?", {product}).toInt(),
+              "pieces");
+    }
+    QTEST(SelectValue(m_db, "select QTD from ESTOQUE where ID = ?", {other}).toInt(),
+          "otherPieces");
 }
 
 void TestStockHooks::productApplyStampsTheDayOnlyWithColours()
