@@ -3,26 +3,114 @@
 #include "data/datafolder.h"
 #include "settings/firebirdservice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-int countTables(const ConnectionParams &source)
+// Work files of a copy in progress: hidden, named after the copy and the
+// process making it, and never ending in .FDB, so nobody takes one for a copy.
+const QString PartialSuffix = QStringLiteral("parcial");
+const QString BackupSuffix = QStringLiteral("fbk");
+
+QString workFile(const QString &destination, const QString &suffix)
+{
+    const QFileInfo info(destination);
+    return info.dir().filePath(QStringLiteral(".%1.%2.%3")
+                                   .arg(info.fileName())
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(suffix));
+}
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+QStringList userTables(Connection &connection)
+{
+    QStringList tables;
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                              "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
+                              "order by 1"));
+    while (query.next()) {
+        tables << query.value(0).toString();
+    }
+    return tables;
+}
+
+QStringList userTables(const ConnectionParams &params)
 {
     Connection connection;
-    connection.open(source);
-    return SelectValue(connection, QStringLiteral("select count(*) from RDB$RELATIONS "
-                                                  "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
-                                                  "and RDB$VIEW_BLR is null"))
-        .toInt();
+    connection.open(params);
+    return userTables(connection);
+}
+
+// Files the engine of this process creates while the copy is made (the
+// backup file, the restored database) are the owner's only: they hold every
+// customer and password hash.
+class OwnerOnlyFiles
+{
+public:
+    OwnerOnlyFiles() : m_previous(::umask(S_IRWXG | S_IRWXO)) {}
+    ~OwnerOnlyFiles() { ::umask(m_previous); }
+    OwnerOnlyFiles(const OwnerOnlyFiles &) = delete;
+    OwnerOnlyFiles &operator=(const OwnerOnlyFiles &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// A file a server wrote belongs to the server's account; it keeps what that
+// account gave it.
+void restrictToOwner(const QString &path)
+{
+    ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR);
+}
+
+void syncToDisk(const QString &path, int flags)
+{
+    const int handle = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (handle >= 0) {
+        ::fsync(handle);
+        ::close(handle);
+    }
+}
+
+// The copy takes its final name only once complete, and never replaces a
+// file: link() refuses an existing name where rename() would overwrite it.
+void publish(const QString &partial, const QString &destination)
+{
+    syncToDisk(partial, O_RDONLY);
+    if (::link(QFile::encodeName(partial).constData(),
+               QFile::encodeName(destination).constData()) != 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            throw DbError(QStringLiteral("O arquivo de destino já existe: ") + destination);
+        }
+        throw DbError(QStringLiteral("Não foi possível dar o nome final à cópia ") + destination +
+                      QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    }
+    QFile::remove(partial);
+    syncToDisk(QFileInfo(destination).absolutePath(), O_RDONLY | O_DIRECTORY);
 }
 
 // The backup writes every table (the first half); the restore then reads
 // back the records the backup counted (most of the second half) and builds
-// the indexes.
+// the indexes. The records the backup wrote per table are what the copy must
+// hold.
 class ProgressCounter
 {
 public:
@@ -33,17 +121,29 @@ public:
 
     void line(const QString &text)
     {
+        static const QRegularExpression table(QStringLiteral("writing data for table (\\S+)"));
         static const QRegularExpression written(QStringLiteral("(\\d+) records written"));
         static const QRegularExpression restored(QStringLiteral("(\\d+) records restored"));
-        if (text.contains(QLatin1String("writing data for table"))) {
+        if (const auto match = table.match(text); match.hasMatch()) {
             m_tablesWritten = qMin(m_tablesWritten + 1, m_tables);
+            m_currentTable = match.captured(1);
         } else if (const auto match = written.match(text); match.hasMatch()) {
             m_records += match.captured(1).toLongLong();
+            if (!m_currentTable.isEmpty()) {
+                m_written.insert(m_currentTable, match.captured(1).toLongLong());
+                m_currentTable.clear();
+            }
         } else if (const auto match = restored.match(text); match.hasMatch()) {
             m_restored += match.captured(1).toLongLong();
         }
         if (m_report) {
             m_report(percent(), text.trimmed());
+        }
+    }
+    void checking()
+    {
+        if (m_report) {
+            m_report(97, QStringLiteral("Conferindo a cópia"));
         }
     }
     void finished()
@@ -52,6 +152,7 @@ public:
             m_report(100, QString());
         }
     }
+    const QHash<QString, qlonglong> &written() const { return m_written; }
 
 private:
     int percent() const
@@ -67,15 +168,70 @@ private:
     int m_tablesWritten = 0;
     qlonglong m_records = 0;
     qlonglong m_restored = 0;
+    QString m_currentTable;
+    QHash<QString, qlonglong> m_written;
     BackupProgress m_report;
 };
 
+// The restored file opens, holds every table of the source and, in each,
+// the rows the backup wrote. Throws DbError naming what is missing.
+void checkCopy(const ConnectionParams &copy, const QStringList &tables,
+               const QHash<QString, qlonglong> &written)
+{
+    Connection connection;
+    connection.open(copy);
+    const QStringList restored = userTables(connection);
+    for (const QString &table : tables) {
+        if (!restored.contains(table)) {
+            throw DbError(QStringLiteral("A cópia não tem a tabela ") + table);
+        }
+    }
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (!restored.contains(it.key())) {
+            throw DbError(QStringLiteral("A cópia não tem a tabela ") + it.key());
+        }
+        // The name comes from the engine's own catalogue, quoted as it is.
+        QString quoted = it.key();
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        const qlonglong rows =
+            SelectValue(connection, QStringLiteral("select count(*) from \"%1\"").arg(quoted))
+                .toLongLong();
+        if (rows != it.value()) {
+            throw DbError(QStringLiteral("A cópia da tabela %1 tem %2 de %3 registros")
+                              .arg(it.key())
+                              .arg(rows)
+                              .arg(it.value()));
+        }
+    }
+}
+
 } // namespace
+
+int RemoveInterruptedBackups(const QString &folder)
+{
+    static const QRegularExpression work(
+        QStringLiteral("^\\..+\\.(\\d+)\\.(%1|%2)$").arg(PartialSuffix, BackupSuffix));
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = work.match(name);
+        // A copy still running in another process keeps its files.
+        if (match.hasMatch() && !processRuns(match.captured(1).toLongLong()) &&
+            QFile::remove(dir.filePath(name))) {
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 QString ProposedBackupPath(const QDateTime &when)
 {
     const QString folder = DataFolder::filePath(QStringLiteral("Backup"));
-    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     return QDir(folder).filePath(QStringLiteral("DADOS") +
                                  when.toString(QStringLiteral("yyyyMMdd")) +
                                  when.toString(QStringLiteral("hhmmss")) + QStringLiteral(".FDB"));
@@ -88,7 +244,8 @@ bool BackupRunsHere(const QString &database)
         return true;
     }
     const QString host = target.host.toLower();
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1");
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+           host == QLatin1String("[::1]");
 }
 
 void MakeBackupCopy(const ConnectionParams &source, const QString &destination,
@@ -98,33 +255,45 @@ void MakeBackupCopy(const ConnectionParams &source, const QString &destination,
         throw DbError(QStringLiteral("O arquivo de destino já existe: ") + destination);
     }
     const QString destinationPath = QFileInfo(destination).absoluteFilePath();
+    RemoveInterruptedBackups(QFileInfo(destinationPath).absolutePath());
+    const OwnerOnlyFiles ownerOnly;
     const ServiceTarget target = ServiceTargetFor(source.database);
     const ServiceCredentials credentials{source.user, source.password};
-    ProgressCounter counter(countTables(source), progress);
+    const QStringList tables = userTables(source);
+    ProgressCounter counter(int(tables.size()), progress);
     const auto line = [&counter](const QString &text) { counter.line(text); };
 
-    // The backup file sits beside the copy, on the engine's own machine.
-    const QString backupFile = destinationPath + QStringLiteral(".fbk");
-    struct RemoveBackupFile
+    // Both work files sit beside the copy, on the engine's own machine, and
+    // go whatever happens; a process killed half-way leaves them to the next
+    // run, which removes them.
+    const QString backupFile = workFile(destinationPath, BackupSuffix);
+    const QString partial = workFile(destinationPath, PartialSuffix);
+    struct RemoveWorkFiles
     {
-        QString path;
-        ~RemoveBackupFile() { QFile::remove(path); }
-    } removeBackupFile{backupFile};
-    if (QFileInfo::exists(backupFile)) {
-        throw DbError(QStringLiteral("O arquivo de trabalho já existe: ") + backupFile);
-    }
-    ServiceBackup(target, credentials, backupFile, line);
-    if (QFileInfo::exists(destinationPath)) {
-        throw DbError(QStringLiteral("O arquivo de destino já existe: ") + destination);
-    }
-    try {
-        ServiceRestore(target, credentials, backupFile, destinationPath, line);
-    } catch (const DbError &) {
-        // A restore that failed half-way leaves a file nobody should trust.
-        if (QFileInfo::exists(destinationPath)) {
-            QFile::remove(destinationPath);
+        QStringList paths;
+        ~RemoveWorkFiles()
+        {
+            for (const QString &path : paths) {
+                QFile::remove(path);
+            }
         }
-        throw;
+    } removeWorkFiles{{backupFile, partial}};
+    for (const QString &path : {backupFile, partial}) {
+        if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            throw DbError(QStringLiteral("Não foi possível apagar o arquivo de trabalho ") + path);
+        }
     }
+
+    ServiceBackup(target, credentials, backupFile, line);
+    restrictToOwner(backupFile);
+    ServiceRestore(target, credentials, backupFile, partial, line);
+    restrictToOwner(partial);
+    QFile::remove(backupFile);
+
+    counter.checking();
+    ConnectionParams copy = source;
+    copy.database = target.connectionFor(partial);
+    checkCopy(copy, tables, counter.written());
+    publish(partial, destinationPath);
     counter.finished();
 }

@@ -19,8 +19,16 @@ bool BackupRunsHere(const QString &database);
 // Progress in percent (0 to 100) and the engine's line that came with it.
 using BackupProgress = std::function<void(int percent, const QString &line)>;
 
-// Copies source into destination. An existing destination is never
-// replaced. Throws DbError with the reason on failure; no half-made file
-// stays behind.
+// Copies source into destination: backs it up and restores it under a
+// hidden work name, checks that the restored file opens and holds every table
+// with the rows the backup wrote, and only then gives it the destination's
+// name. An existing destination is never replaced. Throws DbError with the
+// reason on failure; nothing stays under the destination's name unless the
+// copy is complete. Copies and work files are readable by their owner only.
+// Work files left by a copy whose process died are removed first.
+// Removes the work files of copies whose process no longer runs from folder;
+// gives how many.
+int RemoveInterruptedBackups(const QString &folder);
+
 void MakeBackupCopy(const ConnectionParams &source, const QString &destination,
                     const BackupProgress &progress = {});

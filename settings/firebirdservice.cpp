@@ -133,14 +133,25 @@ private:
 
 ServiceTarget ServiceTargetFor(const QString &database)
 {
-    // "host:path", but not a Windows drive such as C:/BD/DADOS.FDB.
-    static const QRegularExpression pattern(QStringLiteral("^([^:/\\\\]{2,}):(.+)$"));
-    const QRegularExpressionMatch match = pattern.match(database);
-    if (match.hasMatch()) {
-        return {match.captured(1) + QStringLiteral(":service_mgr"), match.captured(2),
-                match.captured(1)};
+    // inet://host:port/path (also inet4, inet6).
+    static const QRegularExpression url(
+        QStringLiteral("^(inet[46]?://)(\\[[^\\]]+\\]|[^/:]+)(:[^/]+)?/(.+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    // host:path, host/port:path, [ipv6]:path; but not a Windows drive such as
+    // C:/BD/DADOS.FDB.
+    static const QRegularExpression hostPath(
+        QStringLiteral("^(\\[[^\\]]+\\]|[^:/\\\\\\[]{2,})(/[^:/\\\\]+)?:(.+)$"));
+    if (const QRegularExpressionMatch match = url.match(database); match.hasMatch()) {
+        const QString prefix = match.captured(1) + match.captured(2) + match.captured(3) + u'/';
+        return {prefix + QStringLiteral("service_mgr"), match.captured(4), match.captured(2),
+                prefix};
     }
-    return {QStringLiteral("service_mgr"), database, QString()};
+    if (const QRegularExpressionMatch match = hostPath.match(database); match.hasMatch()) {
+        const QString prefix = match.captured(1) + match.captured(2) + u':';
+        return {prefix + QStringLiteral("service_mgr"), match.captured(3), match.captured(1),
+                prefix};
+    }
+    return {QStringLiteral("service_mgr"), database, QString(), QString()};
 }
 
 void ServiceBackup(const ServiceTarget &target, const ServiceCredentials &credentials,

@@ -8,13 +8,18 @@
 #include <functional>
 
 // Where the service manager runs and the database file as that engine sees
-// it: a plain path goes to the embedded engine of this process, "host:path"
-// to the server on host.
+// it: a plain path goes to the embedded engine of this process; "host:path",
+// "host/port:path", "[ipv6]:path" and "inet://host:port/path" go to the
+// server on host.
 struct ServiceTarget
 {
-    QString service;  // "service_mgr" or "host:service_mgr"
+    QString service;  // "service_mgr", "host/port:service_mgr", ...
     QString database; // the path part
     QString host;     // empty for the embedded engine
+    QString prefix;   // what goes before a path to reach the same engine
+
+    // Another file on the same engine, as a connection names it.
+    QString connectionFor(const QString &path) const { return prefix + path; }
 };
 ServiceTarget ServiceTargetFor(const QString &database);
 

@@ -13,6 +13,19 @@
 #include <atomic>
 #include <thread>
 
+constexpr QFile::Permissions OthersOrGroup =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+
+// The process id of a process that has ended.
+qint64 deadProcessId()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"));
+    const qint64 id = process.processId();
+    process.waitForFinished();
+    return id;
+}
+
 class TestDatabaseBackup : public QObject
 {
     Q_OBJECT
@@ -21,6 +34,7 @@ private slots:
     void copyHoldsEveryCommittedRowWhileOthersWrite();
     void copiesThroughTheLocalServer();
     void existingDestinationIsNeverReplaced();
+    void leftoversOfADeadCopyAreRemovedNextTime();
     void missingSourceLeavesNothingBehind();
     void proposedPathIsDatedInTheBackupFolder();
     void backupRunsOnlyWhereTheFileIs_data();
@@ -111,7 +125,10 @@ void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite()
     unfinished.reset(); // rolled back
 
     QVERIFY(QFileInfo::exists(copy));
-    QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".fbk")));
+    // Only the copy, and only its owner reads it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(copy).fileName()});
+    QCOMPARE(QFileInfo(copy).permissions() & OthersOrGroup, QFile::Permissions());
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
@@ -132,7 +149,7 @@ void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite()
 void TestDatabaseBackup::copiesThroughTheLocalServer()
 {
     if (!TestDatabase::serverAvailable()) {
-        QSKIP("no local Firebird server");
+        SKIP_OR_FAIL_WITHOUT_SERVER();
     }
     const ConnectionParams params =
         TestDatabase::freshServerDatabase(QStringLiteral("backupserver"));
@@ -148,7 +165,7 @@ void TestDatabaseBackup::copiesThroughTheLocalServer()
     DB_CHECK(MakeBackupCopy(params, copy));
     Connection restored;
     ConnectionParams copyParams = params;
-    copyParams.database = QStringLiteral("localhost:") + copy;
+    copyParams.database = params.database.left(params.database.indexOf(u':') + 1) + copy;
     DB_CHECK(restored.open(copyParams));
     QCOMPARE(
         SelectValue(restored, QStringLiteral("select NOME from CLIENTES where ID = 1")).toString(),
@@ -172,6 +189,34 @@ void TestDatabaseBackup::existingDestinationIsNeverReplaced()
     QCOMPARE(existing.readAll(), QByteArray("keep me"));
 }
 
+void TestDatabaseBackup::leftoversOfADeadCopyAreRemovedNextTime()
+{
+    QTemporaryDir folder;
+    const ConnectionParams params =
+        TestDatabase::embeddedParams(TestDatabase::freshCopy(QStringLiteral("backupleftover")));
+    const QString dead = QString::number(deadProcessId());
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    const QStringList leftovers = {
+        QStringLiteral(".DADOS20150316143005.FDB.%1.parcial").arg(dead),
+        QStringLiteral(".DADOS20150316143005.FDB.%1.fbk").arg(dead),
+    };
+    // A copy another program is making right now.
+    const QString running = QStringLiteral(".DADOS20150316143006.FDB.%1.fbk").arg(alive);
+    for (const QString &name : leftovers + QStringList{running}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half a copy");
+    }
+
+    const QString copy = folder.filePath(QStringLiteral("DADOS20150316143007.FDB"));
+    DB_CHECK(MakeBackupCopy(params, copy));
+    QStringList expected{QFileInfo(copy).fileName(), running};
+    expected.sort();
+    QStringList found = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    QCOMPARE(found, expected);
+}
+
 void TestDatabaseBackup::missingSourceLeavesNothingBehind()
 {
     QTemporaryDir folder;
@@ -179,7 +224,7 @@ void TestDatabaseBackup::missingSourceLeavesNothingBehind()
         TestDatabase::embeddedParams(folder.filePath(QStringLiteral("nao-existe.FDB")));
     const QString copy = folder.filePath(QStringLiteral("copia.FDB"));
     QVERIFY_THROWS_EXCEPTION(DbError, MakeBackupCopy(params, copy));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestDatabaseBackup::proposedPathIsDatedInTheBackupFolder()
@@ -189,6 +234,8 @@ void TestDatabaseBackup::proposedPathIsDatedInTheBackupFolder()
     const QString path = ProposedBackupPath(QDateTime(QDate(2015, 3, 16), QTime(14, 30, 5)));
     QCOMPARE(path, folder.filePath(QStringLiteral("Backup/DADOS20150316143005.FDB")));
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Backup"))).isDir());
+    QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("Backup"))).permissions() & OthersOrGroup,
+             QFile::Permissions());
 }
 
 void TestDatabaseBackup::backupRunsOnlyWhereTheFileIs_data()
@@ -201,6 +248,11 @@ void TestDatabaseBackup::backupRunsOnlyWhereTheFileIs_data()
     QTest::newRow("local address") << "127.0.0.1:/srv/DADOS.FDB" << true;
     QTest::newRow("other machine") << "192.168.0.5:C:/BD/DADOS.FDB" << false;
     QTest::newRow("named server") << "servidor:/srv/DADOS.FDB" << false;
+    QTest::newRow("local server with port") << "127.0.0.1/3051:/srv/DADOS.FDB" << true;
+    QTest::newRow("other machine with port") << "192.168.0.5/3051:/srv/DADOS.FDB" << false;
+    QTest::newRow("local address as url") << "inet://localhost:3051//srv/DADOS.FDB" << true;
+    QTest::newRow("other machine as url") << "inet4://servidor/srv/DADOS.FDB" << false;
+    QTest::newRow("local ipv6") << "[::1]:/srv/DADOS.FDB" << true;
 }
 
 void TestDatabaseBackup::backupRunsOnlyWhereTheFileIs()
