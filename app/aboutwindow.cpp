@@ -1,7 +1,7 @@
 #include "app/aboutwindow.h"
 
-#include "app/windowregistry.h"
 #include "data/configini.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QLabel>

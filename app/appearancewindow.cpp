@@ -1,9 +1,9 @@
 #include "app/appearancewindow.h"
 
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "data/dmconexao.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/mainmenu.h"
 
-#include "app/windowregistry.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 
 #include <QAction>
 #include <QMenu>

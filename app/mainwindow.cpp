@@ -2,17 +2,18 @@
 
 #include "app/mainmenu.h"
 #include "app/updatecheck.h"
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/sharedops.h"
 #include "settings/backupwindow.h"
 #include "settings/startupoptions.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
+#include "users/loginwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -175,7 +176,7 @@ void TfrmPrincipal::showEvent(QShowEvent *event)
 
 void TfrmPrincipal::FormShow()
 {
-    DMconexao *module = DMconexao::instance();
+    DMconexao *module = DMconexao::currentOrNull();
     // 4.
     if (module) {
         RefreshAllDatasets(module->all());
@@ -229,4 +230,9 @@ TfrmPrincipal *ShowMainWindow(QWidget *loginWindow)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
     return window;
+}
+
+void OpenMainWindowAfterLogin()
+{
+    SetAfterLogin([](QWidget *login) { ShowMainWindow(login); });
 }

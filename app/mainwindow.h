@@ -52,5 +52,7 @@ private:
 
 // Creates the main window, maximised, as a free window that frees itself.
 TfrmPrincipal *ShowMainWindow(QWidget *loginWindow);
+// Makes a successful login open the main window.
+void OpenMainWindowAfterLogin();
 
 inline const char *const ProgramVersion = "1.5";

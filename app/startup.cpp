@@ -1,9 +1,10 @@
 #include "app/startup.h"
 
-#include "app/maindatabase.h"
+#include "app/mainwindow.h"
 #include "app/shareddatasets.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/maindatabase.h"
 #include "ui/dialogs.h"
 #include "users/loginwindow.h"
 
@@ -29,5 +30,6 @@ int RunProgram(int argc, char *argv[])
         dialogs.error(error.message());
         return 1;
     }
+    OpenMainWindowAfterLogin();
     return RunLogin(module);
 }

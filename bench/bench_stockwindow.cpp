@@ -7,10 +7,10 @@
 #include "app/shareddatasets.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/schema.h"
 #include "stock/stockwindow.h"
 #include "ui/scripteddialogs.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 
 #include <QApplication>

@@ -8,13 +8,13 @@
 #include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "sales/saledata.h"
 #include "stock/stockwindow.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,14 @@
 #include "cash/cashtypeswindow.h"
 
-#include "app/windowregistry.h"
 #include "cash/cashbook.h"
 #include "data/clientdataset.h"
 #include "data/datasetops.h"
+#include "data/dmconexao.h"
 #include "data/sharedops.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/gridregister.h"
+#include "ui/windowregistry.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -22,7 +23,7 @@ const QString Table = QStringLiteral("TIPOCAIXA");
 } // namespace
 
 TfrmTipoCaixa::TfrmTipoCaixa(QWidget *parent)
-    : QDialog(parent), m_conexao(GridRegister::moduleConnection("TfrmTipoCaixa")),
+    : QDialog(parent), m_conexao(DMconexao::current().conexao),
       m_cdsId(new ClientDataSet(&m_conexao, this)),
       m_register(new GridRegister(this, m_conexao, *m_cdsId, Table))
 {

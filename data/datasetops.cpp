@@ -136,7 +136,7 @@ void RefreshSharedAfterCommit(Connection &connection, const QString &datasetName
     connection.afterRollback([key] { pending.remove(key); });
     connection.afterCommit([&connection, datasetName, key] {
         pending.remove(key);
-        DMconexao *module = DMconexao::instance();
+        DMconexao *module = DMconexao::currentOrNull();
         if (!module || &module->conexao != &connection || !module->has(datasetName)) {
             return;
         }

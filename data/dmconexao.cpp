@@ -1,24 +1,32 @@
 #include "data/dmconexao.h"
 
 namespace {
-DMconexao *current = nullptr;
+DMconexao *currentModule = nullptr;
 }
 
 DMconexao::DMconexao(Connection &connection) : conexao(connection)
 {
-    current = this;
+    currentModule = this;
 }
 
 DMconexao::~DMconexao()
 {
-    if (current == this) {
-        current = nullptr;
+    if (currentModule == this) {
+        currentModule = nullptr;
     }
 }
 
-DMconexao *DMconexao::instance()
+DMconexao &DMconexao::current()
 {
-    return current;
+    if (!currentModule) {
+        throw DbError(QStringLiteral("Módulo de dados não criado"));
+    }
+    return *currentModule;
+}
+
+DMconexao *DMconexao::currentOrNull()
+{
+    return currentModule;
 }
 
 void DMconexao::declare(const QList<SharedDataset> &datasets)
@@ -79,8 +87,5 @@ void DMconexao::openAtCreation()
 
 ClientDataSet &SharedDataSet(const QString &name)
 {
-    if (!current) {
-        throw DbError(QStringLiteral("Módulo de dados não criado"));
-    }
-    return current->dataset(name);
+    return DMconexao::current().dataset(name);
 }

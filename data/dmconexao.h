@@ -28,8 +28,11 @@ public:
     DMconexao(const DMconexao &) = delete;
     DMconexao &operator=(const DMconexao &) = delete;
 
-    // The one data module of the run (the last one created).
-    static DMconexao *instance();
+    // The one data module of the run (the last one created): the one way
+    // to reach it. Throws DbError when there is none.
+    static DMconexao &current();
+    // For code that also runs with no module (start-up, tools): nullptr then.
+    static DMconexao *currentOrNull();
 
     Connection &conexao;
 

@@ -1,11 +1,11 @@
-#include "users/loggeduser.h"
+#include "data/loggeduser.h"
 
 #include "data/dmconexao.h"
 
 namespace {
 ClientDataSet *loginDataset()
 {
-    DMconexao *module = DMconexao::instance();
+    DMconexao *module = DMconexao::currentOrNull();
     if (!module || !module->has(QStringLiteral("CDSusuario"))) {
         return nullptr;
     }

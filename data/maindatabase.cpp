@@ -1,4 +1,4 @@
-#include "app/maindatabase.h"
+#include "data/maindatabase.h"
 
 #include "data/configini.h"
 #include "data/datafolder.h"

@@ -17,7 +17,7 @@ void DeclareRegistryDatasets(DMconexao &module)
 
 ClientDataSet &SellersDataSet()
 {
-    if (DMconexao *module = DMconexao::instance()) {
+    if (DMconexao *module = DMconexao::currentOrNull()) {
         DeclareRegistryDatasets(*module);
     }
     return SharedDataSet(Sellers);

@@ -1,10 +1,11 @@
 #include "registries/vendedorwindow.h"
 
-#include "app/windowregistry.h"
 #include "data/clientdataset.h"
+#include "data/dmconexao.h"
 #include "registries/registrydatasets.h"
 #include "ui/dialogs.h"
 #include "ui/gridregister.h"
+#include "ui/windowregistry.h"
 
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -12,8 +13,7 @@
 SC_REGISTER_WINDOW("Cadastros/Vendedores", TfrmVendedor);
 
 TfrmVendedor::TfrmVendedor(QWidget *parent)
-    : QDialog(parent), m_conexao(GridRegister::moduleConnection("TfrmVendedor")),
-      m_sellers(SellersDataSet()),
+    : QDialog(parent), m_conexao(DMconexao::current().conexao), m_sellers(SellersDataSet()),
       m_register(new GridRegister(this, m_conexao, m_sellers, QStringLiteral("VENDEDOR")))
 {
     setupUi();

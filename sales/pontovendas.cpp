@@ -3,9 +3,9 @@
 // pontovendasfinish.cpp.
 #include "sales/pontovendas.h"
 
-#include "app/windowregistry.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/money.h"
 #include "registries/registrydatasets.h"
 #include "sales/pointofsalelinks.h"
@@ -16,8 +16,8 @@
 #include "ui/dbgrid.h"
 #include "ui/dbradiogroup.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,15 +35,6 @@
 SC_REGISTER_WINDOW("Vendas/Ponto de Vendas - Rápido", TfrmPontoVendas);
 
 namespace {
-
-Connection &moduleConnection()
-{
-    DMconexao *module = DMconexao::instance();
-    if (!module) {
-        qFatal("TfrmPontoVendas needs the data module");
-    }
-    return module->conexao;
-}
 
 QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr)
 {
@@ -74,7 +65,7 @@ DBEdit *edit(ClientDataSet &dataset, const char *field, const char *name, QWidge
 } // namespace
 
 TfrmPontoVendas::TfrmPontoVendas(QWidget *parent)
-    : QDialog(parent), m_conexao(moduleConnection()),
+    : QDialog(parent), m_conexao(DMconexao::current().conexao),
       m_sales(SharedDataSet(QStringLiteral("CDSvenda"))),
       m_items(SharedDataSet(QStringLiteral("CDSitens")))
 {

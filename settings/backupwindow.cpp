@@ -1,12 +1,12 @@
 #include "settings/backupwindow.h"
 
-#include "app/maindatabase.h"
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "data/datafolder.h"
+#include "data/maindatabase.h"
 #include "settings/databasebackup.h"
 #include "settings/ftpupload.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QCheckBox>

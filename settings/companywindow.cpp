@@ -1,10 +1,10 @@
 #include "settings/companywindow.h"
 
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "data/dmconexao.h"
 #include "ui/dbedit.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QFormLayout>
@@ -26,7 +26,7 @@ const QStringList &TfrmConfgEMpresa::Columns()
 }
 
 TfrmConfgEMpresa::TfrmConfgEMpresa(QWidget *parent)
-    : QDialog(parent), m_company(&DMconexao::instance()->conexao)
+    : QDialog(parent), m_company(&DMconexao::current().conexao)
 {
     // The row is found by its ID, so changing the firm's name keeps it the
     // same row.
@@ -86,7 +86,7 @@ void TfrmConfgEMpresa::Button1Click()
             return;
         }
         // Print-outs opened from now on show the new data.
-        if (DMconexao::instance()->has(QStringLiteral("CDSempresa"))) {
+        if (DMconexao::current().has(QStringLiteral("CDSempresa"))) {
             ClientDataSet &shared = SharedDataSet(QStringLiteral("CDSempresa"));
             if (shared.isActive()) {
                 shared.refresh();

@@ -1,9 +1,9 @@
 #include "settings/serverwindow.h"
 
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "settings/serversettings.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "settings/startupoptionswindow.h"
 
-#include "app/windowregistry.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "ui/dbcheckbox.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

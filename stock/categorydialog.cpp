@@ -12,22 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-DMconexao &Module()
-{
-    DMconexao *module = DMconexao::instance();
-    if (!module) {
-        qFatal("TfrmCadCatEstoque needs the data module");
-    }
-    return *module;
-}
-
-} // namespace
-
 TfrmCadCatEstoque::TfrmCadCatEstoque(QWidget *parent)
-    : QDialog(parent), m_conexao(Module().conexao),
-      m_categories(Module().dataset(QStringLiteral("CDScadCatEst")))
+    : QDialog(parent), m_conexao(DMconexao::current().conexao),
+      m_categories(DMconexao::current().dataset(QStringLiteral("CDScadCatEst")))
 {
     setupUi();
     FormCreate();

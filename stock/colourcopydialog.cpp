@@ -18,15 +18,6 @@
 
 namespace {
 
-DMconexao &Module()
-{
-    DMconexao *module = DMconexao::instance();
-    if (!module) {
-        qFatal("TfrmPesquisaCor needs the data module");
-    }
-    return *module;
-}
-
 struct ColourCopy
 {
     QVariant code;
@@ -37,7 +28,7 @@ struct ColourCopy
 } // namespace
 
 TfrmPesquisaCor::TfrmPesquisaCor(QWidget *parent)
-    : QDialog(parent), m_conexao(Module().conexao),
+    : QDialog(parent), m_conexao(DMconexao::current().conexao),
       m_productList(new ClientDataSet(&m_conexao, this)),
       m_colourList(new ClientDataSet(&m_conexao, this))
 {
@@ -126,7 +117,7 @@ void TfrmPesquisaCor::FormCreate()
 {
     CentreWindow(this);
     ApplyWindowAppearance(this, QString(ConfigIniDefault::ProgramIcon));
-    ClientDataSet &products = Module().dataset(QStringLiteral("CDSestoque"));
+    ClientDataSet &products = DMconexao::current().dataset(QStringLiteral("CDSestoque"));
     m_target = products.isActive() ? products.value(QStringLiteral("ID")) : QVariant();
 }
 
@@ -220,7 +211,7 @@ void TfrmPesquisaCor::Button3Click()
             }
         });
         for (const QString &name : {QStringLiteral("CDScusto"), QStringLiteral("CDScor")}) {
-            ClientDataSet &dataset = Module().dataset(name);
+            ClientDataSet &dataset = DMconexao::current().dataset(name);
             if (dataset.isActive()) {
                 dataset.refresh();
             }

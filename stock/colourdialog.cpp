@@ -23,15 +23,6 @@
 
 namespace {
 
-DMconexao &Module()
-{
-    DMconexao *module = DMconexao::instance();
-    if (!module) {
-        qFatal("Tcor needs the data module");
-    }
-    return *module;
-}
-
 int WholeNumber(const QString &text)
 {
     bool ok = false;
@@ -42,9 +33,9 @@ int WholeNumber(const QString &text)
 } // namespace
 
 Tcor::Tcor(QWidget *parent)
-    : QDialog(parent), m_conexao(Module().conexao),
-      m_products(Module().dataset(QStringLiteral("CDSestoque"))),
-      m_colours(Module().dataset(QStringLiteral("CDScor")))
+    : QDialog(parent), m_conexao(DMconexao::current().conexao),
+      m_products(DMconexao::current().dataset(QStringLiteral("CDSestoque"))),
+      m_colours(DMconexao::current().dataset(QStringLiteral("CDScor")))
 {
     setupUi();
     FormCreate();

@@ -1,9 +1,9 @@
 // The stock control window: controls, opening and what it shows of a product.
 #include "stock/stockwindow.h"
 
-#include "app/windowregistry.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/money.h"
 #include "stock/productops.h"
 #include "stock/stockdata.h"
@@ -16,8 +16,8 @@
 #include "ui/dbnavigator.h"
 #include "ui/dbradiogroup.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -36,15 +36,6 @@ SC_REGISTER_WINDOW("Estoque/Controle de Estoque", TfrmEstoquePrincipal);
 QPointer<TfrmEstoquePrincipal> TfrmEstoquePrincipal::s_instance;
 
 namespace {
-
-DMconexao &Module()
-{
-    DMconexao *module = DMconexao::instance();
-    if (!module) {
-        qFatal("TfrmEstoquePrincipal needs the data module");
-    }
-    return *module;
-}
 
 bool Editing(const ClientDataSet &dataset)
 {
@@ -74,9 +65,9 @@ const QList<DBGridColumn> &ColourColumns()
 } // namespace
 
 TfrmEstoquePrincipal::TfrmEstoquePrincipal(const QString &ref, QWidget *parent)
-    : QDialog(parent), m_conexao(Module().conexao),
-      m_products(Module().dataset(QStringLiteral("CDSestoque"))),
-      m_colours(Module().dataset(QStringLiteral("CDScor")))
+    : QDialog(parent), m_conexao(DMconexao::current().conexao),
+      m_products(DMconexao::current().dataset(QStringLiteral("CDSestoque"))),
+      m_colours(DMconexao::current().dataset(QStringLiteral("CDScor")))
 {
     s_instance = this;
     setupUi();
@@ -315,7 +306,7 @@ void TfrmEstoquePrincipal::FormCreate(const QString &ref)
     }
     FillCategories();
     m_products.setFiltered(false);
-    RefreshAllDatasets(Module().all());
+    RefreshAllDatasets(DMconexao::current().all());
     try {
         m_products.open();
         if (!ref.isEmpty()) {
@@ -331,7 +322,7 @@ void TfrmEstoquePrincipal::FillCategories()
 {
     m_dbComboBox2->clear();
     try {
-        ClientDataSet &categories = Module().dataset(QStringLiteral("CDScadCatEst"));
+        ClientDataSet &categories = DMconexao::current().dataset(QStringLiteral("CDScadCatEst"));
         categories.open();
         FillDbComboBox(categories, QStringLiteral("CATEGORIA"), QStringLiteral("ID"),
                        m_dbComboBox2);
@@ -400,8 +391,8 @@ void TfrmEstoquePrincipal::CDSestoqueDataChange(bool productChanged)
             m_typedLength[m_dbEdit4] = m_dbEdit4->text().size();
             const QString filter = QStringLiteral("ID_PROD=") + FilterLiteral(id.toString());
             ApplyFilter(m_colours, filter);
-            if (Module().has(QStringLiteral("CDScusto"))) {
-                ApplyFilter(Module().dataset(QStringLiteral("CDScusto")), filter);
+            if (DMconexao::current().has(QStringLiteral("CDScusto"))) {
+                ApplyFilter(DMconexao::current().dataset(QStringLiteral("CDScusto")), filter);
             }
             const int minimum = m_products.value(QStringLiteral("MINIMO")).toInt();
             if (minimum > 0 && minimum >= m_products.value(QStringLiteral("QTD")).toInt()) {

@@ -1,7 +1,6 @@
 // The stock control window: its buttons, boxes that act when left, and menu.
 #include "stock/stockwindow.h"
 
-#include "app/windowregistry.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/sharedops.h"
@@ -12,6 +11,7 @@
 #include "ui/dbedit.h"
 #include "ui/dbimage.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QBuffer>
@@ -207,7 +207,7 @@ void TfrmEstoquePrincipal::Button6Click()
     }
     // Each dataset is left showing the deleted product's rows, that is none,
     // until "Ver Todos" or the next opening of the window.
-    DMconexao *module = DMconexao::instance();
+    DMconexao *module = &DMconexao::current();
     const QString byProduct = QStringLiteral("ID_PROD=") + FilterLiteral(id);
     if (module->has(QStringLiteral("CDScusto"))) {
         ApplyFilter(module->dataset(QStringLiteral("CDScusto")), byProduct);

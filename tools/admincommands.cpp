@@ -1,9 +1,9 @@
 #include "tools/admincommands.h"
 
-#include "app/maindatabase.h"
 #include "bench/generatecommand.h"
 #include "data/configini.h"
 #include "data/datafolder.h"
+#include "data/maindatabase.h"
 #include "data/schema.h"
 #include "settings/databasebackup.h"
 #include "settings/ftpupload.h"
@@ -153,8 +153,8 @@ int backup(bool upload)
     }
     out() << "Cópia criada: " << destination << "\n";
     if (upload) {
-        const QString failure = UploadFile(ConfigFtpSettings(), destination,
-                                           QStringLiteral("DADOS.FDB"));
+        const QString failure =
+            UploadFile(ConfigFtpSettings(), destination, QStringLiteral("DADOS.FDB"));
         if (!failure.isEmpty()) {
             err() << failure << "\n";
             return 1;

@@ -4,14 +4,14 @@
 //
 //   sistema-comercial-screenshots --bd DIR OUTPUT_FOLDER [CLASS...]
 
-#include "app/maindatabase.h"
 #include "app/mainwindow.h"
 #include "app/shareddatasets.h"
-#include "app/windowregistry.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
+#include "data/maindatabase.h"
 #include "ui/scripteddialogs.h"
-#include "users/loggeduser.h"
+#include "ui/windowregistry.h"
 #include "users/loginwindow.h"
 
 #include <QApplication>

@@ -22,15 +22,6 @@ const QString Id = QStringLiteral("ID");
 
 } // namespace
 
-Connection &GridRegister::moduleConnection(const char *windowClass)
-{
-    DMconexao *module = DMconexao::instance();
-    if (!module) {
-        qFatal("%s needs the data module", windowClass);
-    }
-    return module->conexao;
-}
-
 GridRegister::GridRegister(QDialog *window, Connection &connection, ClientDataSet &dataset,
                            const QString &table)
     : QObject(window), m_window(window), m_conexao(connection), m_dataset(dataset), m_table(table)

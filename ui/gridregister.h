@@ -22,9 +22,6 @@ class GridRegister : public QObject
     Q_OBJECT
 
 public:
-    // The data module's connection; a window of this kind cannot work without it.
-    static Connection &moduleConnection(const char *windowClass);
-
     GridRegister(QDialog *window, Connection &connection, ClientDataSet &dataset,
                  const QString &table);
 

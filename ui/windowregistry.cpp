@@ -1,4 +1,4 @@
-#include "app/windowregistry.h"
+#include "ui/windowregistry.h"
 
 #include "ui/windowsetup.h"
 

@@ -1,13 +1,12 @@
 #include "users/loginwindow.h"
 
-#include "app/mainwindow.h"
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "settings/startupoptions.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 #include "users/userfields.h"
 
@@ -27,7 +26,25 @@ bool isEnter(const QEvent *event)
     const int key = static_cast<const QKeyEvent *>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+std::function<void(QWidget *)> &afterLogin()
+{
+    static std::function<void(QWidget *)> open;
+    return open;
+}
+
+void openAfterLoginWindow(QWidget *login)
+{
+    if (afterLogin()) {
+        afterLogin()(login);
+    }
+}
 } // namespace
+
+void SetAfterLogin(std::function<void(QWidget *login)> open)
+{
+    afterLogin() = std::move(open);
+}
 
 TfrmSenha::TfrmSenha(QWidget *parent) : QWidget(parent)
 {
@@ -81,7 +98,7 @@ void TfrmSenha::FormCreate()
 {
     ApplyWindowColour(this);
     try {
-        m_firstUser = UserCount(DMconexao::instance()->conexao) == 0;
+        m_firstUser = UserCount(DMconexao::current().conexao) == 0;
     } catch (const DbError &error) {
         Dialogs().error(error.message());
     }
@@ -117,7 +134,7 @@ bool TfrmSenha::createFirstUser(const QString &name, const QString &password)
         Dialogs().information(QStringLiteral("Informe o usuário e a senha do primeiro usuário"));
         return false;
     }
-    AddUser(DMconexao::instance()->conexao, name.trimmed(), password, 3);
+    AddUser(DMconexao::current().conexao, name.trimmed(), password, 3);
     m_firstUser = false;
     m_firstUserHint->setVisible(false);
     SharedDataSet(QStringLiteral("CDScadUser")).refresh();
@@ -146,7 +163,7 @@ void TfrmSenha::Button1Click()
             return;
         }
         const std::optional<UserRecord> user =
-            CheckLogin(DMconexao::instance()->conexao, name, password);
+            CheckLogin(DMconexao::current().conexao, name, password);
         if (!user) {
             Dialogs().information(QStringLiteral("Usuario ou Senha Invalido"));
             waitBeforeNextTry(m_throttle.failed());
@@ -173,7 +190,7 @@ void TfrmSenha::openAfterLogin(int level)
         try {
             QWidget *window = agenda->create();
             window->setAttribute(Qt::WA_DeleteOnClose);
-            connect(window, &QObject::destroyed, this, [this] { ShowMainWindow(this); });
+            connect(window, &QObject::destroyed, this, [this] { openAfterLoginWindow(this); });
             window->show();
             return;
         } catch (const std::exception &error) {
@@ -181,7 +198,7 @@ void TfrmSenha::openAfterLogin(int level)
             Dialogs().error(QString::fromUtf8(error.what()));
         }
     }
-    ShowMainWindow(this);
+    openAfterLoginWindow(this);
 }
 
 int RunLogin(DMconexao &module)

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class DMconexao;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,10 @@ private:
     QTimer m_wait;
     bool m_firstUser = false;
 };
+
+// What opens once the user is in (the main window); the program sets it, so
+// this folder needs nothing from the layer above. It gets the login window.
+void SetAfterLogin(std::function<void(QWidget *login)> open);
 
 // Shows the login window and runs the program until it closes.
 int RunLogin(DMconexao &module);

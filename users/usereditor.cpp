@@ -1,10 +1,10 @@
 #include "users/usereditor.h"
 
-#include "app/windowregistry.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 #include "users/userfields.h"
 
@@ -19,7 +19,7 @@ static const bool editorRegistered =
                         []() -> QWidget * { return new TEdtUsuario(LoggedUserId()); });
 
 TEdtUsuario::TEdtUsuario(int userId, QWidget *parent)
-    : QDialog(parent), m_userId(userId), m_user(&DMconexao::instance()->conexao)
+    : QDialog(parent), m_userId(userId), m_user(&DMconexao::current().conexao)
 {
     m_user.setCommandText(QStringLiteral("select * from usuario where id = :Pid"));
     setupUi();
@@ -85,7 +85,7 @@ void TEdtUsuario::Button1Click()
     const QString password = m_password->text();
     const QString levelText = m_level->text();
     try {
-        UpdateUser(DMconexao::instance()->conexao, m_userId, m_name->text().trimmed(),
+        UpdateUser(DMconexao::current().conexao, m_userId, m_name->text().trimmed(),
                    password.isEmpty() ? std::nullopt : std::optional<QString>(password),
                    levelText.isEmpty() ? std::nullopt : std::optional<int>(levelText.toInt()));
         m_password->clear();
@@ -99,7 +99,7 @@ void TEdtUsuario::Button1Click()
 void TEdtUsuario::Button2Click()
 {
     try {
-        DeleteUser(DMconexao::instance()->conexao, m_userId);
+        DeleteUser(DMconexao::current().conexao, m_userId);
         Dialogs().information(QStringLiteral("Atualizado com Sucesso"));
         SharedDataSet(QStringLiteral("CDScadUser")).refresh();
     } catch (const DbError &error) {

@@ -1,10 +1,10 @@
 #include "users/userswindow.h"
 
-#include "app/windowregistry.h"
 #include "data/configini.h"
 #include "data/dmconexao.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 #include "users/userdata.h"
 #include "users/usereditor.h"
@@ -96,7 +96,7 @@ void TfrmCadUsuario::Button1Click()
     const std::optional<int> level =
         levelText.isEmpty() ? std::nullopt : std::optional<int>(levelText.toInt());
     try {
-        AddUser(DMconexao::instance()->conexao, name, password, level);
+        AddUser(DMconexao::current().conexao, name, password, level);
         Dialogs().information(QStringLiteral("Inserido com Sucesso"));
         SharedDataSet(QStringLiteral("CDScadUser")).refresh();
     } catch (const DbError &error) {

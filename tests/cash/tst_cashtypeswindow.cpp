@@ -1,5 +1,4 @@
 // The cash types window, driven through its controls.
-#include "app/windowregistry.h"
 #include "cash/cashbook.h"
 #include "cash/cashdatasets.h"
 #include "cash/cashtypeswindow.h"
@@ -9,6 +8,7 @@
 #include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
+#include "ui/windowregistry.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

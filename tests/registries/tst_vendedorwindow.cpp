@@ -1,5 +1,4 @@
 // The sellers window, driven through its controls.
-#include "app/windowregistry.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "registries/registrydatasets.h"
@@ -8,6 +7,7 @@
 #include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
+#include "ui/windowregistry.h"
 
 #include <QLineEdit>
 #include <QMenuBar>

@@ -17,7 +17,7 @@ namespace {
 
 Connection &Db()
 {
-    return DMconexao::instance()->conexao;
+    return DMconexao::current().conexao;
 }
 
 } // namespace

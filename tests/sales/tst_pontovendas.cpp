@@ -1,9 +1,9 @@
 // The quick point of sale, driven through its controls and the scripted
 // dialogs on a real database.
 #include "app/shareddatasets.h"
-#include "app/windowregistry.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/money.h"
 #include "registries/registrydatasets.h"
 #include "reports/reportpreview.h"
@@ -21,8 +21,8 @@
 #include "ui/dbgrid.h"
 #include "ui/dbradiogroup.h"
 #include "ui/scripteddialogs.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 
 #include <QComboBox>

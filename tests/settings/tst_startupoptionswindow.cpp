@@ -1,6 +1,7 @@
 // The start-up options window, driven through its controls.
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "settings/settingsdatasets.h"
 #include "settings/startupoptions.h"
 #include "settings/startupoptionswindow.h"
@@ -9,7 +10,6 @@
 #include "ui/dbcheckbox.h"
 #include "ui/scripteddialogs.h"
 #include "ui/windowsetup.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 #include "users/userdatasets.h"
 

@@ -4,11 +4,11 @@
 
 #include "app/shareddatasets.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "data/sharedops.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
 #include "ui/scripteddialogs.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 
 #include <QFocusEvent>

@@ -1,11 +1,11 @@
 // The stock control window, driven through its controls.
-#include "app/windowregistry.h"
 #include "stock/stockwindow.h"
 #include "tests/stock/stockfixture.h"
 #include "tools/demodata.h"
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
 #include "ui/dbradiogroup.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "app/shareddatasets.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "tests/support/testdatabase.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
-#include "users/loggeduser.h"
 #include "users/userdata.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "data/configini.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/loggeduser.h"
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
 #include "ui/scripteddialogs.h"
-#include "users/loggeduser.h"
 #include "users/loginwindow.h"
 #include "users/passwordhash.h"
 #include "users/userdata.h"
@@ -47,6 +47,7 @@ private:
 void TestLoginWindow::init()
 {
     m_env.start({.declare = {DeclareUserDatasets, DeclareSettingsDatasets}});
+    OpenMainWindowAfterLogin();
 }
 
 void TestLoginWindow::cleanup()
