@@ -1,5 +1,7 @@
 #include "cash/cashbook.h"
 
+#include <cmath>
+
 #include "data/database.h"
 #include "data/datasetops.h"
 #include "data/money.h"
@@ -59,20 +61,22 @@ CashAmount CashAmount::storedText(const QString &text)
 
 QString CashAmount::valueText(CashDirection direction) const
 {
+    // The direction alone gives the sign: a debit typed "-50" is still money out.
     const bool out = direction == CashDirection::Out;
     switch (m_form) {
     case Form::Formatted:
-        return FormatMoney(out ? -m_amount : m_amount);
+        return FormatMoney(out ? -std::abs(m_amount) : std::abs(m_amount));
     case Form::NumberText:
-        return NumberText(out ? -m_amount : m_amount);
+        return NumberText(out ? -std::abs(m_amount) : std::abs(m_amount));
     case Form::StoredText:
         break;
     }
-    if (!out) {
-        return m_text;
-    }
-    // A text that is already negative must not become "--...", which reads as 0.
-    return m_text.startsWith(QLatin1Char('-')) ? m_text.mid(1) : QLatin1Char('-') + m_text;
+    // Whatever sign the text carries, and wherever ("R$ -5,00"), goes; a second
+    // sign would make it read as 0.
+    QString magnitude = m_text;
+    magnitude.remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+    magnitude = magnitude.trimmed();
+    return out ? QLatin1Char('-') + magnitude : magnitude;
 }
 
 int PostToCashBook(Connection &connection, const CashPosting &posting)

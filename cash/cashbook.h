@@ -17,7 +17,7 @@ enum class CashDirection { In, Out };
 // The amount of a movement in the text form its source writes: FormatMoney of
 // a number ("R$ 1.234,50"), plain number text ("1234,5"), or a money text
 // copied from another table as it is stored (a bill's VALOR). The amount is
-// given as the source has it; the direction decides the sign.
+// given as the source has it; the direction alone decides the sign.
 class CashAmount
 {
 public:
@@ -25,8 +25,8 @@ public:
     static CashAmount numberText(double amount);
     static CashAmount storedText(const QString &text);
 
-    // What VALOR holds for money moving that way: numbers are negated for
-    // money out; a stored text gets a leading "-", or loses the one it has.
+    // What VALOR holds for money moving that way: negative for money out and
+    // positive for money in, whatever sign the amount or text came with.
     QString valueText(CashDirection direction) const;
 
 private:

@@ -69,7 +69,14 @@ void TestCashBook::moneyFormsReadBack_data()
     QTest::newRow("text in") << 2 << 0.0 << "R$ 1.234,50" << false << "R$ 1.234,50" << 1234.5;
     QTest::newRow("text out") << 2 << 0.0 << "R$ 1.234,50" << true << "-R$ 1.234,50" << -1234.5;
     QTest::newRow("plain text out") << 2 << 0.0 << "1234,5" << true << "-1234,5" << -1234.5;
-    QTest::newRow("negative text out") << 2 << 0.0 << "-R$ 5,00" << true << "R$ 5,00" << 5.0;
+    // The sign typed or stored never turns the direction round.
+    QTest::newRow("negative text out") << 2 << 0.0 << "-R$ 5,00" << true << "-R$ 5,00" << -5.0;
+    QTest::newRow("negative text in") << 2 << 0.0 << "-R$ 5,00" << false << "R$ 5,00" << 5.0;
+    QTest::newRow("sign after R$ out") << 2 << 0.0 << "R$ -5,00" << true << "-R$ 5,00" << -5.0;
+    QTest::newRow("negative formatted out") << 0 << -10.5 << "" << true << "-R$ 10,50" << -10.5;
+    QTest::newRow("negative formatted in") << 0 << -10.5 << "" << false << "R$ 10,50" << 10.5;
+    QTest::newRow("negative number out") << 1 << -50.0 << "" << true << "-50" << -50.0;
+    QTest::newRow("negative number in") << 1 << -50.0 << "" << false << "50" << 50.0;
     QTest::newRow("no digits") << 2 << 0.0 << "abc" << false << "abc" << 0.0;
 }
 
