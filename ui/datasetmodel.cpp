@@ -18,6 +18,15 @@ DBGridColumn DBGridColumn::money(const QString &field, const QString &title, int
 {
     DBGridColumn column = text(field, title, width);
     column.format = Format::Money;
+    column.number = NumberFormat::money();
+    return column;
+}
+
+DBGridColumn DBGridColumn::numeric(const QString &field, const NumberFormat &number,
+                                   const QString &title, int width)
+{
+    DBGridColumn column = text(field, title, width);
+    column.number = number;
     return column;
 }
 

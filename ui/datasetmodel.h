@@ -3,6 +3,7 @@
 // fetched as the view scrolls, and one column per declared grid column.
 
 #include "data/clientdataset.h"
+#include "ui/numberinput.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -26,6 +27,9 @@ struct DBGridColumn
     // When a check box shows ticked; by default when the value is checkedValue.
     std::function<bool(const QVariant &value)> isChecked;
     Format format = Format::Plain;
+    // What the cell takes when typed into; number columns of the table
+    // take what their type holds without being told.
+    std::optional<NumberFormat> number;
     // What the cell shows, in place of the formatted value.
     std::function<QString(int row, const QVariant &value)> displayText;
 
@@ -33,6 +37,8 @@ struct DBGridColumn
                              int width = 0);
     static DBGridColumn money(const QString &field, const QString &title = QString(),
                               int width = 0);
+    static DBGridColumn numeric(const QString &field, const NumberFormat &number,
+                                const QString &title = QString(), int width = 0);
     static DBGridColumn pick(const QString &field, const QStringList &items,
                              const QString &title = QString(), int width = 0);
     // Ticked when the value is above 0, storing 1 and 0.

@@ -1,6 +1,7 @@
 #pragma once
 // Cell editors of the data grid: a combo box for columns with a pick list,
-// the standard line edit for the others.
+// the standard line edit for the others, taking only what a number column
+// holds.
 
 #include <QStyledItemDelegate>
 
@@ -16,4 +17,7 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override;
 };
