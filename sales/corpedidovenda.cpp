@@ -3,6 +3,7 @@
 #include "data/clientdataset.h"
 #include "data/money.h"
 #include "data/sharedops.h"
+#include "sales/salelineentry.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -198,8 +199,8 @@ void TfrmCorPedidoVenda::DBGrid1DblClick()
         const double price = ParseMoney(priceText);
         std::optional<QString> common;
         if (m_sameQuantity->isChecked()) {
-            common = Dialogs().inputBox(QuantityCaption, QStringLiteral("Informe a Quantidade"),
-                                        QStringLiteral("0"));
+            common = AskSaleQuantity(QuantityCaption, QStringLiteral("Informe a Quantidade"),
+                                     QStringLiteral("0"));
             if (!common) {
                 return;
             }
@@ -211,10 +212,10 @@ void TfrmCorPedidoVenda::DBGrid1DblClick()
             }
             std::optional<QString> quantity = common;
             if (!quantity) {
-                quantity = Dialogs().inputBox(QuantityCaption,
-                                              QStringLiteral("Informe a Quantidade - COR") +
-                                                  column(*m_colours, row, "COD").toString(),
-                                              QStringLiteral("0"));
+                quantity = AskSaleQuantity(QuantityCaption,
+                                           QStringLiteral("Informe a Quantidade - COR") +
+                                               column(*m_colours, row, "COD").toString(),
+                                           QStringLiteral("0"));
             }
             if (!quantity) {
                 continue; // a colour given up

@@ -72,7 +72,7 @@ void TfrmLeitorVenda::readCode(const QString &code)
             return;
         }
         m_timer->stop();
-        const std::optional<QString> quantity = Dialogs().inputBox(
+        const std::optional<QString> quantity = AskSaleQuantity(
             QStringLiteral("AVISO"), QStringLiteral("Confirme a quantidade"), QStringLiteral("1"));
         m_code->clear();
         if (quantity) {

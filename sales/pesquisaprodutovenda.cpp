@@ -128,7 +128,7 @@ void TfrmPesquisaProdutoVenda::DBGrid1DblClick()
         return;
     }
     const std::optional<QString> quantity =
-        Dialogs().inputBox(Caption, QStringLiteral("Informe a quantidade"), QStringLiteral("1"));
+        AskSaleQuantity(Caption, QStringLiteral("Informe a quantidade"), QStringLiteral("1"));
     if (!quantity) {
         return;
     }

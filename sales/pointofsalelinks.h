@@ -21,10 +21,9 @@ struct PointOfSaleLinkSet
     std::function<std::optional<int>(QWidget *parent, const QString &type)> openSaleList;
     // "Venda Resumida", the summary by reference of the sale.
     std::function<void(QWidget *parent, int saleId)> printSummary;
-    // The cheque registration with "Lançar no Financeiro" checked, for the
-    // amount (and the customer's name) of the sale.
-    std::function<void(QWidget *parent, const QString &amount, const QString &name)>
-        openChequeRegistration;
 };
+// The cheque registration is no link: the point of sale opens the window
+// registered under the class name TfrmCaCheque, with its "CheckBox1"
+// ("Lançar no Financeiro") checked and its "Edit8" (amount) holding the total.
 
 PointOfSaleLinkSet &PointOfSaleLinks();

@@ -72,10 +72,15 @@ TfrmPontoVendas::TfrmPontoVendas(QWidget *parent)
     setupUi();
     setupMenu();
     connectSignals();
+    m_previousBeforePost = m_items.beforePost;
+    m_items.beforePost = [this](ClientDataSet &) { checkLineBeforePost(); };
     FormCreate();
 }
 
-TfrmPontoVendas::~TfrmPontoVendas() = default;
+TfrmPontoVendas::~TfrmPontoVendas()
+{
+    m_items.beforePost = m_previousBeforePost;
+}
 
 int TfrmPontoVendas::currentSaleId() const
 {
@@ -125,6 +130,7 @@ void TfrmPontoVendas::setupUi()
                          DBGridColumn::text(QStringLiteral("COR"), QString(), 110)});
     m_lines->setAllowInsert(true);
     m_lines->setAllowDelete(true);
+    m_lines->installEventFilter(this);
 
     m_total = edit(m_sales, "TOTAL", "DBEdit2", this);
     m_payment = new DBRadioGroup(QString(), this);
@@ -258,6 +264,7 @@ void TfrmPontoVendas::connectSignals()
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &TfrmPontoVendas::DBGrid1DblClick);
     connect(m_lines, &DBGrid::deleteRequested, this, &TfrmPontoVendas::deleteLines);
     connect(m_lines, &DBGrid::enterPressed, this, [this] {
+        m_enterPending = true;
         if (m_items.state() == ClientDataSet::State::Browse && m_items.recNo() >= 0 &&
             !m_items.text(QStringLiteral("QUANT")).isEmpty() &&
             !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
@@ -275,6 +282,7 @@ void TfrmPontoVendas::connectSignals()
     connect(&m_items, &ClientDataSet::rowChanged, this, &TfrmPontoVendas::refreshLabels);
     connect(&m_items, &ClientDataSet::rowRemoved, this, &TfrmPontoVendas::refreshLabels);
     connect(&m_items, &ClientDataSet::rowsAppended, this, &TfrmPontoVendas::refreshLabels);
+    connect(&m_items, &ClientDataSet::stateChanged, this, &TfrmPontoVendas::startLineInReference);
 }
 
 void TfrmPontoVendas::DBGrid1CellChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -292,6 +300,7 @@ void TfrmPontoVendas::DBGrid1CellChanged(const QModelIndex &current, const QMode
     }
     m_lastColumn = current.column();
     if (!m_busy && current.column() != previous.column()) {
+        m_enterPending = false; // set again when Enter made this move
         // Once the grid has finished moving: the line may be stored and shown again.
         QMetaObject::invokeMethod(this, &TfrmPontoVendas::DBGrid1ColExit, Qt::QueuedConnection);
     }

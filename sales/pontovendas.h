@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class ClientDataSet;
@@ -75,6 +76,13 @@ private:
     void showStockShortage(int saleId);
     void showColourWindow();
     void focusPaid();
+    // The window's own rule for every line posted while it is open.
+    void checkLineBeforePost();
+    // A quantity typed in the grid that is no whole number above 0 is
+    // refused on the spot; gives false when it was.
+    bool refuseTypedQuantity();
+    void startLineInReference();
+    bool refuseWithoutSale();
 
     Connection &m_conexao;
     ClientDataSet &m_sales;
@@ -84,6 +92,8 @@ private:
     bool m_saving = false; // "Gravar" or the change in progress
     int m_lastColumn = -1; // the lines grid's column the user is in
     bool m_restoringColumn = false;
+    bool m_enterPending = false; // the column was left with Enter, not Tab
+    std::function<void(ClientDataSet &)> m_previousBeforePost;
 
     QMenuBar *m_menu;
     QAction *m_searchAction;

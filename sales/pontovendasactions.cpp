@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 namespace {
 
 const QString OpenSales = QStringLiteral("STATUS='0'");
@@ -109,6 +111,11 @@ bool TfrmPontoVendas::saveSale()
         return false;
     }
     const QScopedValueRollback saving(m_saving, true);
+    if (!SaleDiscount(m_sales.text(QStringLiteral("DESCONTO")))) {
+        Dialogs().information(InvalidDiscountMessage());
+        m_discount->setFocus();
+        return false;
+    }
     try {
         dropEmptyLine();
         m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
@@ -138,6 +145,27 @@ bool TfrmPontoVendas::saveSale()
 
 void TfrmPontoVendas::DBEdit4Exit()
 {
+    const int sale = currentSaleId();
+    if (sale <= 0 || m_saving) {
+        return;
+    }
+    if (!SaleDiscount(m_sales.text(QStringLiteral("DESCONTO")))) {
+        // Back to the discount the sale has, and to the box to type another.
+        const QScopedValueRollback saving(m_saving, true);
+        Dialogs().information(InvalidDiscountMessage());
+        try {
+            m_sales.setValue(QStringLiteral("DESCONTO"),
+                             SelectValue(m_conexao,
+                                         QStringLiteral("select DESCONTO from PONTOVENDA "
+                                                        "where ID = ?"),
+                                         {sale}));
+        } catch (const DbError &error) {
+            Dialogs().error(error.message());
+        }
+        m_discount->setFocus();
+        m_discount->selectAll();
+        return;
+    }
     saveSale();
 }
 
@@ -177,13 +205,93 @@ void TfrmPontoVendas::focusPaid()
     m_paid->setFocus();
 }
 
+void TfrmPontoVendas::checkLineBeforePost()
+{
+    // Whatever posts the line (the grid, a row move, the search, the reader,
+    // the colour window): a line the sale cannot hold never reaches the
+    // database.
+    const QString quantity = m_items.text(QStringLiteral("QUANT")).trimmed();
+    if (!quantity.isEmpty() && !SaleQuantity(quantity)) {
+        throw SaleRefused(InvalidQuantityMessage());
+    }
+    const QString ref = m_items.text(QStringLiteral("REF")).trimmed();
+    if (ref.isEmpty()) {
+        throw SaleRefused(QStringLiteral("Informe a referência do produto"));
+    }
+    const std::optional<SaleProduct> product = FindSaleProduct(m_conexao, ref);
+    if (!product) {
+        m_items.setValue(QStringLiteral("REF"), QVariant());
+        throw SaleRefused(QStringLiteral("Ref.: Inválida"), ref);
+    }
+    if (m_items.value(QStringLiteral("ID")).isNull()) {
+        m_items.setValue(QStringLiteral("ID"), NextId(m_conexao, QStringLiteral("LISTAVENDA")));
+    }
+    if (m_items.value(QStringLiteral("ID_COMPRA")).isNull()) {
+        m_items.setValue(QStringLiteral("ID_COMPRA"), currentSaleId());
+    }
+    if (m_items.value(QStringLiteral("ID_PROD")).toInt() <= 0) {
+        m_items.setValue(QStringLiteral("ID_PROD"), product->id);
+    }
+    if (m_items.text(QStringLiteral("ITEM")).isEmpty()) {
+        m_items.setValue(QStringLiteral("ITEM"), product->item);
+    }
+    if (m_items.text(QStringLiteral("VALOR_UNI")).isEmpty()) {
+        m_items.setValue(QStringLiteral("VALOR_UNI"), product->price);
+    }
+}
+
+bool TfrmPontoVendas::refuseTypedQuantity()
+{
+    if (!isEditing(m_items)) {
+        return false;
+    }
+    const QString quantity = m_items.text(QStringLiteral("QUANT")).trimmed();
+    if (quantity.isEmpty() || SaleQuantity(quantity)) {
+        return false;
+    }
+    Dialogs().information(InvalidQuantityMessage());
+    if (m_items.state() == ClientDataSet::State::Insert) {
+        m_items.setValue(QStringLiteral("QUANT"), QVariant());
+    } else {
+        m_items.cancel(); // the line as it is stored
+    }
+    const int row = m_items.recNo();
+    if (row >= 0) {
+        m_lines->setCurrentIndex(
+            m_lines->model()->index(row, m_lines->columnOf(QStringLiteral("QUANT"))));
+    }
+    return true;
+}
+
+void TfrmPontoVendas::startLineInReference()
+{
+    // A new line is begun by its reference, wherever the user last was.
+    if (m_items.state() != ClientDataSet::State::Insert || m_items.recNo() < 0 ||
+        !m_items.text(QStringLiteral("REF")).isEmpty() ||
+        !m_items.value(QStringLiteral("ID")).isNull()) {
+        return;
+    }
+    const int column = m_lines->columnOf(QStringLiteral("REF"));
+    const QModelIndex current = m_lines->currentIndex();
+    if (current.isValid() && current.row() == m_items.recNo() && current.column() == column) {
+        return;
+    }
+    const QScopedValueRollback restoring(m_restoringColumn, true);
+    m_lastColumn = column;
+    m_lines->setCurrentIndex(m_lines->model()->index(m_items.recNo(), column));
+}
+
 void TfrmPontoVendas::DBGrid1ColExit()
 {
     const int sale = currentSaleId();
+    const bool enter = std::exchange(m_enterPending, false);
     if (m_busy || sale <= 0 || !m_items.isActive() || m_items.recNo() < 0) {
         return;
     }
     const QScopedValueRollback busy(m_busy, true);
+    if (refuseTypedQuantity()) {
+        return;
+    }
     const QString ref = m_items.text(QStringLiteral("REF")).trimmed();
     try {
         if (m_items.state() == ClientDataSet::State::Insert) {
@@ -199,7 +307,11 @@ void TfrmPontoVendas::DBGrid1ColExit()
         if (isEditing(m_items) && !ref.isEmpty()) {
             const std::optional<SaleProduct> product = FindSaleProduct(m_conexao, ref);
             if (!product) {
-                throw DbError(QStringLiteral("Ref.: Inválida"));
+                // A new line goes, an edited one keeps the reference it had.
+                m_items.cancel();
+                Dialogs().warning(QStringLiteral("Erro - Escolha outra Referência"),
+                                  QStringLiteral("Ref.: Inválida"));
+                return;
             }
             m_items.setValue(QStringLiteral("ITEM"), product->item);
             m_items.setValue(QStringLiteral("ID_PROD"), product->id);
@@ -216,7 +328,9 @@ void TfrmPontoVendas::DBGrid1ColExit()
         Dialogs().warning(QStringLiteral("Erro - Escolha outra Referência"), error.message());
         return;
     }
-    if (!isEditing(m_items) && !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
+    // Enter on a complete line goes on to the payment; Tab stays in the grid.
+    if (enter && !isEditing(m_items) && !m_items.text(QStringLiteral("QUANT")).isEmpty() &&
+        !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
         focusPaid();
     }
     m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
@@ -280,12 +394,22 @@ void TfrmPontoVendas::deleteLines()
     }
 }
 
+bool TfrmPontoVendas::refuseWithoutSale()
+{
+    if (currentSaleId() > 0) {
+        return false;
+    }
+    Dialogs().information(
+        QStringLiteral("Nenhuma venda aberta: clique em NOVO para começar uma venda"));
+    return true;
+}
+
 void TfrmPontoVendas::PesquisarProdutosClick()
 {
-    const int sale = currentSaleId();
-    if (sale <= 0) {
+    if (refuseWithoutSale()) {
         return;
     }
+    const int sale = currentSaleId();
     try {
         if (ShowModalAndFree<TfrmPesquisaProdutoVenda>(m_conexao, m_items, sale, this) ==
             QDialog::Accepted) {
@@ -301,9 +425,8 @@ void TfrmPontoVendas::PesquisarProdutosClick()
 
 void TfrmPontoVendas::UsarLeitorClick()
 {
-    const int sale = currentSaleId();
-    if (sale > 0) {
-        ShowModalAndFree<TfrmLeitorVenda>(m_conexao, m_items, sale, this);
+    if (!refuseWithoutSale()) {
+        ShowModalAndFree<TfrmLeitorVenda>(m_conexao, m_items, currentSaleId(), this);
     }
 }
 
@@ -311,6 +434,21 @@ bool TfrmPontoVendas::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_date && event->type() == QEvent::MouseButtonPress && currentSaleId() > 0) {
         m_sales.setValue(QStringLiteral("DT_SAIDA"), BrazilianDateText(QDate::currentDate()));
+    }
+    if (watched == m_lines && event->type() == QEvent::KeyPress) {
+        // Typing into an empty grid begins a line, as in every grid.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed && currentSaleId() > 0 && m_items.isActive() &&
+            m_items.state() == ClientDataSet::State::Browse && m_items.recordCount() == 0) {
+            try {
+                m_items.append(); // the grid then opens the reference cell with the key
+            } catch (const DbError &error) {
+                Dialogs().error(error.message());
+                return true;
+            }
+        }
     }
     if (watched == m_paid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -6,13 +6,21 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "reports/reportpreview.h"
-#include "sales/pointofsalelinks.h"
 #include "sales/printvendaatual.h"
 #include "sales/saledata.h"
 #include "stock/stockwindow.h"
+#include "ui/dbgrid.h"
 #include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+#include "ui/windowsetup.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -54,6 +62,47 @@ std::optional<QList<QDate>> askCardDueDates()
     return dates;
 }
 
+// The cheque registration belongs to the cheques; it is found by its class name.
+std::optional<RegisteredWindow> chequeWindow()
+{
+    for (const RegisteredWindow &window : WindowRegistry::all()) {
+        if (window.className == QLatin1String("TfrmCaCheque")) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+// Opened as the cheques would be from the menu, with "Lançar no Financeiro"
+// checked and the sale's total as the amount.
+void openChequeRegistration(const QString &total)
+{
+    const std::optional<RegisteredWindow> entry = chequeWindow();
+    if (!entry) {
+        return;
+    }
+    const std::unique_ptr<QWidget> window(entry->create());
+    if (!window || WasRefused(window.get())) {
+        return;
+    }
+    if (auto *launch = window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))) {
+        launch->setChecked(true);
+    }
+    if (auto *amount = window->findChild<QLineEdit *>(QStringLiteral("Edit8"))) {
+        amount->setText(total);
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(window.get())) {
+        dialog->exec();
+        return;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    while (window->isVisible()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 } // namespace
 
 void TfrmPontoVendas::showStockShortage(int saleId)
@@ -84,6 +133,14 @@ void TfrmPontoVendas::showStockShortage(int saleId)
     case StockShortage::Kind::ColourMissing:
         Dialogs().information(QStringLiteral("Selecione uma COR"));
         openColourWindowFor(shortage->lineId);
+        break;
+    case StockShortage::Kind::QuantityInvalid:
+        Dialogs().information(InvalidLineQuantityMessage(shortage->ref));
+        if (m_items.locate(QStringLiteral("ID"), shortage->lineId)) {
+            m_lines->setFocus();
+            m_lines->setCurrentIndex(m_lines->model()->index(
+                m_items.recNo(), m_lines->columnOf(QStringLiteral("QUANT"))));
+        }
         break;
     }
 }
@@ -125,7 +182,8 @@ void TfrmPontoVendas::Button7Click()
                 return;
             }
             options.cardDueDates = *dates;
-        } else if (options.paymentForm == ChequePaymentForm) {
+        } else if (options.paymentForm == ChequePaymentForm && chequeWindow()) {
+            // Offered only when the cheque registration exists to open.
             cheque = Dialogs().question(QStringLiteral("Aviso"),
                                         QStringLiteral("Deseja Lançar no controle de cheques?"));
         }
@@ -144,8 +202,8 @@ void TfrmPontoVendas::Button7Click()
         options.commissionRate = *rate;
         const QString total = m_sales.text(QStringLiteral("TOTAL"));
         FinishSale(m_conexao, sale, options);
-        if (cheque && PointOfSaleLinks().openChequeRegistration) {
-            PointOfSaleLinks().openChequeRegistration(this, total, QString());
+        if (cheque) {
+            openChequeRegistration(total);
         }
         Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
         Button5Click();

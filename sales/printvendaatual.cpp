@@ -1,7 +1,7 @@
 #include "sales/printvendaatual.h"
 
 #include "data/clientdataset.h"
-#include "reports/companyheader.h"
+#include "data/money.h"
 #include "sales/saledata.h"
 
 namespace {
@@ -12,6 +12,7 @@ struct Column
     QString field;
     qreal left;
     qreal width;
+    bool money = false;
 };
 
 QList<Column> columns(bool withPrices)
@@ -21,8 +22,8 @@ QList<Column> columns(bool withPrices)
                 {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 25, 60},
                 {QStringLiteral("QTD"), QStringLiteral("QUANT"), 85, 15},
                 {QStringLiteral("Cor"), QStringLiteral("COR"), 100, 35},
-                {QStringLiteral("Preço Uni."), QStringLiteral("VALOR_UNI"), 135, 27},
-                {QStringLiteral("Total."), QStringLiteral("VALOR_TOTAL"), 162, 28}};
+                {QStringLiteral("Preço Uni."), QStringLiteral("VALOR_UNI"), 135, 27, true},
+                {QStringLiteral("Total."), QStringLiteral("VALOR_TOTAL"), 162, 28, true}};
     }
     return {{QStringLiteral("Referência"), QStringLiteral("REF"), 0, 30},
             {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 30, 80},
@@ -30,11 +31,10 @@ QList<Column> columns(bool withPrices)
             {QStringLiteral("Cor"), QStringLiteral("COR"), 135, 55}};
 }
 
-QString companyText(ClientDataSet &company, const char *column)
+QVariant companyValue(ClientDataSet &company, const char *column)
 {
     const int field = company.fieldIndex(QLatin1String(column));
-    return company.recordCount() > 0 && field >= 0 ? company.valueAt(0, field).toString()
-                                                   : QString();
+    return company.recordCount() > 0 && field >= 0 ? company.valueAt(0, field) : QVariant();
 }
 
 } // namespace
@@ -44,12 +44,18 @@ CurrentSaleHeading ReadCurrentSaleHeading(Connection &connection, int saleId)
     CurrentSaleHeading heading;
     heading.id = saleId;
     SqlQuery query(connection);
-    query.exec(QStringLiteral("select DT_SAIDA, CLIENTE, TOTAL from PONTOVENDA where ID = ?"),
+    query.exec(QStringLiteral("select DT_SAIDA, CLIENTE, TOTAL, DESCONTO from PONTOVENDA "
+                              "where ID = ?"),
                {saleId});
     if (query.next()) {
         heading.date = query.value(0).toString();
         heading.customer = query.value(1).toString();
         heading.total = query.value(2).toString();
+        heading.discount = query.value(3).toString();
+    }
+    query.finish();
+    for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
+        heading.linesSum += ParseMoney(line.total);
     }
     return heading;
 }
@@ -60,7 +66,9 @@ ReportRows CurrentSaleRows(Connection &connection, int saleId)
                      QStringLiteral("QUANT"), QStringLiteral("VALOR_UNI"),
                      QStringLiteral("VALOR_TOTAL")});
     for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
-        rows.addRow({line.ref, line.item, line.colour, line.quantity, line.unitPrice, line.total});
+        rows.addRow({line.ref, line.item, line.colour, line.quantity,
+                     FormatMoney(ParseMoney(line.unitPrice)),
+                     FormatMoney(ParseMoney(line.total))});
     }
     return rows;
 }
@@ -75,16 +83,27 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
     layout.name = QStringLiteral("Lista de Compras %1").arg(sale.id);
     const qreal width = layout.contentWidth();
 
-    AddCompanyHeader(layout.pageHeader, company);
-    const qreal top = layout.pageHeader.height + 2;
+    // The firm is named once, at the foot; the top carries its logo.
+    const QByteArray logo = companyValue(company, "FOTO").toByteArray();
+    if (!logo.isEmpty()) {
+        layout.pageHeader.add(ReportItem::pictureData({0, 0, 30, 18}, logo));
+    }
     layout.pageHeader
-        .add(ReportItem::staticText({0, top, width, 8}, QStringLiteral("Lista de Compras"),
+        .add(ReportItem::staticText({0, 2, width, 8}, QStringLiteral("Lista de Compras"),
                                     Qt::AlignHCenter | Qt::AlignVCenter))
         .setBold()
         .setPointSize(14);
-    layout.pageHeader.add(ReportItem::staticText({0, top + 9, width, 6},
-                                                 QStringLiteral("Cod. Compra: %1").arg(sale.id)));
-    layout.pageHeader.height = top + 16;
+    layout.pageHeader.add(ReportItem::staticText({0, 11, width, 6},
+                                                 QStringLiteral("Cod. Compra: %1").arg(sale.id),
+                                                 Qt::AlignHCenter | Qt::AlignVCenter));
+    layout.pageHeader.height = logo.isEmpty() ? 19 : 20;
+
+    // The total the lines give: their sum less the discount, to the cent.
+    const qint64 sumCents = qRound64(sale.linesSum * 100);
+    const qint64 totalCents =
+        qRound64(ParseMoney(DiscountedTotalText(sale.linesSum, sale.discount)) * 100);
+    const double total = double(totalCents) / 100;
+    const double discount = double(sumCents - totalCents) / 100;
 
     layout.title.add(ReportItem::staticText({0, 1, 60, 6}, QStringLiteral("Data ") + sale.date));
     layout.title.add(ReportItem::staticText({60, 1, width - 60, 6},
@@ -93,7 +112,7 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
     if (withPrices) {
         layout.title
             .add(ReportItem::staticText({0, 8, width, 6},
-                                        QStringLiteral("Total da Compra: ") + sale.total))
+                                        QStringLiteral("Total da Compra: ") + FormatMoney(total)))
             .setBold();
         layout.title.height = 15;
     }
@@ -101,19 +120,43 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
     layout.columnHeader.height = 7;
     layout.detail.height = 6;
     for (const Column &column : columns(withPrices)) {
+        const Qt::Alignment align =
+            column.money ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
         layout.columnHeader
-            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
+            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title, align))
             .setBold();
-        layout.detail.add(ReportItem::field({column.left, 0, column.width, 6}, column.field));
+        layout.detail.add(
+            ReportItem::field({column.left, 0, column.width, 6}, column.field, {}, align));
     }
     layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
+
+    if (withPrices) {
+        const qreal labelLeft = 100;
+        const qreal labelWidth = 60;
+        const qreal amountLeft = labelLeft + labelWidth;
+        const qreal amountWidth = width - amountLeft;
+        const auto summaryLine = [&](qreal top, const QString &label, const QString &amount) {
+            const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+            layout.summary.add(
+                ReportItem::staticText({labelLeft, top, labelWidth, 6}, label, right));
+            return &layout.summary.add(
+                ReportItem::staticText({amountLeft, top, amountWidth, 6}, amount, right));
+        };
+        layout.summary.add(ReportItem::line({labelLeft, 1}, {width, 1}));
+        summaryLine(2, QStringLiteral("Soma dos itens:"), FormatMoney(sale.linesSum));
+        const QString percent = NumberText(SaleDiscount(sale.discount).value_or(0));
+        summaryLine(8, QStringLiteral("Desconto (%1%):").arg(percent), FormatMoney(-discount));
+        summaryLine(14, QStringLiteral("Total da Compra:"), FormatMoney(total))->setBold();
+        layout.summary.height = 21;
+    }
 
     layout.pageFooter.height = 12;
     layout.pageFooter.add(ReportItem::line({0, 0.5}, {width, 0.5}));
     layout.pageFooter.add(
-        ReportItem::staticText({0, 1, width, 5}, companyText(company, "EMPRESA")));
+        ReportItem::staticText({0, 1, width, 5}, companyValue(company, "EMPRESA").toString()));
     layout.pageFooter.add(ReportItem::staticText(
-        {0, 6, width, 5}, QStringLiteral("CNPJ: ") + companyText(company, "CNPJ") +
-                              QStringLiteral(" - Fone: ") + companyText(company, "FONE")));
+        {0, 6, width, 5}, QStringLiteral("CNPJ: ") + companyValue(company, "CNPJ").toString() +
+                              QStringLiteral(" - Fone: ") +
+                              companyValue(company, "FONE").toString()));
     return layout;
 }

@@ -4,8 +4,10 @@
 #include "data/sharedops.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -183,6 +185,9 @@ QString DiscountedTotalText(double sum, const QString &discount)
 
 SaveSaleResult SaveSale(Connection &connection, int saleId, const SaveSaleInput &input)
 {
+    if (!SaleDiscount(input.discount)) {
+        throw SaleRefused(InvalidDiscountMessage());
+    }
     SaveSaleResult result;
     RunAction(connection, [&] {
         result = SaveSaleResult();
@@ -257,6 +262,49 @@ std::optional<int> WholeQuantity(const QString &text)
     return ok ? std::optional<int>(quantity) : std::nullopt;
 }
 
+std::optional<int> SaleQuantity(const QString &text)
+{
+    const std::optional<int> quantity = WholeQuantity(text);
+    return quantity && *quantity > 0 ? quantity : std::nullopt;
+}
+
+std::optional<double> SaleDiscount(const QString &text)
+{
+    QString number = text.trimmed();
+    if (number.endsWith(QLatin1Char('%'))) {
+        number.chop(1);
+        number = number.trimmed();
+    }
+    if (number.isEmpty()) {
+        return 0.0;
+    }
+    bool ok = false;
+    double discount = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(number, &ok);
+    if (!ok) {
+        discount = QLocale::c().toDouble(number, &ok);
+    }
+    if (!ok || !std::isfinite(discount) || discount < 0 || discount > 100) {
+        return std::nullopt;
+    }
+    return discount;
+}
+
+QString InvalidQuantityMessage()
+{
+    return QStringLiteral("Quantidade inválida: informe um número inteiro maior que zero");
+}
+
+QString InvalidLineQuantityMessage(const QString &ref)
+{
+    return QStringLiteral("A ref.: ") + ref +
+           QStringLiteral(" está sem quantidade válida: informe um número inteiro maior que zero");
+}
+
+QString InvalidDiscountMessage()
+{
+    return QStringLiteral("Desconto inválido: informe um percentual de 0 a 100");
+}
+
 std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
 {
     // The colours of all lines in one read: through a server each read is a
@@ -272,12 +320,16 @@ std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
         }
     }
     for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
-        const std::optional<int> quantity = WholeQuantity(line.quantity);
+        const std::optional<int> quantity = SaleQuantity(line.quantity);
         StockShortage shortage{StockShortage::Kind::NotEnough, line.id, line.ref,
                                line.colourId.has_value()};
+        if (!quantity) {
+            shortage.kind = StockShortage::Kind::QuantityInvalid;
+            return shortage;
+        }
         if (line.colourId) {
             const auto stock = colourStock.constFind(*line.colourId);
-            if (!quantity || stock == colourStock.constEnd()) {
+            if (stock == colourStock.constEnd()) {
                 shortage.kind = StockShortage::Kind::ColourUnreadable;
                 return shortage;
             }
@@ -293,7 +345,7 @@ std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
         }
         const QString stock = LookupProductColumn(connection, QStringLiteral("ESTOQUE"), line.ref,
                                                   QStringLiteral("QTD"));
-        if (!product || !quantity || stock.toInt() < *quantity) {
+        if (!product || stock.toInt() < *quantity) {
             return shortage;
         }
     }

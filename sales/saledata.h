@@ -81,7 +81,8 @@ int DeleteSaleLinesOfRef(Connection &connection, int saleId, const QString &ref)
 QString DiscountedTotalText(double sum, const QString &discount);
 
 // "Gravar". The sale row's own edits (discount, paid amount) are stored
-// before; this writes TOTAL, DT_FILTRO, VENDEDOR and ID_VEND.
+// before; this writes TOTAL, DT_FILTRO, VENDEDOR and ID_VEND. A discount
+// outside 0..100 is refused (SaleRefused) and nothing is written.
 struct SaveSaleInput
 {
     QString discount;            // the discount box
@@ -107,6 +108,17 @@ bool PaidCoversTotal(const QString &paid, const QString &total);
 // A whole quantity of pieces, as the stock counts them.
 std::optional<int> WholeQuantity(const QString &text);
 
+// What a sale accepts: a quantity is a whole number of pieces above 0, a
+// discount a percentage from 0 to 100 (an empty box is no discount). A
+// negative quantity or a discount above 100 would give a negative total,
+// money paid out and goods put back by a sale.
+std::optional<int> SaleQuantity(const QString &text);
+std::optional<double> SaleDiscount(const QString &text);
+// The messages of those refusals, where the value is typed and on finishing.
+QString InvalidQuantityMessage();
+QString InvalidLineQuantityMessage(const QString &ref);
+QString InvalidDiscountMessage();
+
 // The first line of the sale whose stock does not allow it to be sold, read
 // without locking: the window's check before it asks for the payment.
 struct StockShortage
@@ -115,6 +127,7 @@ struct StockShortage
         NotEnough,        // more than the colour or product holds
         ColourUnreadable, // a coloured line whose check cannot be made
         ColourMissing,    // a plain line of a product that keeps its stock in colours
+        QuantityInvalid,  // no quantity, or not a whole number above 0
     };
     Kind kind = Kind::NotEnough;
     int lineId = 0;
@@ -171,8 +184,10 @@ struct FinishSaleResult
 
 // Finishes an open sale in one transaction: every line leaves stock under a
 // row lock (a line short of stock refuses the whole sale), then the payment,
-// the commission, STATUS 1 and one "VENDA" log line per line. Any failure
-// leaves the database as it was and the sale open.
+// the commission, STATUS 1 and one "VENDA" log line per line, dated with the
+// sale's date (DT_SAIDA; today when it cannot be read). A line without a
+// whole quantity above 0 or a discount outside 0..100 refuses the sale. Any
+// failure leaves the database as it was and the sale open.
 FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSaleOptions &options);
 
 // "CANCELAR COMPRA": the sale and its lines, nothing else.
@@ -188,5 +203,7 @@ struct ReturnSaleOptions
 // "Devolver venda ao estoque", in one transaction: every line goes back to
 // its colour or product with a "DEVOLUÇÃO" log line, then the lines, the
 // chosen cash rows, receivables and commission, and the sale are deleted.
-// A sale not finished is refused.
+// A sale not finished is refused, and so is one with a line without colour
+// whose product has since been given colours: that line has no stock to go
+// back to.
 void ReturnSaleToStock(Connection &connection, int saleId, const ReturnSaleOptions &options);

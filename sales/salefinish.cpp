@@ -23,12 +23,21 @@ QString colourNotFound(const QString &ref)
     return QStringLiteral("Não foi possivel encontrar a cor dessa ref.: ") + ref;
 }
 
+QString ColouredSinceSaleMessage(const QString &ref)
+{
+    return QStringLiteral("A ref.: ") + ref +
+           QStringLiteral(" passou a ter cores depois da venda e a linha dessa venda não tem "
+                          "cor: nada foi devolvido ao estoque.");
+}
+
 struct LockedSale
 {
     int status = 0;
     QString total;
     QVariant sellerId;
     int customerId = 0;
+    QString date;     // DT_SAIDA
+    QString discount; // DESCONTO
 };
 
 // The row lock makes a second finishing or return of the same sale wait for
@@ -36,8 +45,8 @@ struct LockedSale
 LockedSale lockSale(Connection &connection, int saleId)
 {
     SqlQuery query(connection);
-    query.exec(QStringLiteral("select STATUS, TOTAL, ID_VEND, ID_CLIENTE from PONTOVENDA "
-                              "where ID = ? with lock"),
+    query.exec(QStringLiteral("select STATUS, TOTAL, ID_VEND, ID_CLIENTE, DT_SAIDA, DESCONTO "
+                              "from PONTOVENDA where ID = ? with lock"),
                {saleId});
     if (!query.next()) {
         throw SaleRefused(QStringLiteral("Venda nº %1 não encontrada").arg(saleId));
@@ -49,6 +58,8 @@ LockedSale lockSale(Connection &connection, int saleId)
     bool ok = false;
     const int customer = query.value(3).toInt(&ok);
     sale.customerId = ok ? customer : 0;
+    sale.date = query.value(4).toString();
+    sale.discount = query.value(5).toString();
     return sale;
 }
 
@@ -78,11 +89,11 @@ std::optional<int> plainProductId(Connection &connection, const SaleLine &line)
 
 void takeOutOfStock(Connection &connection, const SaleLine &line)
 {
-    const std::optional<int> quantity = WholeQuantity(line.quantity);
+    const std::optional<int> quantity = SaleQuantity(line.quantity);
+    if (!quantity) {
+        throw SaleRefused(InvalidLineQuantityMessage(line.ref), line.ref, true);
+    }
     if (line.colourId) {
-        if (!quantity) {
-            throw SaleRefused(colourNotFound(line.ref), line.ref, true);
-        }
         switch (ChangeColourStock(connection, *line.colourId, {-*quantity, 0, 0})) {
         case StockResult::Done:
             return;
@@ -93,7 +104,7 @@ void takeOutOfStock(Connection &connection, const SaleLine &line)
         }
     }
     const std::optional<int> product = plainProductId(connection, line);
-    if (!quantity || !product) {
+    if (!product) {
         throw SaleRefused(notEnoughStock(line.ref), line.ref, true);
     }
     switch (ChangeProductStock(connection, *product, {-*quantity, 0, 0})) {
@@ -183,7 +194,15 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             if (sale.status == 1) {
                 throw SaleRefused(QStringLiteral("Esta venda já está finalizada"));
             }
+            if (!SaleDiscount(sale.discount)) {
+                throw SaleRefused(InvalidDiscountMessage());
+            }
             result.total = ParseMoney(sale.total);
+            // The movement history finds a sale by the day it was made.
+            QDate saleDate = ParseBrazilianDate(sale.date.trimmed());
+            if (!saleDate.isValid()) {
+                saleDate = options.today;
+            }
             const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
             for (const SaleLine &line : inLockOrder(lines)) {
                 takeOutOfStock(connection, line);
@@ -216,7 +235,10 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                                    "where ID = ?"),
                     {NumberText(result.commission), QStringLiteral("Venda"), saleId});
             for (const SaleLine &line : lines) {
-                AppendStockLog(connection, logLine(line, QStringLiteral("VENDA")));
+                StockLogLine log = logLine(line, QStringLiteral("VENDA"));
+                log.date = BrazilianDateText(saleDate);
+                log.filterDate = FilterDateText(saleDate);
+                AppendStockLog(connection, log);
             }
         },
         Attempts);
@@ -246,9 +268,12 @@ void ReturnSaleToStock(Connection &connection, int saleId, const ReturnSaleOptio
                 ChangeColourStock(connection, *line.colourId, back, StockGuard::None);
             } else if (const std::optional<ProductSummary> product =
                            FindProductByRef(connection, line.ref)) {
-                // A product that has colours since the sale has no place for
-                // a plain line; the line is still logged.
-                ChangeProductStock(connection, product->id, back, StockGuard::None);
+                // The pieces would have to go back to a colour the line does
+                // not name: refused rather than logged as returned.
+                if (ChangeProductStock(connection, product->id, back, StockGuard::None) ==
+                    StockResult::HasColours) {
+                    throw SaleRefused(ColouredSinceSaleMessage(line.ref), line.ref);
+                }
             }
         }
         for (const SaleLine &line : lines) {

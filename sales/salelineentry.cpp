@@ -3,6 +3,7 @@
 #include "data/clientdataset.h"
 #include "data/sharedops.h"
 #include "sales/saledata.h"
+#include "ui/dialogs.h"
 
 void StoreProductLine(Connection &connection, ClientDataSet &items, int saleId,
                       const SaleProduct &product, const QString &quantity, const QString &total)
@@ -38,4 +39,21 @@ std::optional<SaleProduct> ProductAwaitingColour(Connection &connection, ClientD
         return std::nullopt;
     }
     return product;
+}
+
+std::optional<QString> AskSaleQuantity(const QString &caption, const QString &prompt,
+                                       const QString &defaultText)
+{
+    QString proposed = defaultText;
+    for (;;) {
+        std::optional<QString> answer = Dialogs().inputBox(caption, prompt, proposed);
+        if (!answer) {
+            return std::nullopt;
+        }
+        if (SaleQuantity(*answer)) {
+            return answer->trimmed();
+        }
+        Dialogs().information(InvalidQuantityMessage());
+        proposed = *answer;
+    }
 }

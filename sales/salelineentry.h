@@ -16,6 +16,11 @@ struct SaleProduct;
 void StoreProductLine(Connection &connection, ClientDataSet &items, int saleId,
                       const SaleProduct &product, const QString &quantity, const QString &total);
 
+// Asks a line's quantity until it is a whole number above 0, saying why a
+// typed one is refused; nullopt when the user gives up.
+std::optional<QString> AskSaleQuantity(const QString &caption, const QString &prompt,
+                                       const QString &defaultText);
+
 // The current line's product, when it keeps its stock in colours and the
 // line has no colour yet.
 std::optional<SaleProduct> ProductAwaitingColour(Connection &connection, ClientDataSet &items);

@@ -277,10 +277,11 @@ void fillSales(Connection &connection, const QList<DemoProduct> &products)
                 {row.quantity, colourId});
         ExecSql(connection, QStringLiteral("update ESTOQUE set QTD = QTD - ? where ID = ?"),
                 {row.quantity, product.id});
+        // As finishing a sale logs it: the line's own price text, pending status.
         insertRow(connection, QStringLiteral("ACOMPANHAMENTO"), log,
                   {product.ref, product.item, QStringLiteral("VENDA"), BrazilianDateText(day),
-                   row.quantity, colourId, colourName, NumberText(product.price),
-                   NumberText(total), 1, FilterDateText(day)});
+                   row.quantity, colourId, colourName, FormatMoney(product.price),
+                   NumberText(total), 0, FilterDateText(day)});
         insertRow(connection, QStringLiteral("CAIXA"), cashBook,
                   {saleId, QStringLiteral("VENDAS"),
                    QStringLiteral("Venda de Produtos nº %1").arg(saleId), NumberText(total),

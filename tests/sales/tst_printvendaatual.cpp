@@ -40,9 +40,10 @@ void TestPrintVendaAtual::init()
         {m_shop.shirt, "C100", "Camiseta", "3", "R$ 50,00", m_shop.white, "Branco P"}));
     DB_CHECK(AddSaleLine(
         m_db, m_sale,
-        {m_shop.trousers, "S200", "Calça", "2", "R$ 100,00", std::nullopt, QString()}));
-    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set CLIENTE = ?, TOTAL = ? where ID = ?",
-                     {"Maria Souza", "332,50", m_sale}));
+        {m_shop.trousers, "S200", "Calça", "2", "100", std::nullopt, QString()})); // typed price
+    DB_CHECK(ExecSql(m_db,
+                     "update PONTOVENDA set CLIENTE = ?, TOTAL = ?, DESCONTO = ? where ID = ?",
+                     {"Maria Souza", "332,50", "5", m_sale}));
 }
 
 void TestPrintVendaAtual::printsTheSaleAndItsLines_data()
@@ -51,12 +52,11 @@ void TestPrintVendaAtual::printsTheSaleAndItsLines_data()
     QTest::addColumn<QStringList>("expected"); // in the order they print
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("with prices") << true
-                                 << QStringList{"Confecções Brevantino Ltda",
-                                                "Lista de Compras",
+                                 << QStringList{"Lista de Compras",
                                                 "Cod. Compra: ",
                                                 "Data 05/03/2024",
                                                 "Cliente: Maria Souza",
-                                                "Total da Compra: 332,50",
+                                                "Total da Compra: R$ 332,50",
                                                 "Referência",
                                                 "Descrição",
                                                 "QTD",
@@ -68,18 +68,24 @@ void TestPrintVendaAtual::printsTheSaleAndItsLines_data()
                                                 "3",
                                                 "Branco P",
                                                 "R$ 50,00",
-                                                "150",
+                                                "R$ 150,00",
                                                 "S200",
                                                 "Calça",
                                                 "2",
                                                 "R$ 100,00",
-                                                "200",
+                                                "R$ 200,00",
+                                                "Soma dos itens:",
+                                                "R$ 350,00",
+                                                "Desconto (5%):",
+                                                "-R$ 17,50",
+                                                "Total da Compra:",
+                                                "R$ 332,50",
+                                                "Confecções Brevantino Ltda",
                                                 "CNPJ: 12.345.678/0001-90 - Fone: (35) 3622-1000"}
                                  << QStringList{"Quantidade"};
     QTest::newRow("without prices")
         << false
-        << QStringList{"Confecções Brevantino Ltda",
-                       "Lista de Compras",
+        << QStringList{"Lista de Compras",
                        "Cod. Compra: ",
                        "Data 05/03/2024",
                        "Cliente: Maria Souza",
@@ -94,8 +100,9 @@ void TestPrintVendaAtual::printsTheSaleAndItsLines_data()
                        "S200",
                        "Calça",
                        "2",
+                       "Confecções Brevantino Ltda",
                        "CNPJ: 12.345.678/0001-90 - Fone: (35) 3622-1000"}
-        << QStringList{"Total da Compra", "Preço Uni.", "R$ 50,00", "150"};
+        << QStringList{"Total da Compra", "Preço Uni.", "R$ 50,00", "150", "Desconto"};
 }
 
 void TestPrintVendaAtual::printsTheSaleAndItsLines()
@@ -124,6 +131,8 @@ void TestPrintVendaAtual::printsTheSaleAndItsLines()
     for (const QString &needle : std::as_const(absent)) {
         QVERIFY2(!text.contains(needle), qPrintable("printed: " + needle));
     }
+    // The firm is named once a page, not at the top and again at the foot.
+    QCOMPARE(text.count("Confecções Brevantino Ltda"), 1);
     const QString shots = qEnvironmentVariable("SC_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         const QString name = withPrices ? "vendaatual-preco.png" : "vendaatual.png";

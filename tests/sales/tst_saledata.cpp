@@ -21,6 +21,12 @@ private slots:
     void stockCheck_data();
     void stockCheck();
     void finishingTakesEachLineFromItsOwnStock();
+    void saleLogCarriesTheSaleDate_data();
+    void saleLogCarriesTheSaleDate();
+    void quantityAndDiscountRules_data();
+    void quantityAndDiscountRules();
+    void badQuantityOrDiscountRefusesTheSale_data();
+    void badQuantityOrDiscountRefusesTheSale();
     void payment_data();
     void payment();
     void commission_data();
@@ -32,6 +38,7 @@ private slots:
     void returnToStock_data();
     void returnToStock();
     void openSaleIsNotReturned();
+    void plainLineOfAProductNowInColoursIsNotReturned();
 
 private:
     SaleLineInput colourLine(int colour, const QString &quantity) const;
@@ -180,9 +187,15 @@ void TestSaleData::stockCheck_data()
                                        << "10" << -1;
     QTest::newRow("colour short") << "white"
                                   << "11" << int(StockShortage::Kind::NotEnough);
-    QTest::newRow("colour, broken quantity")
-        << "white"
-        << "1,5" << int(StockShortage::Kind::ColourUnreadable);
+    QTest::newRow("colour, broken quantity") << "white"
+                                             << "1,5" << int(StockShortage::Kind::QuantityInvalid);
+    QTest::newRow("colour, no quantity") << "white"
+                                         << "" << int(StockShortage::Kind::QuantityInvalid);
+    QTest::newRow("product, negative quantity")
+        << "trousers"
+        << "-3" << int(StockShortage::Kind::QuantityInvalid);
+    QTest::newRow("product, quantity 0") << "trousers"
+                                         << "0" << int(StockShortage::Kind::QuantityInvalid);
     QTest::newRow("product has enough") << "trousers"
                                         << "20" << -1;
     QTest::newRow("product short") << "trousers"
@@ -235,10 +248,111 @@ void TestSaleData::finishingTakesEachLineFromItsOwnStock()
                  log.value(5).toString() + "|" + log.value(6).toString(),
              QString("Branco P|R$ 50,00|150|VENDA"));
     QCOMPARE(log.value(7).toInt(), 0);
-    QVERIFY(log.value(8).isNull());
+    QCOMPARE(log.value(8).toString(), BrazilianDateText(m_today));
     QVERIFY(log.next());
     QCOMPARE(log.value(0).toString() + log.value(1).toString(), QString("S2002"));
     QVERIFY(log.value(2).isNull());
+}
+
+void TestSaleData::saleLogCarriesTheSaleDate_data()
+{
+    QTest::addColumn<QString>("saleDate"); // DT_SAIDA
+    QTest::addColumn<QDate>("logged");
+    QTest::newRow("a sale of days ago") << "05/03/2024" << QDate(2024, 3, 5);
+    QTest::newRow("a sale of today") << BrazilianDateText(m_today) << m_today;
+    QTest::newRow("a date that cannot be read") << "  /  /    " << m_today;
+}
+
+void TestSaleData::saleLogCarriesTheSaleDate()
+{
+    QFETCH(QString, saleDate);
+    QFETCH(QDate, logged);
+    int id = 0;
+    DB_CHECK(id = sale({colourLine(m_shop.white, "1"), plainLine("1")}, m_shop.seller));
+    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set DT_SAIDA = ? where ID = ?", {saleDate, id}));
+    DB_CHECK(FinishSale(m_db, id, cash()));
+    // What a date filter of the movement history reads.
+    QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO", "TIPO = 'VENDA' and DATA = ? and DT_FILTRO = ?",
+                       {BrazilianDateText(logged), FilterDateText(logged)}),
+             2);
+}
+
+void TestSaleData::quantityAndDiscountRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("quantity"); // a quantity a line may hold
+    QTest::addColumn<bool>("discount"); // a discount a sale may have
+    QTest::newRow("empty") << "" << false << true;
+    QTest::newRow("1") << "1" << true << true;
+    QTest::newRow("12 with blanks") << " 12 " << true << true;
+    QTest::newRow("0") << "0" << false << true;
+    QTest::newRow("-3") << "-3" << false << false;
+    QTest::newRow("1,5") << "1,5" << false << true;
+    QTest::newRow("10%") << "10%" << false << true;
+    QTest::newRow("100") << "100" << true << true;
+    QTest::newRow("100,01") << "100,01" << false << false;
+    QTest::newRow("150") << "150" << true << false;
+    QTest::newRow("abc") << "abc" << false << false;
+    QTest::newRow("1e308") << "1e308" << false << false;
+    QTest::newRow("nan") << "nan" << false << false;
+}
+
+void TestSaleData::quantityAndDiscountRules()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, quantity);
+    QFETCH(bool, discount);
+    QCOMPARE(SaleQuantity(text).has_value(), quantity);
+    QCOMPARE(SaleDiscount(text).has_value(), discount);
+}
+
+void TestSaleData::badQuantityOrDiscountRefusesTheSale_data()
+{
+    QTest::addColumn<QString>("quantity"); // of the second line
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message");
+    const QString quantity =
+        "A ref.: S200 está sem quantidade válida: informe um número inteiro maior que zero";
+    const QString discount = "Desconto inválido: informe um percentual de 0 a 100";
+    QTest::newRow("quantity -3") << "-3"
+                                 << "" << quantity;
+    QTest::newRow("quantity 0") << "0"
+                                << "" << quantity;
+    QTest::newRow("quantity 1,5") << "1,5"
+                                  << "" << quantity;
+    QTest::newRow("no quantity") << ""
+                                 << "" << quantity;
+    QTest::newRow("discount 150") << "1"
+                                  << "150" << discount;
+    QTest::newRow("discount -5") << "1"
+                                 << "-5" << discount;
+}
+
+void TestSaleData::badQuantityOrDiscountRefusesTheSale()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    int id = 0;
+    DB_CHECK(id = sale({colourLine(m_shop.white, "2"), plainLine(quantity)}, m_shop.seller));
+    // Stored as another workstation or an older copy might have left it.
+    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set DESCONTO = ? where ID = ?", {discount, id}));
+    const QStringList before = SaleTablesSnapshot(m_db);
+    QString shown;
+    try {
+        FinishSale(m_db, id, cash());
+    } catch (const SaleRefused &refused) {
+        shown = refused.message();
+    }
+    QCOMPARE(shown, message);
+    QCOMPARE(SaleTablesSnapshot(m_db), before);
+    if (!discount.isEmpty()) {
+        // "Gravar" refuses the discount too, and writes nothing.
+        QVERIFY_THROWS_EXCEPTION(SaleRefused, SaveSale(m_db, id,
+                                                       {discount, BrazilianDateText(m_today),
+                                                        "Ana Paula", m_shop.seller}));
+        QCOMPARE(SaleTablesSnapshot(m_db), before);
+    }
 }
 
 void TestSaleData::payment_data()
@@ -506,6 +620,28 @@ void TestSaleData::openSaleIsNotReturned()
     } catch (const SaleRefused &refused) {
         QCOMPARE(refused.message(), QString("Essa venda ainda não foi finalizada!"));
     }
+    QCOMPARE(SaleTablesSnapshot(m_db), before);
+}
+
+void TestSaleData::plainLineOfAProductNowInColoursIsNotReturned()
+{
+    int id = 0;
+    DB_CHECK(id = sale({colourLine(m_shop.white, "1"), plainLine("2")}, m_shop.seller));
+    DB_CHECK(FinishSale(m_db, id, cash()));
+    // The trousers are given colours after the sale.
+    DB_CHECK(ExecSql(m_db,
+                     "insert into COR (ID, ID_PROD, COD, COR, TAM, QTD, PESO) "
+                     "values (900, ?, '01', 'Azul', '40', 18, '0')",
+                     {m_shop.trousers}));
+    const QStringList before = SaleTablesSnapshot(m_db);
+    QString shown;
+    try {
+        ReturnSaleToStock(m_db, id, {true, true, true, m_today});
+    } catch (const SaleRefused &refused) {
+        shown = refused.message();
+    }
+    QCOMPARE(shown, QString("A ref.: S200 passou a ter cores depois da venda e a linha dessa "
+                            "venda não tem cor: nada foi devolvido ao estoque."));
     QCOMPARE(SaleTablesSnapshot(m_db), before);
 }
 
