@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <optional>
 
 #include <utility>
 
@@ -16,13 +19,16 @@ struct IniFileLines
     QStringList breaks; // "\r\n", "\n", or empty for a last line without one
     bool byteOrderMark = false;
     QString newLine = QStringLiteral("\n");
+    // The file goes back in the encoding it came in, so the old program on
+    // Windows still reads it; a new file is UTF-8.
+    QByteArray encoding = "UTF-8";
 };
 
 static const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
 
 // Files edited on Windows come in the ANSI code page; anything that is not
 // valid UTF-8 is read as that.
-static QString decodeText(const QByteArray &bytes)
+static QString decodeText(const QByteArray &bytes, QByteArray *encoding)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -31,10 +37,25 @@ static QString decodeText(const QByteArray &bytes)
     QStringDecoder ansi("windows-1252", QStringDecoder::Flag::Stateless);
     if (ansi.isValid()) {
         text = ansi.decode(bytes);
-        if (!ansi.hasError())
+        if (!ansi.hasError()) {
+            *encoding = "windows-1252";
             return text;
+        }
     }
+    *encoding = "ISO-8859-1";
     return QString::fromLatin1(bytes);
+}
+
+// Empty when the text holds a character the encoding has no byte for.
+static std::optional<QByteArray> encodeText(const QString &text, const QByteArray &encoding)
+{
+    QStringEncoder encoder(encoding.constData(), QStringEncoder::Flag::Stateless);
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
 static void splitLines(const QString &text, IniFileLines *lines)
@@ -77,7 +98,7 @@ static bool loadLines(const QString &path, IniFileLines *lines)
         lines->byteOrderMark = true;
         bytes.remove(0, Utf8ByteOrderMark.size());
     }
-    splitLines(decodeText(bytes), lines);
+    splitLines(decodeText(bytes, &lines->encoding), lines);
     return true;
 }
 
@@ -86,16 +107,27 @@ static bool saveLines(const QString &path, const IniFileLines &lines)
     QString text;
     for (qsizetype i = 0; i < lines.texts.size(); ++i)
         text += lines.texts.at(i) + lines.breaks.at(i);
-    QByteArray bytes = text.toUtf8();
+    std::optional<QByteArray> bytes = encodeText(text, lines.encoding);
+    if (!bytes)
+        return false;
     if (lines.byteOrderMark)
-        bytes.prepend(Utf8ByteOrderMark);
+        bytes->prepend(Utf8ByteOrderMark);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
+    // The file can hold the FTP password: a new one is its owner's only. The
+    // save below keeps the permissions of the file it replaces.
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                          QFile::ReadOwner | QFile::WriteOwner) &&
+            !QFileInfo::exists(path))
+            return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(*bytes) != bytes->size()) {
         file.cancelWriting();
         file.commit();
         return false;

@@ -32,7 +32,8 @@ public:
 
     // False when the file cannot be read or written, or when the section, a
     // key or a value cannot be stored on one line (line breaks, '=' in a
-    // key, ']' in a section name); the file is then left untouched.
+    // key, ']' in a section name), or when a value has a character the file's
+    // encoding cannot hold; the file is then left untouched.
     bool writeString(const QString &section, const QString &key, const QString &value);
     // Several keys of one section in one write.
     bool writeStrings(const QString &section, const QList<QPair<QString, QString>> &values);

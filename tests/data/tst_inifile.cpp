@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,9 @@ private slots:
     void refusesWhatCannotBeStored();
     void failsWhenFolderCannotBeMade();
     void readsWindowsFile();
+    void writesBackInTheEncodingItRead_data();
+    void writesBackInTheEncodingItRead();
+    void newFileIsTheOwnersOnly();
 
 private:
     QString iniPath() const { return m_folder.filePath(QStringLiteral("Config.ini")); }
@@ -261,12 +265,71 @@ void TestIniFile::readsWindowsFile()
              QString::fromUtf8("C:\\Fotos\\Calça €.jpg"));
     QCOMPARE(ini.readString("APARENCIA", "COR", QString()), QStringLiteral("clCream"));
 
-    // Written back as UTF-8, keeping CRLF, the last line now ended.
+    // Written back in the same code page, keeping CRLF, the last line now ended.
     QVERIFY(ini.writeString("APARENCIA", "ciclo", "15"));
-    QCOMPARE(readBytes(), QByteArray("[APARENCIA]\r\nfoto1 =  C:\\Fotos\\Calça €.jpg  \r\n"
-                                     "COR=clCream\r\nciclo=15\r\n"));
+    QCOMPARE(readBytes(), QByteArray("[APARENCIA]\r\nfoto1 =  C:\\Fotos\\Cal\xe7"
+                                     "a \x80.jpg  \r\nCOR=clCream\r\nciclo=15\r\n"));
     QCOMPARE(ini.readString("APARENCIA", "foto1", QString()),
              QString::fromUtf8("C:\\Fotos\\Calça €.jpg"));
+}
+
+void TestIniFile::writesBackInTheEncodingItRead_data()
+{
+    QTest::addColumn<QByteArray>("before"); // empty: no file yet
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after"); // empty: the write is refused
+
+    QTest::newRow("new file is UTF-8")
+        << QByteArray() << QString::fromUtf8("Conceição €")
+        << QByteArray("[LOGADO]\nusuario=Concei\xc3\xa7\xc3\xa3o \xe2\x82\xac\n");
+    QTest::newRow("UTF-8 stays UTF-8")
+        << QByteArray("[LOGADO]\nnivel=1 \xc3\xa9\n") << QString::fromUtf8("José")
+        << QByteArray("[LOGADO]\nnivel=1 \xc3\xa9\nusuario=Jos\xc3\xa9\n");
+    QTest::newRow("code page stays code page")
+        << QByteArray("[LOGADO]\nnivel=1 \xe9\n") << QString::fromUtf8("José €")
+        << QByteArray("[LOGADO]\nnivel=1 \xe9\nusuario=Jos\xe9 \x80\n");
+    QTest::newRow("plain ASCII takes UTF-8")
+        << QByteArray("[LOGADO]\nnivel=1\n") << QString::fromUtf8("José")
+        << QByteArray("[LOGADO]\nnivel=1\nusuario=Jos\xc3\xa9\n");
+    QTest::newRow("code page cannot hold it")
+        << QByteArray("[LOGADO]\nnivel=1 \xe9\n") << QString::fromUtf8("日本") << QByteArray();
+}
+
+void TestIniFile::writesBackInTheEncodingItRead()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isEmpty())
+        writeBytes(before);
+    IniFile ini(iniPath());
+
+    QCOMPARE(ini.writeString("LOGADO", "usuario", value), !after.isEmpty());
+    QCOMPARE(readBytes(), after.isEmpty() ? before : after);
+    if (!after.isEmpty())
+        QCOMPARE(ini.readString("LOGADO", "usuario", QString()), value);
+}
+
+void TestIniFile::newFileIsTheOwnersOnly()
+{
+    const QFile::Permissions othersOrGroup =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    IniFile ini(iniPath());
+    QVERIFY(ini.writeString("APARENCIA", "pass", "segredo"));
+    QCOMPARE(QFileInfo(iniPath()).permissions() & othersOrGroup, QFile::Permissions());
+    QVERIFY(QFileInfo(iniPath()).permissions().testFlag(QFile::ReadOwner));
+    QVERIFY(ini.writeString("APARENCIA", "user", "loja"));
+    QCOMPARE(QFileInfo(iniPath()).permissions() & othersOrGroup, QFile::Permissions());
+
+    // A file the shop has shared on purpose keeps its permissions.
+    const QString shared = m_folder.filePath(QStringLiteral("Compartilhado.ini"));
+    QFile file(shared);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(IniFile(shared).writeString("LOGADO", "nivel", "0"));
+    QCOMPARE(QFileInfo(shared).permissions() & othersOrGroup,
+             QFile::Permissions(QFile::ReadGroup));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
