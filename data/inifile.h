@@ -14,7 +14,10 @@
 // value, a new key goes to the end of its section, a new section to the end of
 // the file, and everything else (unknown keys, comments, blank lines) stays as
 // it was. Writes go to a temporary file that then replaces the old one, so a
-// crash never leaves half a file behind.
+// crash never leaves half a file behind. A file goes back in the encoding it
+// was read in (UTF-8, or the Windows code page of files saved on Windows); a
+// new file is UTF-8 and readable by its owner only, as it can hold the FTP
+// password.
 class IniFile
 {
 public:
