@@ -136,6 +136,7 @@ void SqlQuery::exec()
     }
     endOwnTransaction(true);
     m_rowsAffected = -1;
+    m_returned.clear();
     FbTransaction *transaction = m_connection.actionTransaction();
     try {
         if (!m_statement) {
@@ -162,8 +163,12 @@ void SqlQuery::exec()
         }
         if (m_own && !m_statement->isSelect()) {
             m_rowsAffected = m_statement->rowsAffected();
+            for (int i = 0; i < m_statement->columnCount(); ++i) {
+                m_returned << m_statement->value(i);
+            }
             m_own->commit();
             m_own.reset();
+            m_statement->forgetTransaction();
         }
     } catch (const DbError &) {
         if (m_own) {
@@ -231,6 +236,7 @@ bool SqlQuery::next()
 
 void SqlQuery::finish()
 {
+    m_returned.clear();
     if (m_statement) {
         m_statement->closeCursor();
         if (m_connection.isOpen()) {
@@ -248,6 +254,7 @@ void SqlQuery::endOwnTransaction(bool commit)
     }
     if (m_statement) {
         m_statement->closeCursor();
+        m_statement->forgetTransaction();
     }
     if (commit) {
         try {
@@ -278,6 +285,9 @@ int SqlQuery::columnIndex(const QString &name) const
 
 QVariant SqlQuery::value(int index) const
 {
+    if (!m_returned.isEmpty()) {
+        return m_returned.value(index);
+    }
     return m_statement->value(index);
 }
 
@@ -287,7 +297,7 @@ QVariant SqlQuery::value(const QString &name) const
     if (index < 0) {
         throw DbError(QStringLiteral("Campo %1 inexistente").arg(name));
     }
-    return m_statement->value(index);
+    return value(index);
 }
 
 int SqlQuery::numRowsAffected()

@@ -97,6 +97,9 @@ private:
     int m_nextPositional = 0;
     std::unique_ptr<FbStatement> m_statement;
     std::unique_ptr<FbTransaction> m_own;
+    // What a RETURNING gave when the statement committed on its own: read
+    // before the commit, since its blobs cannot be read after it.
+    QVariantList m_returned;
     int m_rowsAffected = -1;
 };
 

@@ -747,6 +747,10 @@ QVariant FbStatement::readValue(int index) const
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof id);
+        if (!m_transaction) {
+            throw DbError(
+                QStringLiteral("Campo %1 lido depois do fim da transação").arg(column.name));
+        }
         const QByteArray bytes = readBlob(id, m_attachment, *m_transaction);
         if (column.type == QMetaType::QString) {
             return QString::fromUtf8(bytes);

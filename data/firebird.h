@@ -112,6 +112,8 @@ public:
     const FbColumn &column(int index) const;
     int columnIndex(const QString &name) const; // -1 when absent; case-insensitive
     QVariant value(int index) const;
+    // The transaction it ran in has ended: a blob can no longer be read.
+    void forgetTransaction() { m_transaction = nullptr; }
 
 private:
     struct Sqlda;

@@ -99,15 +99,32 @@ void TestDatabaseLayer::textLongerThanItsColumnIsRefused()
 void TestDatabaseLayer::returningGivesTheNewRow()
 {
     openFresh();
-    DB_CHECK(ExecSql(m_db, "create table T (ID integer not null primary key, N varchar(5))"));
+    DB_CHECK(ExecSql(m_db, "create table T (ID integer not null primary key, N varchar(5), "
+                           "M blob sub_type text)"));
+    const QString memo = QStringLiteral("observação ").repeated(50);
     SqlQuery query(m_db);
-    DB_CHECK(query.exec("insert into T values (7, 'a') returning ID, N"));
+    // Outside an action the insert commits on its own before the row is read,
+    // and other statements start and end transactions in between.
+    DB_CHECK(query.exec("insert into T values (7, 'a', ?) returning ID, N, M", {memo}));
+    QCOMPARE(SelectValue(m_db, "select count(*) from T").toInt(), 1);
+    DB_CHECK(ExecSql(m_db, "insert into T values (8, 'b', 'x')"));
     QVERIFY(query.next());
     QCOMPARE(query.value("ID").toInt(), 7);
     QCOMPARE(query.value("N").toString(), QStringLiteral("a"));
+    QCOMPARE(query.value("M").toString(), memo);
     QVERIFY(!query.next());
+    // Inside an action the row is read while its transaction is open.
+    QString readInAction;
+    DB_CHECK(RunAction(m_db, [&] {
+        SqlQuery inAction(m_db);
+        inAction.exec("insert into T values (9, 'c', ?) returning M", {memo + "!"});
+        if (inAction.next()) {
+            readInAction = inAction.value("M").toString();
+        }
+    }));
+    QCOMPARE(readInAction, memo + "!");
     SqlQuery update(m_db);
-    DB_CHECK(update.exec("update T set N = 'b' where ID > 0"));
+    DB_CHECK(update.exec("update T set N = 'b' where ID = 7"));
     QCOMPARE(update.numRowsAffected(), 1);
 }
 
