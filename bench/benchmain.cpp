@@ -2,7 +2,7 @@
 // its own so that the peak memory reported is that form's, and prints one
 // table (Markdown) and a CSV file.
 //
-//   bench_actions --database FILE [--server-database localhost:FILE]
+//   bench_actions --database FILE [--server-database HOST/PORT:FILE]
 //                 [--only KEY,KEY] [--csv FILE] [--markdown FILE]
 
 #include "bench/benchactions.h"
@@ -27,9 +27,9 @@ ConnectionParams ParamsFor(const QString &database)
 {
     ConnectionParams params;
     params.database = database;
-    if (database.startsWith(QLatin1String("localhost:"))) {
-        const QString password = qEnvironmentVariable("SC_TEST_SERVER_PASSWORD");
-        params.password = password.isEmpty() ? QStringLiteral("quillfern") : password;
+    // bench/run.sh names the private server it started as "host/port:FILE".
+    if (!database.startsWith(u'/')) {
+        params.password = qEnvironmentVariable("SC_TEST_SERVER_PASSWORD");
     }
     return params;
 }
@@ -147,7 +147,7 @@ int RunAll(const QStringList &arguments)
     const QString serverDatabase = Option(arguments, "--server-database");
     if (database.isEmpty()) {
         std::fprintf(stderr, "usage: bench_actions --database FILE [--server-database "
-                             "localhost:FILE] [--only KEY,...] [--csv FILE] [--markdown FILE]\n");
+                             "HOST/PORT:FILE] [--only KEY,...] [--csv FILE] [--markdown FILE]\n");
         return 2;
     }
     QStringList forwarded = {"--database", database};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, generates the large database once (kept
 # in a cache folder), runs every benchmark on a fresh copy of it, embedded
-# and through the local Firebird server, and saves the table in
+# and through a private Firebird server started for the run (and stopped at
+# its end; a server already running here is left alone), and saves the table in
 # bench/results/latest.csv and latest.md.
 #
 #   bench/run.sh [BUILD_DIR]        (default: build-bench)
@@ -18,8 +19,8 @@ BUILD=$(realpath -m "${1:-$ROOT/build-bench}")
 SCALE=${SC_BENCH_SCALE:-1}
 SEED=${SC_BENCH_SEED:-1}
 CACHE=${SC_BENCH_CACHE:-/tmp/sc-bench}
-# The server reaches files in this world-writable folder.
-WORK_DIR=/tmp/sc-server-tests
+# The private server runs as this user and opens the copy where it lies.
+WORK_DIR=$BUILD/bench-work
 WORK=$WORK_DIR/sc-bench-work-$$.fdb
 RESULTS=$ROOT/bench/results
 
@@ -43,35 +44,43 @@ fi
 
 # Benchmarks write (sales, cash rows, costs): they get a copy, the cache stays as made.
 mkdir -p "$WORK_DIR"
-chmod 1777 "$WORK_DIR" 2>/dev/null || true
 trap 'rm -f "$WORK"' EXIT
 cp "$DATABASE" "$WORK"
-chmod 666 "$WORK"
-
-ARGS=(--database "$WORK" --csv "$RESULTS/latest.csv" --markdown "$RESULTS/latest.md")
-if [[ ${SC_BENCH_SERVER:-1} != 0 ]]; then
-    if "$ROOT/scripts/firebird-server.sh"; then
-        ARGS+=(--server-database "localhost:$WORK")
-    else
-        echo "The local Firebird server did not start: server rows are skipped." >&2
-    fi
-fi
-if [[ -n ${SC_BENCH_ONLY:-} ]]; then
-    ARGS+=(--only "$SC_BENCH_ONLY")
-fi
 
 # Qt wants a runtime folder of its own for the offscreen windows.
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-echo
-echo "Benchmarks at scale $SCALE ($(nproc) cores), medians of several runs:"
-"$BUILD/bench/bench_actions" "${ARGS[@]}"
+export BUILD WORK RESULTS SCALE
+export BENCH_LIST="${BENCHES[*]}"
 
-# The other benchmarks find the same database here.
-export SC_BENCH_DATABASE=$WORK
-for bench in "${BENCHES[@]}"; do
-    if [[ $bench != bench_actions ]]; then
-        echo
-        echo "$bench:"
-        (cd "$BUILD/bench" && "./$bench")
+# Runs beside the private server, when there is one (SC_TEST_SERVER).
+run_benchmarks() {
+    set -euo pipefail
+    local args=(--database "$WORK" --csv "$RESULTS/latest.csv" --markdown "$RESULTS/latest.md")
+    if [[ -n ${SC_TEST_SERVER:-} ]]; then
+        args+=(--server-database "$SC_TEST_SERVER:$WORK")
     fi
-done
+    if [[ -n ${SC_BENCH_ONLY:-} ]]; then
+        args+=(--only "$SC_BENCH_ONLY")
+    fi
+    echo
+    echo "Benchmarks at scale $SCALE ($(nproc) cores), medians of several runs:"
+    "$BUILD/bench/bench_actions" "${args[@]}"
+
+    # The other benchmarks find the same database here.
+    export SC_BENCH_DATABASE=$WORK
+    local bench
+    for bench in $BENCH_LIST; do
+        if [[ $bench != bench_actions ]]; then
+            echo
+            echo "$bench:"
+            (cd "$BUILD/bench" && "./$bench")
+        fi
+    done
+}
+export -f run_benchmarks
+
+if [[ ${SC_BENCH_SERVER:-1} != 0 ]]; then
+    "$ROOT/scripts/firebird-server.sh" --in "$BUILD" bash -c run_benchmarks
+else
+    run_benchmarks
+fi

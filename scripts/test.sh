@@ -1,10 +1,60 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, starts the local Firebird server and runs
-# every test.
+# Sets up what is missing, builds and runs every test; the tests labelled
+# "server" go through a private Firebird server started for this run and must
+# not be skipped. Arguments go to ctest.
+#
+# A Firebird server already running on this machine is left alone; the run
+# fails if one that ran before it has stopped by the end. With
+# SC_SYSTEM_SERVER_PASSWORD set, it also checks that the server on port 3050
+# still takes that SYSDBA password.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
+
+failed=()
+
 ./scripts/build.sh
-./scripts/firebird-server.sh
+
+# Process ids of the Firebird servers running before the tests, read from
+# /proc so nothing here depends on process tools.
+firebird_pids() {
+    local comm
+    for comm in /proc/[0-9]*/comm; do
+        case $(cat "$comm" 2>/dev/null) in
+        firebird | fbguard)
+            comm=${comm#/proc/}
+            echo "${comm%/comm}"
+            ;;
+        esac
+    done
+}
+system_server_takes_password() {
+    ISC_USER=SYSDBA ISC_PASSWORD=$SC_SYSTEM_SERVER_PASSWORD \
+        fbsvcmgr localhost:service_mgr info_server_version >/dev/null 2>&1
+}
+before=$(firebird_pids)
+if [[ -n ${SC_SYSTEM_SERVER_PASSWORD:-} ]] && ! system_server_takes_password; then
+    echo "The system Firebird server does not take SC_SYSTEM_SERVER_PASSWORD before the tests" >&2
+    exit 1
+fi
+
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${JOBS:-2}" "$@"
+SC_REQUIRE_SERVER=1 QT_QPA_PLATFORM=offscreen ../scripts/firebird-server.sh \
+    ctest --output-on-failure -j "${JOBS:-2}" "$@" || failed+=("tests")
+
+for pid in $before; do
+    if [[ ! -d /proc/$pid ]]; then
+        failed+=("the Firebird server $pid that ran before the tests has stopped")
+    fi
+done
+if [[ -n ${SC_SYSTEM_SERVER_PASSWORD:-} ]] && ! system_server_takes_password; then
+    failed+=("the system Firebird server no longer takes SC_SYSTEM_SERVER_PASSWORD")
+fi
+
+if ((${#failed[@]} > 0)); then
+    printf 'FAILED: %s\n' "${failed[@]}" >&2
+    exit 1
+fi
+if [[ -n $before ]]; then
+    echo "Firebird servers running before the tests still run: $(echo $before)"
+fi

@@ -195,7 +195,7 @@ void TestDatabaseLayer::concurrentIncrementsAreNotLost()
     QFETCH(bool, throughServer);
     const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
     if (!found) {
-        QSKIP("no local Firebird server (scripts/test.sh starts one)");
+        SKIP_OR_FAIL_WITHOUT_SERVER();
     }
     const ConnectionParams params = *found;
     Connection first;

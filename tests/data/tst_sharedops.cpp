@@ -46,7 +46,7 @@ void TestSharedOps::nextIdIsUniqueAcrossWorkstations()
     QFETCH(bool, throughServer);
     const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
     if (!found) {
-        QSKIP("no local Firebird server (scripts/test.sh starts one)");
+        SKIP_OR_FAIL_WITHOUT_SERVER();
     }
     const ConnectionParams params = *found;
     constexpr int PerWorkstation = 60;

@@ -73,7 +73,7 @@ private slots:
 void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
 {
     if (!TestDatabase::serverAvailable()) {
-        QSKIP("the local Firebird server is not running (scripts/firebird-server.sh)");
+        SKIP_OR_FAIL_WITHOUT_SERVER();
     }
     const ConnectionParams params = TestDatabase::freshServerDatabase("sales");
     Connection setup;

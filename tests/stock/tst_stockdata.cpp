@@ -255,7 +255,7 @@ void TestStockData::concurrentMovementsAllCount()
     QFETCH(int, expectedTaken);
     const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
     if (!found) {
-        QSKIP("no local Firebird server (scripts/firebird-server.sh starts one)");
+        SKIP_OR_FAIL_WITHOUT_SERVER();
     }
     const ConnectionParams params = *found;
     int product = 0;

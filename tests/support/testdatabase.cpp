@@ -41,10 +41,10 @@ QString templatePath()
     return path;
 }
 
-QString serverPassword()
+// "host/port" or "host"; the port follows Firebird's own host/port syntax.
+QString serverAddress()
 {
-    const QByteArray value = qgetenv("SC_TEST_SERVER_PASSWORD");
-    return value.isEmpty() ? QStringLiteral("quillfern") : QString::fromUtf8(value);
+    return qEnvironmentVariable("SC_TEST_SERVER");
 }
 
 } // namespace
@@ -89,24 +89,30 @@ void openFresh(Connection &connection, const QString &stem)
 
 bool serverAvailable()
 {
+    const QString address = serverAddress();
+    if (address.isEmpty()) {
+        return false;
+    }
+    const qsizetype slash = address.indexOf(u'/');
+    const QString host = slash < 0 ? address : address.left(slash);
+    const quint16 port = slash < 0 ? 3050 : address.mid(slash + 1).toUShort();
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    socket.connectToHost(host, port);
     return socket.waitForConnected(1000);
+}
+
+bool serverRequired()
+{
+    return qEnvironmentVariable("SC_REQUIRE_SERVER") == QLatin1String("1");
 }
 
 ConnectionParams freshServerDatabase(const QString &stem)
 {
-    // The server may run as its own user: the file lives where it can reach it.
-    const QString folder = QDir::tempPath() + QStringLiteral("/sc-server-tests");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::Permissions(0x7777));
-    const QString copy = freshCopy(stem);
-    const QString path = folder + QLatin1Char('/') + QFileInfo(copy).fileName();
-    QFile::rename(copy, path);
+    // The private server runs as this user, so it opens the scratch folder's files.
     ConnectionParams params;
-    params.database = QStringLiteral("localhost:") + path;
+    params.database = serverAddress() + QLatin1Char(':') + freshCopy(stem);
     params.user = QStringLiteral("SYSDBA");
-    params.password = serverPassword();
+    params.password = qEnvironmentVariable("SC_TEST_SERVER_PASSWORD");
     return params;
 }
 

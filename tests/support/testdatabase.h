@@ -18,6 +18,16 @@
         }                                                                                         \
     } while (false)
 
+// Leaves a server test when no server runs: skipped in a plain ctest run,
+// failed where the run requires the server.
+#define SKIP_OR_FAIL_WITHOUT_SERVER()                                                             \
+    do {                                                                                          \
+        if (TestDatabase::serverRequired()) {                                                     \
+            QFAIL("the private Firebird server is required but SC_TEST_SERVER does not answer");  \
+        }                                                                                         \
+        QSKIP("no private Firebird server (run through scripts/firebird-server.sh)");             \
+    } while (false)
+
 namespace TestDatabase {
 // A folder for this run's scratch files.
 QString scratchFolder();
@@ -27,8 +37,13 @@ ConnectionParams embeddedParams(const QString &path);
 // Opens a fresh copy embedded.
 void openFresh(Connection &connection, const QString &stem = QStringLiteral("test"));
 
-// The local Firebird server the test script starts; empty when none runs.
+// The private Firebird server that scripts/firebird-server.sh starts for a run
+// (SC_TEST_SERVER, host/port, and SC_TEST_SERVER_PASSWORD); false when none.
 bool serverAvailable();
+// True when the run must go through the server (SC_REQUIRE_SERVER=1, set by
+// scripts/test.sh): a missing server then fails server tests instead of
+// skipping them.
+bool serverRequired();
 // A fresh copy placed where the server can open it; params go through it.
 ConnectionParams freshServerDatabase(const QString &stem = QStringLiteral("server"));
 // A fresh database, embedded or through the server; nothing when the server
