@@ -87,7 +87,13 @@ void Tcor::setupUi()
         boxes->addWidget(pairs.at(i).first, 0, i);
         boxes->addWidget(pairs.at(i).second, 1, i);
     }
-    boxes->setColumnStretch(1, 2);
+    // The colour name is what the user reads; the other boxes hold short
+    // codes and numbers.
+    for (int column = 0; column < pairs.size(); ++column) {
+        boxes->setColumnStretch(column, column == 1 ? 4 : 1);
+    }
+    m_edit2->setMinimumWidth(
+        m_edit2->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('n'))));
 
     m_button1 = new QPushButton(QStringLiteral("INSERIR"), this);
     m_button1->setObjectName(QStringLiteral("Button1"));
@@ -116,7 +122,7 @@ void Tcor::setupUi()
     layout->addLayout(buttons);
     layout->addWidget(m_dbGrid1, 1);
     layout->addWidget(m_navigator, 0, Qt::AlignLeft);
-    resize(560, 400);
+    resize(640, 400);
 
     connect(m_button1, &QPushButton::clicked, this, &Tcor::Button1Click);
     connect(m_button2, &QPushButton::clicked, this, &Tcor::Button2Click);

@@ -97,8 +97,10 @@ void TfrmEstoquePrincipal::setupUi()
     m_menu->setObjectName(QStringLiteral("MainMenu1"));
 
     auto *top = new QHBoxLayout;
-    top->addWidget(setupProductBox(), 5);
-    top->addWidget(setupPictureBox(), 2);
+    m_productBox = setupProductBox();
+    m_pictureBox = setupPictureBox();
+    top->addWidget(m_productBox, 5);
+    top->addWidget(m_pictureBox, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menu);
@@ -316,6 +318,7 @@ void TfrmEstoquePrincipal::FormCreate(const QString &ref)
         Dialogs().error(error.message());
     }
     CDSestoqueDataChange(true);
+    checkLowStock();
 }
 
 void TfrmEstoquePrincipal::FillCategories()
@@ -362,30 +365,50 @@ void TfrmEstoquePrincipal::setupConnections()
             [this] { CompleteText(m_dbEdit3, QStringLiteral("FORNECEDOR")); });
     connect(m_dbEdit4, &QLineEdit::textEdited, this,
             [this] { CompleteText(m_dbEdit4, QStringLiteral("FABRICANTE")); });
-    for (QWidget *box : {static_cast<QWidget *>(m_dbEdit2), static_cast<QWidget *>(m_dbEdit11),
-                         static_cast<QWidget *>(m_dbEdit13)}) {
+    connect(m_dbEdit11, &QLineEdit::textEdited, this, [this] { m_marginTyped = true; });
+    connect(m_dbEdit13, &QLineEdit::textEdited, this, [this] { m_priceTyped = true; });
+    for (DBEdit *box : {m_dbEdit7, m_dbEdit8}) {
+        connect(box, &QLineEdit::textEdited, this, [this] { m_stockTyped = true; });
+    }
+    for (DBEdit *box : {m_dbEdit2, m_dbEdit7, m_dbEdit8, m_dbEdit11, m_dbEdit13}) {
         box->installEventFilter(this);
     }
 }
 
 void TfrmEstoquePrincipal::CDSestoqueDataChange(bool productChanged)
 {
-    if (WasRefused(this) || !m_products.isActive()) {
+    if (WasRefused(this)) {
         return;
+    }
+    enableProductForm();
+    if (!m_products.isActive()) {
+        return;
+    }
+    if (productChanged) {
+        // Counted with or without a product: none shown counts none.
+        m_label18->setText(QStringLiteral("Nº de Itens cadastrados: ") +
+                           QString::number(CountShownProducts(m_products)));
+        // Another filter shows the products anew, the same one included.
+        const QString filter = m_products.isFiltered() ? m_products.filterText() : QString();
+        if (filter != m_shownFilter) {
+            m_shownFilter = filter;
+            m_checkAgain = true;
+        }
     }
     const QVariant id = m_products.value(QStringLiteral("ID"));
     if (!id.isNull()) {
-        if (productChanged) {
-            m_label18->setText(QStringLiteral("Nº de Itens cadastrados: ") +
-                               QString::number(CountShownProducts(m_products)));
-        }
+        // A product without a unit weighs in kilograms, whatever the last one used.
         const QString unit = m_products.text(QStringLiteral("UN"));
-        if (!unit.isEmpty()) {
-            m_kgCaption->setText(QStringLiteral("TOTAL EM ") + unit);
-        }
-        // Typing into a box changes a field, not the product: its colours,
-        // costs and warning stay as they are.
+        m_kgCaption->setText(QStringLiteral("TOTAL EM ") +
+                             (unit.isEmpty() ? QStringLiteral("KG") : unit));
+        // Typing into a box changes a field, not the product: its colours
+        // and costs stay as they are.
         if (productChanged || id != m_shownProduct) {
+            if (id != m_shownProduct) {
+                m_stockTyped = false;
+                m_marginTyped = false;
+                m_priceTyped = false;
+            }
             m_shownProduct = id;
             m_typedLength[m_dbEdit3] = m_dbEdit3->text().size();
             m_typedLength[m_dbEdit4] = m_dbEdit4->text().size();
@@ -394,14 +417,56 @@ void TfrmEstoquePrincipal::CDSestoqueDataChange(bool productChanged)
             if (DMconexao::current().has(QStringLiteral("CDScusto"))) {
                 ApplyFilter(DMconexao::current().dataset(QStringLiteral("CDScusto")), filter);
             }
-            const int minimum = m_products.value(QStringLiteral("MINIMO")).toInt();
-            if (minimum > 0 && minimum >= m_products.value(QStringLiteral("QTD")).toInt()) {
-                Dialogs().information(QStringLiteral("Seu estoque esta baixo!"));
-            }
         }
     }
+    queueLowStockCheck();
     updateSaveButton();
     showCategoryVariant(m_products.text(QStringLiteral("CATEGORIA")));
+}
+
+void TfrmEstoquePrincipal::queueLowStockCheck()
+{
+    if (!m_lowStockQueued) {
+        m_lowStockQueued = true;
+        QMetaObject::invokeMethod(this, &TfrmEstoquePrincipal::checkLowStock,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void TfrmEstoquePrincipal::checkLowStock()
+{
+    m_lowStockQueued = false;
+    // A number half typed is checked once its box is left.
+    if (WasRefused(this) || !m_products.isActive() || m_stockTyped) {
+        return;
+    }
+    const QVariant id = m_products.value(QStringLiteral("ID"));
+    if (id.isNull()) {
+        m_checkedStock.clear();
+        return;
+    }
+    const QVariant minimum = m_products.value(QStringLiteral("MINIMO"));
+    const QVariant pieces = m_products.value(QStringLiteral("QTD"));
+    const QVariantList stock = {id, minimum, pieces};
+    if (!m_checkAgain && stock == m_checkedStock) {
+        return;
+    }
+    m_checkAgain = false;
+    m_checkedStock = stock;
+    if (minimum.toInt() > 0 && minimum.toInt() >= pieces.toInt()) {
+        Dialogs().information(QStringLiteral("Seu estoque esta baixo!"));
+    }
+}
+
+void TfrmEstoquePrincipal::enableProductForm()
+{
+    // With no product shown there is nothing to type into: a row typed
+    // there would have no ID.
+    const bool hasProduct = m_products.isActive() && m_products.recNo() >= 0;
+    for (QWidget *control : {m_productBox, m_pictureBox, static_cast<QWidget *>(m_button2),
+                             static_cast<QWidget *>(m_button6)}) {
+        control->setEnabled(hasProduct);
+    }
 }
 
 void TfrmEstoquePrincipal::showCategoryVariant(const QString &category)
@@ -460,6 +525,9 @@ bool TfrmEstoquePrincipal::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == m_dbEdit2) {
                 DBEdit2Exit();
+            } else if ((watched == m_dbEdit7 || watched == m_dbEdit8) && m_stockTyped) {
+                m_stockTyped = false;
+                checkLowStock();
             } else if (watched == m_dbEdit11) {
                 DBEdit11Exit();
             } else if (watched == m_dbEdit13) {

@@ -71,6 +71,11 @@ private:
     void FormCreate(const QString &ref);
 
     void CDSestoqueDataChange(bool productChanged);
+    // The low-stock warning, once per product shown and again only when its
+    // MINIMO or QTD changes; the queued form lets a reload settle first.
+    void queueLowStockCheck();
+    void checkLowStock();
+    void enableProductForm();
     void showCategoryVariant(const QString &category);
     void updateSaveButton();
     bool applyProduct();
@@ -86,9 +91,21 @@ private:
     // Set while the completion writes its own text into a box.
     bool m_completing = false;
     QVariant m_shownProduct;
+    // What the last low-stock check saw: ID, MINIMO, QTD.
+    QVariantList m_checkedStock;
+    QString m_shownFilter;
+    bool m_checkAgain = true;
+    bool m_lowStockQueued = false;
+    // Typed into the stock or minimum box and not left yet.
+    bool m_stockTyped = false;
+    // Price and margin are recomputed from each other only when typed.
+    bool m_marginTyped = false;
+    bool m_priceTyped = false;
     QHash<QObject *, int> m_typedLength;
 
     QMenuBar *m_menu;
+    QWidget *m_productBox;
+    QWidget *m_pictureBox;
     DBEdit *m_dbEdit1;
     DBEdit *m_dbEdit2;
     DBEdit *m_dbEdit3;

@@ -198,6 +198,7 @@ void TfrmEstoquePrincipal::Button6Click()
         return;
     }
     const QVariant id = m_products.value(QStringLiteral("ID"));
+    const int row = m_products.recNo();
     try {
         m_products.cancel();
         DeleteProduct(m_conexao, id.toInt());
@@ -205,15 +206,24 @@ void TfrmEstoquePrincipal::Button6Click()
         Dialogs().error(error.message());
         return;
     }
-    // Each dataset is left showing the deleted product's rows, that is none,
-    // until "Ver Todos" or the next opening of the window.
+    // Colours and costs show the deleted product's rows, that is none,
+    // until another product is shown.
     DMconexao *module = &DMconexao::current();
     const QString byProduct = QStringLiteral("ID_PROD=") + FilterLiteral(id);
     if (module->has(QStringLiteral("CDScusto"))) {
         ApplyFilter(module->dataset(QStringLiteral("CDScusto")), byProduct);
     }
     ApplyFilter(m_colours, byProduct);
-    ApplyFilter(m_products, QStringLiteral("ID=") + FilterLiteral(id));
+    // The product that took its place, or the one before it when it was the
+    // last; with none left the form stays empty and closed to typing.
+    try {
+        m_products.refresh();
+        if (!m_products.moveTo(row)) {
+            m_products.moveTo(row - 1);
+        }
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
     Dialogs().information(QStringLiteral("Arquivo excluido com sucesso!"));
 }
 
@@ -261,7 +271,10 @@ void TfrmEstoquePrincipal::DBEdit2Exit()
 
 void TfrmEstoquePrincipal::DBEdit11Exit()
 {
-    if (!HasProduct(m_products)) {
+    // Price and margin do not invert each other exactly: passing through
+    // the box must not move the price.
+    const bool typed = std::exchange(m_marginTyped, false);
+    if (!typed || !HasProduct(m_products)) {
         return;
     }
     const PriceAndMargin computed = MarginToPrice(m_dbEdit10->text(), m_dbEdit11->text());
@@ -275,7 +288,8 @@ void TfrmEstoquePrincipal::DBEdit11Exit()
 
 void TfrmEstoquePrincipal::DBEdit13Exit()
 {
-    if (!HasProduct(m_products)) {
+    const bool typed = std::exchange(m_priceTyped, false);
+    if (!typed || !HasProduct(m_products)) {
         return;
     }
     const std::optional<PriceAndMargin> computed =
@@ -352,11 +366,13 @@ void TfrmEstoquePrincipal::CompleteText(DBEdit *box, const QString &column)
 
 void TfrmEstoquePrincipal::FiltrarSetor(const QString &sector)
 {
+    m_checkAgain = true;
     ApplyFilter(m_products, QStringLiteral("SETOR=") + FilterLiteral(sector));
 }
 
 void TfrmEstoquePrincipal::VerTodos()
 {
+    m_checkAgain = true;
     try {
         m_products.setFiltered(false);
         m_products.setFilterText(QString());

@@ -11,6 +11,7 @@
 #include "ui/dbgrid.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -58,6 +59,7 @@ private slots:
     void registeringAColour_data();
     void registeringAColour();
     void colourNameIsRequired();
+    void colourNameBoxShowsAWholeName();
     void elasticColourCaptionsAndMetres();
     void deletingTheLastColourFreesTheTotal();
     void updatingColoursInTheGrid();
@@ -136,6 +138,34 @@ void TestStockDialogs::colourNameIsRequired()
     QCOMPARE(m_fixture.value("select count(*) from COR where ID_PROD = ?", id).toInt(), 0);
     // Without colours the product keeps the stock it carries.
     QCOMPARE(Child<DBEdit>(window, "DBEdit7")->text(), QString("3"));
+}
+
+void TestStockDialogs::colourNameBoxShowsAWholeName()
+{
+    DB_CHECK(m_fixture.addProduct("T3"));
+    TfrmEstoquePrincipal window;
+    Tcor colours(&window);
+    colours.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&colours));
+    auto *name = Child<QLineEdit>(colours, "Edit2");
+    // A long colour name as the shop writes them, in full.
+    const QString longName = "Azul marinho mesclado escuro";
+    TypeInto(name, longName);
+    QCOMPARE(name->text(), longName);
+    name->setCursorPosition(0);
+    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QVERIFY(colours.grab().save(QDir(folder).filePath("cor.png")));
+    }
+    const int room = name->width() - name->textMargins().left() - name->textMargins().right();
+    QVERIFY2(name->fontMetrics().horizontalAdvance(longName) < room - 8,
+             qPrintable(QString("%1 pixels for the name").arg(room)));
+    // The small boxes still read their numbers.
+    for (const char *box : {"Edit1", "Edit3", "Edit4", "Edit5"}) {
+        auto *number = Child<QLineEdit>(colours, box);
+        QVERIFY(number->width() >= number->fontMetrics().horizontalAdvance("000000"));
+    }
 }
 
 void TestStockDialogs::elasticColourCaptionsAndMetres()

@@ -47,6 +47,25 @@ QStringList GridTitles(DBGrid *grid)
     return titles;
 }
 
+// Presses Enter from box to box, as a user going through the form does,
+// until the focus reaches the box named last.
+void EnterThrough(QWidget &window, const QString &from, const QString &last)
+{
+    auto *start = window.findChild<QWidget *>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    for (int presses = 0; presses < 30; ++presses) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+        if (focused->objectName() == last) {
+            return;
+        }
+    }
+    QFAIL("Enter never reached the last box");
+}
+
 // Stands in for a window built elsewhere in the program; only its name counts.
 class StandInWindow : public QDialog
 {
@@ -66,12 +85,21 @@ private slots:
     void opensOnTheAskedReference();
     void marginAndPrice_data();
     void marginAndPrice();
+    void enterThroughTheBoxes_data();
+    void enterThroughTheBoxes();
     void newProductWithATakenReference();
     void newProductIsSaved();
     void deleteRemovesColoursAndCosts();
+    void deleteMovesToANeighbour_data();
+    void deleteMovesToANeighbour();
+    void deletingTheLastProductLeavesNothingToType();
     void completesSupplierFromTheProducts();
     void lowStockWarning_data();
     void lowStockWarning();
+    void lowStockWarningWhenStockIsTyped_data();
+    void lowStockWarningWhenStockIsTyped();
+    void lowStockWarningOnceAfterEachShowing_data();
+    void lowStockWarningOnceAfterEachShowing();
     void productWithColours();
     void elasticVariant();
     void pictureUpTo500PixelsHigh_data();
@@ -203,6 +231,59 @@ void TestStockWindow::marginAndPrice()
     QVERIFY(!save->isEnabled());
 }
 
+void TestStockWindow::enterThroughTheBoxes_data()
+{
+    QTest::addColumn<QString>("box"); // typed into before going on; empty for none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("margin");
+    QTest::addColumn<bool>("changed");
+
+    // R$ 29,90 on a cost of R$ 17,55 is a margin of 41,30%; computing the
+    // price back from that margin gives R$ 24,80.
+    QTest::newRow("nothing typed") << ""
+                                   << ""
+                                   << "R$ 29,90"
+                                   << "41,30%" << false;
+    QTest::newRow("margin typed") << "DBEdit11"
+                                  << "100"
+                                  << "R$ 35,10"
+                                  << "100%" << true;
+    QTest::newRow("price typed") << "DBEdit13"
+                                 << "35,10"
+                                 << "R$ 35,10"
+                                 << "50,00%" << true;
+}
+
+void TestStockWindow::enterThroughTheBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, changed);
+    int id = 0;
+    DB_CHECK(
+        id = m_fixture.addProduct(
+            "M2", {{"CUSTO", "R$ 17,55"}, {"M_LUCRO", "41,30%"}, {"PRECO_VENDA", "R$ 29,90"}}));
+    TfrmEstoquePrincipal window;
+    ShowAndActivate(window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!box.isEmpty()) {
+        TypeInto(child<DBEdit>(window, qPrintable(box)), typed);
+    }
+    // From the reference box, or on from the typed box, to the last box.
+    EnterThrough(window, box.isEmpty() ? "DBEdit2" : box, "DBEdit9");
+    QTEST(child<DBEdit>(window, "DBEdit13")->text(), "price");
+    QTEST(child<DBEdit>(window, "DBEdit11")->text(), "margin");
+    QVERIFY(!m_fixture.dialogs->texts().contains("Seu lucro está NEGATIVO"));
+    auto *save = child<QPushButton>(window, "Button5");
+    QCOMPARE(save->isEnabled(), changed);
+    if (changed) {
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+    QTEST(productText(id, "PRECO_VENDA"), "price");
+    QTEST(productText(id, "M_LUCRO"), "margin");
+}
+
 void TestStockWindow::newProductWithATakenReference()
 {
     DB_CHECK(m_fixture.addProduct("R10"));
@@ -286,11 +367,102 @@ void TestStockWindow::deleteRemovesColoursAndCosts()
     QCOMPARE(m_fixture.value("select count(*) from CUSTOS where ID_PROD = ?", other).toInt(), 1);
     QCOMPARE(m_fixture.value("select count(*) from ACOMPANHAMENTO where REF = ?", "P1").toInt(),
              1);
-    // The window shows nothing until "Ver Todos".
-    QCOMPARE(child<DBEdit>(window, "DBEdit2")->text(), QString());
-    QCOMPARE(child<DBGrid>(window, "DBGrid1")->dataModel()->rowCount(), 0);
-    MenuEntry(&window, "Ver Todos")->trigger();
+    // The next product takes its place, with its own colours.
     QCOMPARE(child<DBEdit>(window, "DBEdit2")->text(), QString("P2"));
+    QCOMPARE(child<DBGrid>(window, "DBGrid1")->dataModel()->rowCount(), 1);
+}
+
+void TestStockWindow::deleteMovesToANeighbour_data()
+{
+    QTest::addColumn<QString>("filter"); // a sector filter in force, or none
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("first") << ""
+                           << "A1"
+                           << "B2"
+                           << "Nº de Itens cadastrados: 2";
+    QTest::newRow("middle") << ""
+                            << "B2"
+                            << "C3"
+                            << "Nº de Itens cadastrados: 2";
+    QTest::newRow("last") << ""
+                          << "C3"
+                          << "B2"
+                          << "Nº de Itens cadastrados: 2";
+    // The filter stays: the neighbour is one the filter shows.
+    QTest::newRow("last of a filter") << "Vendas"
+                                      << "C3"
+                                      << "A1"
+                                      << "Nº de Itens cadastrados: 1";
+}
+
+void TestStockWindow::deleteMovesToANeighbour()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, deleted);
+    DB_CHECK(m_fixture.addProduct("A1", {{"SETOR", "Vendas"}}));
+    DB_CHECK(m_fixture.addProduct("B2", {{"SETOR", "Produção"}}));
+    DB_CHECK(m_fixture.addProduct("C3", {{"SETOR", "Vendas"}}));
+    TfrmEstoquePrincipal window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!filter.isEmpty()) {
+        MenuEntry(&window, filter)->trigger();
+    }
+    m_fixture.dialogs->answerText(deleted);
+    MenuEntry(&window, "Pesquisar por REF.:")->trigger();
+    QCOMPARE(child<DBEdit>(window, "DBEdit2")->text(), deleted);
+    m_fixture.dialogs->answerYes();
+    QTest::mouseClick(child<QPushButton>(window, "Button6"), Qt::LeftButton);
+    QCOMPARE(m_fixture.dialogs->last().text, QString("Arquivo excluido com sucesso!"));
+    QCOMPARE(m_fixture.value("select count(*) from ESTOQUE where REF = ?", deleted).toInt(), 0);
+    QTEST(child<DBEdit>(window, "DBEdit2")->text(), "shown");
+    QTEST(child<QLabel>(window, "label18")->text(), "count");
+    QVERIFY(child<DBEdit>(window, "DBEdit5")->isEnabled());
+    QVERIFY(child<QPushButton>(window, "Button6")->isEnabled());
+}
+
+void TestStockWindow::deletingTheLastProductLeavesNothingToType()
+{
+    DB_CHECK(m_fixture.addProduct("U1"));
+    TfrmEstoquePrincipal window;
+    ShowAndActivate(window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    m_fixture.dialogs->answerYes();
+    QTest::mouseClick(child<QPushButton>(window, "Button6"), Qt::LeftButton);
+    QCOMPARE(m_fixture.dialogs->last().text, QString("Arquivo excluido com sucesso!"));
+    QCOMPARE(child<QLabel>(window, "label18")->text(), QString("Nº de Itens cadastrados: 0"));
+    m_fixture.dialogs->clear();
+    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QVERIFY(window.grab().save(QDir(folder).filePath("estoque-vazio.png")));
+    }
+
+    // Nothing typed reaches a row, nothing is offered to save or delete.
+    for (const char *name : {"DBEdit2", "DBEdit5", "DBEdit7", "DBEdit13"}) {
+        auto *box = child<DBEdit>(window, name);
+        QVERIFY(!box->isEnabled());
+        TypeInto(box, "123");
+        QCOMPARE(box->text(), QString());
+    }
+    for (const char *name : {"Button5", "Button6", "Button2"}) {
+        auto *button = child<QPushButton>(window, name);
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QVERIFY(m_fixture.dialogs->calls().isEmpty());
+    QCOMPARE(SharedDataSet("CDSestoque").changeCount(), 0);
+
+    // A new product opens the form again and is saved.
+    QTest::mouseClick(child<QPushButton>(window, "Button4"), Qt::LeftButton);
+    auto *ref = child<DBEdit>(window, "DBEdit2");
+    QVERIFY(ref->isEnabled());
+    TypeInto(ref, "U2");
+    QTest::mouseClick(child<QPushButton>(window, "Button5"), Qt::LeftButton);
+    QCOMPARE(m_fixture.dialogs->texts(), QStringList({"Registrado com sucesso!"}));
+    QCOMPARE(m_fixture.value("select count(*) from ESTOQUE where REF = ?", "U2").toInt(), 1);
 }
 
 void TestStockWindow::completesSupplierFromTheProducts()
@@ -335,6 +507,81 @@ void TestStockWindow::lowStockWarning()
     QCOMPARE(m_fixture.dialogs->texts().count("Seu estoque esta baixo!"), warned ? 1 : 0);
 }
 
+void TestStockWindow::lowStockWarningWhenStockIsTyped_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("minimum raised to the stock") << 0 << "DBEdit8"
+                                                 << "10" << true;
+    QTest::newRow("minimum kept below the stock") << 0 << "DBEdit8"
+                                                  << "9" << false;
+    QTest::newRow("stock lowered to the minimum") << 5 << "DBEdit7"
+                                                  << "5" << true;
+    QTest::newRow("stock kept above the minimum") << 5 << "DBEdit7"
+                                                  << "6" << false;
+}
+
+void TestStockWindow::lowStockWarningWhenStockIsTyped()
+{
+    QFETCH(int, minimum);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, warned);
+    DB_CHECK(m_fixture.addProduct("L2", {{"MINIMO", minimum}, {"QTD", 10}}));
+    TfrmEstoquePrincipal window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = child<DBEdit>(window, qPrintable(box));
+    TypeInto(edit, typed);
+    QCoreApplication::processEvents();
+    // Not while the number is being typed: "1" of "10" is no new stock.
+    QVERIFY(m_fixture.dialogs->calls().isEmpty());
+    Leave(edit);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fixture.dialogs->texts().count("Seu estoque esta baixo!"), warned ? 1 : 0);
+}
+
+void TestStockWindow::lowStockWarningOnceAfterEachShowing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("sector filter") << "Vendas" << 1;
+    QTest::newRow("Ver Todos") << "Ver Todos" << 1;
+    QTest::newRow("saved unchanged") << "Button5" << 0;
+    QTest::newRow("next product") << "Next" << 1;
+    QTest::newRow("next product, not low") << "Next, not low" << 0;
+}
+
+void TestStockWindow::lowStockWarningOnceAfterEachShowing()
+{
+    QFETCH(QString, action);
+    DB_CHECK(m_fixture.addProduct("L3", {{"MINIMO", 5}, {"QTD", 2}, {"SETOR", "Vendas"}}));
+    const bool nextLow = action != "Next, not low";
+    DB_CHECK(m_fixture.addProduct("L4", {{"MINIMO", 5}, {"QTD", nextLow ? 1 : 9}}));
+    TfrmEstoquePrincipal window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_fixture.dialogs->texts(), QStringList({"Seu estoque esta baixo!"}));
+    m_fixture.dialogs->clear();
+    if (action == "Button5") {
+        TypeInto(child<DBEdit>(window, "DBEdit5"), "Meia");
+        QTest::mouseClick(child<QPushButton>(window, "Button5"), Qt::LeftButton);
+        QCOMPARE(m_fixture.dialogs->texts(), QStringList({"Registrado com sucesso!"}));
+        m_fixture.dialogs->clear();
+    } else if (action.startsWith("Next")) {
+        QTest::mouseClick(child<QWidget>(window, "DBNavigator1")->findChild<QWidget *>("Next"),
+                          Qt::LeftButton);
+        QCOMPARE(child<DBEdit>(window, "DBEdit2")->text(), QString("L4"));
+    } else {
+        MenuEntry(&window, action)->trigger();
+    }
+    QCoreApplication::processEvents();
+    QTEST(int(m_fixture.dialogs->texts().count("Seu estoque esta baixo!")), "warnings");
+}
+
 void TestStockWindow::productWithColours()
 {
     int coloured = 0;
@@ -358,6 +605,9 @@ void TestStockWindow::productWithColours()
     QCOMPARE(child<DBEdit>(window, "DBEdit2")->text(), QString("C2"));
     QVERIFY(pieces->isEnabled());
     QCOMPARE(grid->dataModel()->rowCount(), 0);
+    // No unit: kilograms, not the unit of the product shown before.
+    QCOMPARE(CaptionOf(&window, child<QWidget>(window, "DBkg"))->text(), QString("TOTAL EM KG"));
+    QCOMPARE(GridTitles(grid).last(), QString("QTD EM KG"));
 }
 
 void TestStockWindow::elasticVariant()
