@@ -160,7 +160,7 @@ void TestStockWindow::levelDecidesWhatOpens()
 
 void TestStockWindow::opensOnTheAskedReference()
 {
-    for (const QString &ref : {"A1", "B2", "C3"}) {
+    for (const char *ref : {"A1", "B2", "C3"}) {
         DB_CHECK(m_fixture.addProduct(ref));
     }
     TfrmEstoquePrincipal window("B2");
@@ -771,7 +771,7 @@ void TestStockWindow::menuShowsRegisteredWindows()
         QCOMPARE(m_fixture.dialogs->last().caption, QString("Aviso"));
         QCOMPARE(m_fixture.dialogs->last().text, QString("Ajustar preço de todos?"));
     }
-    for (const QString &name : {"TfrmEntrada", "TfrmPrev/Linha", "Tatualiza_geral"}) {
+    for (const char *name : {"TfrmEntrada", "TfrmPrev/Linha", "Tatualiza_geral"}) {
         WindowRegistry::remove(name);
     }
     for (const RegisteredWindow &window : std::as_const(setAside)) {
