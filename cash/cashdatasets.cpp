@@ -6,9 +6,14 @@ void DeclareCashDatasets(DMconexao &module)
 {
     using Mode = ClientDataSet::UpdateMode;
     module.declare({
-        {.name = "CDStipoCaixa", .sql = "select * from TIPOCAIXA", .updateMode = Mode::WhereAll,
+        {.name = "CDStipoCaixa",
+         .sql = "select * from TIPOCAIXA",
+         .updateMode = Mode::WhereAll,
          .openAtCreation = true},
-        {.name = "CDScaixa", .sql = "select * from CAIXA where ID>0 order by DATA desc",
-         .updateMode = Mode::WhereAll, .openAtCreation = true, .fetchOnDemand = true},
+        {.name = "CDScaixa",
+         .sql = "select * from CAIXA where ID>0 order by DATA desc",
+         .updateMode = Mode::WhereAll,
+         .openAtCreation = true,
+         .fetchOnDemand = true},
     });
 }

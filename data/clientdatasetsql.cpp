@@ -111,7 +111,7 @@ QString SortWithoutNavigation(const QString &sql,
         if (keyword.word == QLatin1String("ORDER")) {
             order = keyword.position;
         } else if (order >= 0) {
-            return sql;   // ROWS, PLAN or FOR after the ORDER BY: leave it be
+            return sql; // ROWS, PLAN or FOR after the ORDER BY: leave it be
         }
     }
     if (order < 0) {
@@ -138,8 +138,8 @@ QString SortWithoutNavigation(const QString &sql,
         if (!text) {
             return sql;
         }
-        const QString expression = column.captured(1) +
-                                   (*text ? QStringLiteral(" || ''") : QStringLiteral(" + 0"));
+        const QString expression =
+            column.captured(1) + (*text ? QStringLiteral(" || ''") : QStringLiteral(" + 0"));
         rewritten << expression + column.captured(2) + column.captured(4);
     }
     return sql.left(order) + QStringLiteral("order by ") + rewritten.join(QStringLiteral(", "));

@@ -26,7 +26,7 @@ int highestId(Connection &connection, const QString &table)
 // recomputation costs tens of statements rather than one per product.
 void writeCosts(Connection &connection, const QList<QPair<int, QString>> &updates)
 {
-    constexpr int BlockSize = 100;   // each update is a context; Firebird allows 256
+    constexpr int BlockSize = 100; // each update is a context; Firebird allows 256
     auto blockSql = [](int rows) {
         QStringList parameters;
         QStringList body;

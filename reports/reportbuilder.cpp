@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QHash>
 
-
 namespace {
 
 class PageFiller

@@ -60,4 +60,3 @@ bool WriteServerSettings(const ServerSettings &settings)
     xml.writeEndDocument();
     return file.commit();
 }
-

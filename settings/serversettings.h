@@ -15,4 +15,3 @@ QString ServerSettingsPath();
 // Empty values when the file is missing or unreadable.
 ServerSettings ReadServerSettings();
 bool WriteServerSettings(const ServerSettings &settings);
-

@@ -168,8 +168,8 @@ QList<DemoProduct> fillProducts(Connection &connection)
         made.id = insertRow(
             connection, QStringLiteral("ESTOQUE"), product,
             {made.ref, QStringLiteral("Produção própria"), QString::fromUtf8(row.category),
-             made.item, QStringLiteral("Vendas"), 0, QStringLiteral("UN"), 0,
-             QStringLiteral("0"), 5, NumberText(row.material + row.labour), QStringLiteral("100"),
+             made.item, QStringLiteral("Vendas"), 0, QStringLiteral("UN"), 0, QStringLiteral("0"),
+             5, NumberText(row.material + row.labour), QStringLiteral("100"),
              FormatMoney(row.price), QString::fromUtf8(row.barcode), QDate::currentDate()});
         // Its cost is the sum of its cost items, as the main window recomputes it.
         const QString ref = made.ref;
