@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds and runs every test; the tests labelled
-# "server" go through a private Firebird server started for this run and must
-# not be skipped. Arguments go to ctest.
+# Sets up what is missing, checks the formatting, builds with warnings as
+# errors and runs every test; the tests labelled "server" go through a private
+# Firebird server started for this run and must not be skipped. Arguments go
+# to ctest.
 #
 # A Firebird server already running on this machine is left alone; the run
 # fails if one that ran before it has stopped by the end. With
@@ -12,8 +13,9 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh --tests
 
 failed=()
+./scripts/check-format.sh || failed+=("formatting (scripts/check-format.sh)")
 
-./scripts/build.sh
+SC_WERROR=ON ./scripts/build.sh
 
 # Process ids of the Firebird servers running before the tests, read from
 # /proc so nothing here depends on process tools.
