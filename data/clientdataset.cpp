@@ -3,6 +3,9 @@
 #include "data/clientdatasetsql.h"
 #include "data/money.h"
 
+#include <QMetaMethod>
+#include <QSignalBlocker>
+
 namespace {
 constexpr int FirstFetch = 200;
 } // namespace
@@ -224,11 +227,43 @@ void ClientDataSet::closeCursor()
 
 void ClientDataSet::fetchMore(int rows)
 {
+    catchUp();
     fetchRows(rows);
+}
+
+int ClientDataSet::fetchedCount() const
+{
+    catchUp();
+    return int(m_visible.size());
+}
+
+bool ClientDataSet::canFetchMore() const
+{
+    catchUp();
+    return m_cursor != nullptr;
+}
+
+int ClientDataSet::recNo() const
+{
+    catchUp();
+    return m_current;
+}
+
+bool ClientDataSet::bof() const
+{
+    catchUp();
+    return m_bof;
+}
+
+bool ClientDataSet::eof() const
+{
+    catchUp();
+    return m_eof;
 }
 
 void ClientDataSet::close()
 {
+    m_stale = false;
     if (m_state == State::Inactive) {
         return;
     }
@@ -249,6 +284,41 @@ void ClientDataSet::refresh()
 {
     close();
     open();
+}
+
+void ClientDataSet::refreshWhenUsed()
+{
+    if (!isActive() || m_memoryOnly) {
+        return;
+    }
+    if (isShown()) {
+        refresh();
+    } else {
+        m_stale = true;
+    }
+}
+
+bool ClientDataSet::isShown() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::reset)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::rowsAppended)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::rowChanged)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::rowInserted)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::rowRemoved)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::currentChanged)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&ClientDataSet::stateChanged));
+}
+
+// Whoever connected since the rows went stale has read none of them (every
+// read comes here first), so the reread needs telling no one.
+void ClientDataSet::catchUp() const
+{
+    if (!m_stale) {
+        return;
+    }
+    auto *self = const_cast<ClientDataSet *>(this);
+    const QSignalBlocker quiet(self);
+    self->refresh();
 }
 
 void ClientDataSet::addField(const QString &name, QMetaType::Type type, int size)
@@ -305,6 +375,7 @@ void ClientDataSet::rebuildVisible()
 
 int ClientDataSet::recordCount()
 {
+    catchUp();
     if (m_cursor) {
         fetchRows(-1);
     }
@@ -313,6 +384,7 @@ int ClientDataSet::recordCount()
 
 bool ClientDataSet::isEmpty()
 {
+    catchUp();
     if (m_visible.isEmpty() && m_cursor) {
         fetchRows(FirstFetch);
     }
@@ -330,6 +402,7 @@ void ClientDataSet::setCurrent(int row)
 void ClientDataSet::first()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         post();
     }
@@ -342,6 +415,7 @@ void ClientDataSet::first()
 void ClientDataSet::last()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         post();
     }
@@ -354,6 +428,7 @@ void ClientDataSet::last()
 void ClientDataSet::next()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         post();
     }
@@ -372,6 +447,7 @@ void ClientDataSet::next()
 void ClientDataSet::prior()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         post();
     }
@@ -387,6 +463,7 @@ void ClientDataSet::prior()
 bool ClientDataSet::moveTo(int row)
 {
     requireActive();
+    catchUp();
     while (row >= m_visible.size() && m_cursor) {
         fetchRows(FirstFetch);
     }
@@ -405,6 +482,7 @@ bool ClientDataSet::locate(const QString &field, const QVariant &value, bool cas
                            bool partialKey)
 {
     requireActive();
+    catchUp();
     const int column = fieldIndex(field);
     if (column < 0) {
         throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
@@ -453,6 +531,7 @@ const ClientDataSet::Row &ClientDataSet::currentRowConst() const
 
 QVariant ClientDataSet::value(const QString &field) const
 {
+    catchUp();
     const int column = fieldIndex(field);
     if (column < 0) {
         throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
@@ -474,6 +553,7 @@ QVariant ClientDataSet::value(int row, const QString &field) const
 
 QVariant ClientDataSet::valueAt(int row, int column) const
 {
+    catchUp();
     if (row < 0 || row >= m_visible.size() || column < 0 || column >= m_fields.size()) {
         return QVariant();
     }
@@ -552,6 +632,7 @@ QVariant ClientDataSet::converted(int column, const QVariant &value) const
 void ClientDataSet::setValue(const QString &field, const QVariant &value)
 {
     requireActive();
+    catchUp();
     const int column = fieldIndex(field);
     if (column < 0) {
         throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
@@ -565,6 +646,7 @@ void ClientDataSet::setValue(const QString &field, const QVariant &value)
 
 ClientDataSet::RowStatus ClientDataSet::rowStatus(int row) const
 {
+    catchUp();
     if (row < 0 || row >= m_visible.size()) {
         return RowStatus::Unmodified;
     }
@@ -574,6 +656,7 @@ ClientDataSet::RowStatus ClientDataSet::rowStatus(int row) const
 void ClientDataSet::append()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         post();
     }
@@ -598,6 +681,7 @@ void ClientDataSet::append()
 void ClientDataSet::insert()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         post();
     }
@@ -631,6 +715,7 @@ void ClientDataSet::insert()
 void ClientDataSet::edit()
 {
     requireActive();
+    catchUp();
     if (m_state != State::Browse) {
         return;
     }
@@ -699,6 +784,7 @@ void ClientDataSet::cancel()
 void ClientDataSet::deleteRecord()
 {
     requireActive();
+    catchUp();
     currentRow(); // throws when there is no row to delete
     if (m_state == State::Insert) {
         cancel();

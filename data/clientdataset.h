@@ -68,6 +68,10 @@ public:
     void open();
     void close();
     void refresh(); // close and open, keeping the filter
+    // Rows written elsewhere: refreshes now when something shows the dataset
+    // (a grid or control is connected to it), otherwise at its next use, so a
+    // posting nobody watches costs no read.
+    void refreshWhenUsed();
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
@@ -83,13 +87,13 @@ public:
 
     // Rows as the filter shows them.
     int recordCount();
-    int fetchedCount() const { return int(m_visible.size()); }
-    bool canFetchMore() const { return m_cursor != nullptr; }
+    int fetchedCount() const;
+    bool canFetchMore() const;
     void fetchMore(int rows = 200);
-    int recNo() const { return m_current; } // 0-based, -1 when empty
+    int recNo() const; // 0-based, -1 when empty
     bool isEmpty();
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    bool bof() const;
+    bool eof() const;
     void first();
     void last();
     void next();
@@ -148,6 +152,8 @@ private:
     };
 
     void requireActive() const;
+    bool isShown() const;
+    void catchUp() const;
     void requireEditing(const char *what) const;
     void readColumns(const QList<FbColumn> &columns);
     std::optional<SqlCondition> filterCondition(const FilterExpression &filter) const;
@@ -184,6 +190,7 @@ private:
     State m_state = State::Inactive;
     QVariantList m_editBuffer; // values before edit(), for cancel()
     bool m_memoryOnly = false;
+    bool m_stale = false; // rows written elsewhere since the last read
     std::unique_ptr<SqlQuery> m_cursor;
     QList<Aggregate> m_aggregates;
     quint64 m_nextUid = 0;

@@ -5,7 +5,41 @@
 namespace {
 constexpr int StatementPoolLimit = 256;
 constexpr int DdlStatementType = 5;
+
+std::function<void(const QString &)> &afterCommitErrorHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+void runAfterCommit(const std::function<void()> &callback) noexcept
+{
+    QString message;
+    try {
+        callback();
+        return;
+    } catch (const DbError &error) {
+        message = error.message();
+    } catch (const std::exception &error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        message = QStringLiteral("Erro inesperado depois de gravar.");
+    }
+    if (afterCommitErrorHandler()) {
+        try {
+            afterCommitErrorHandler()(message);
+            return;
+        } catch (...) {
+        }
+    }
+    qWarning("after commit: %s", qPrintable(message));
+}
 } // namespace
+
+void SetAfterCommitErrorHandler(std::function<void(const QString &message)> handler)
+{
+    afterCommitErrorHandler() = std::move(handler);
+}
 
 Connection::Connection() = default;
 
@@ -35,7 +69,7 @@ void Connection::close()
 void Connection::afterCommit(std::function<void()> callback)
 {
     if (m_depth == 0) {
-        callback();
+        runAfterCommit(callback);
     } else {
         m_onCommit.push_back(std::move(callback));
     }
@@ -364,7 +398,7 @@ void TransactionScope::commit()
     m_connection.m_onCommit.clear();
     m_connection.m_onRollback.clear();
     for (auto &callback : callbacks) {
-        callback();
+        runAfterCommit(callback);
     }
 }
 

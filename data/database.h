@@ -124,6 +124,11 @@ private:
     bool m_done = false;
 };
 
+// Where the error of an after-commit callback goes. The action has committed
+// by then, so the error is reported, never thrown back as the action's
+// failure, and the other callbacks still run. The window layer shows it.
+void SetAfterCommitErrorHandler(std::function<void(const QString &message)> handler);
+
 // Runs an action in one transaction. When the action meets a row that
 // another workstation changed at the same moment, it is rolled back and run
 // again, so neither change is lost and the user sees no error.

@@ -149,7 +149,7 @@ void RefreshSharedAfterCommit(Connection &connection, const QString &datasetName
         dataset.post();
         if (dataset.changeCount() == 0) {
             try {
-                dataset.refresh();
+                dataset.refreshWhenUsed();
             } catch (const DbError &) {
                 // The row is written; the window shows it at its next reopen.
             }

@@ -37,6 +37,7 @@ void RefreshAllDatasets(const QList<ClientDataSet *> &datasets);
 
 // Once the action in progress commits (at once outside an action), reopens
 // the shared dataset of that name so the windows showing it see the new
-// rows, keeping its filter. A dataset that is closed, or that holds changes
-// the user has not applied yet, is left as it is.
+// rows, keeping its filter; one that nothing shows is reread at its next use
+// instead. A dataset that is closed, or that holds changes the user has not
+// applied yet, is left as it is.
 void RefreshSharedAfterCommit(Connection &connection, const QString &datasetName);

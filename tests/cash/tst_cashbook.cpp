@@ -1,10 +1,12 @@
 // The one posting operation of the cash book.
 #include "cash/cashbook.h"
 #include "cash/cashdatasets.h"
+#include "cash/cashsources.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "tests/support/testdatabase.h"
+#include "ui/datasetmodel.h"
 
 #include <QtTest>
 
@@ -24,6 +26,7 @@ private slots:
     void postingsOfOneActionCommitTogether();
     void longDescriptionsAreCutAmountsNever();
     void sharedCashBookShowsNewRowsKeepingUnappliedEdits();
+    void gridOnTheCashBookShowsThePostingOnceCommitted();
 
 private:
     QString storedValue(int id);
@@ -207,6 +210,30 @@ void TestCashBook::sharedCashBookShowsNewRowsKeepingUnappliedEdits()
     QCOMPARE(SelectValue(m_db, "select count(*) from CAIXA where N_DOC = '123'").toInt(), 1);
     cash.refresh();
     QCOMPARE(cash.recordCount(), 3);
+}
+
+void TestCashBook::gridOnTheCashBookShowsThePostingOnceCommitted()
+{
+    ClientDataSet &cash = SharedDataSet("CDScaixa");
+    DataSetModel grid;
+    grid.setDataSet(&cash);
+    QCOMPARE(grid.rowCount(), 0);
+    CashPosting posting;
+    posting.amount = CashAmount::formatted(12.5);
+    posting.history = "Troco";
+    DB_CHECK(RunAction(m_db, [&] {
+        PostToCashBook(m_db, posting);
+        QCOMPARE(grid.rowCount(), 0); // not committed yet
+    }));
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.cellText(0, grid.columnOf("HISTORICO")), QString("Troco"));
+    QCOMPARE(grid.cellText(0, grid.columnOf("VALOR")), QString("R$ 12,50"));
+    DB_CHECK(PostToCashBook(m_db, QuickSalePosting(7, 30)));
+    QCOMPARE(grid.rowCount(), 2);
+    // Returning the sale takes its row out of the grid, the other stays.
+    DB_CHECK(DeleteSaleCashRows(m_db, 7));
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.cellText(0, grid.columnOf("HISTORICO")), QString("Troco"));
 }
 
 QTEST_GUILESS_MAIN(TestCashBook)

@@ -32,6 +32,9 @@ private slots:
     void textIsCutToItsColumnAndBadNumbersRefused();
     void aggregatesAndJoinColumnNames();
     void fetchOnDemandReadsOnlyWhatIsReached();
+    void refreshWhenUsedShowsRowsWrittenElsewhere_data();
+    void refreshWhenUsedShowsRowsWrittenElsewhere();
+    void refreshWhenUsedRereadsAtOnceForWhatIsWatching();
     void scratchTableSurvivesSaveAndLoad();
 
 private:
@@ -43,6 +46,7 @@ private:
         return SelectValue(m_db, sql, values).toInt();
     }
     void seedVendors();
+    void seedLateRows();
 };
 
 void TestClientDataSet::initTestCase()
@@ -402,6 +406,102 @@ void TestClientDataSet::fetchOnDemandReadsOnlyWhatIsReached()
     QCOMPARE(dataset.value("N").toInt(), 2500);
     QCOMPARE(dataset.recordCount(), 3000);
     QVERIFY(!dataset.canFetchMore());
+}
+
+void TestClientDataSet::seedLateRows()
+{
+    if (!SelectValue(m_db, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'TARDIO'")
+             .isValid()) {
+        DB_CHECK(
+            ExecSql(m_db, "create table TARDIO (ID integer not null primary key, N integer)"));
+    }
+    DB_CHECK(ExecSql(m_db, "delete from TARDIO"));
+    DB_CHECK(ExecSql(m_db, "insert into TARDIO values (1, 10)"));
+}
+
+// Each way a window reads a dataset that went stale sees every row committed
+// before that read, also those written after it went stale.
+void TestClientDataSet::refreshWhenUsedShowsRowsWrittenElsewhere_data()
+{
+    QTest::addColumn<QString>("read");
+    for (const char *read :
+         {"recordCount", "fetchedCount", "isEmpty", "first", "last", "next", "moveTo", "locate",
+          "value", "valueAt", "edit", "append", "deleteRecord"}) {
+        QTest::newRow(read) << QString(read);
+    }
+}
+
+void TestClientDataSet::refreshWhenUsedShowsRowsWrittenElsewhere()
+{
+    QFETCH(QString, read);
+    seedLateRows();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from TARDIO order by ID desc");
+    dataset.setFetchOnDemand(true);
+    DB_CHECK(dataset.open());
+    DB_CHECK(ExecSql(m_other, "insert into TARDIO values (2, 20)"));
+    DB_CHECK(dataset.refreshWhenUsed());
+    DB_CHECK(ExecSql(m_other, "insert into TARDIO values (3, 30)"));
+
+    // Newest first: whatever the read, row 3 is there.
+    if (read == "recordCount") {
+        QCOMPARE(dataset.recordCount(), 3);
+    } else if (read == "fetchedCount") {
+        QCOMPARE(dataset.fetchedCount(), 3);
+    } else if (read == "isEmpty") {
+        QVERIFY(!dataset.isEmpty());
+        QCOMPARE(dataset.value(0, "ID").toInt(), 3);
+    } else if (read == "first") {
+        DB_CHECK(dataset.first());
+        QCOMPARE(dataset.value("N").toInt(), 30);
+    } else if (read == "last") {
+        DB_CHECK(dataset.last());
+        QCOMPARE(dataset.recNo(), 2);
+    } else if (read == "next") {
+        DB_CHECK(dataset.next());
+        QCOMPARE(dataset.value("ID").toInt(), 2);
+    } else if (read == "moveTo") {
+        QVERIFY(dataset.moveTo(2));
+        QCOMPARE(dataset.value("ID").toInt(), 1);
+    } else if (read == "locate") {
+        QVERIFY(dataset.locate("ID", 3));
+    } else if (read == "value") {
+        QCOMPARE(dataset.value("ID").toInt(), 3);
+    } else if (read == "valueAt") {
+        QCOMPARE(dataset.valueAt(0, dataset.fieldIndex("N")).toInt(), 30);
+    } else if (read == "edit") {
+        DB_CHECK(dataset.edit());
+        DB_CHECK(dataset.setValue("N", 31));
+        DB_CHECK(dataset.post());
+        QVERIFY(dataset.applyUpdates(ClientDataSet::NoErrorAllowed).ok());
+        QCOMPARE(countWhere("select N from TARDIO where ID = 3"), 31);
+    } else if (read == "append") {
+        DB_CHECK(dataset.append());
+        QCOMPARE(dataset.recNo(), 3);
+    } else if (read == "deleteRecord") {
+        DB_CHECK(dataset.deleteRecord());
+        QVERIFY(dataset.applyUpdates(ClientDataSet::NoErrorAllowed).ok());
+        QCOMPARE(countWhere("select count(*) from TARDIO where ID = 3"), 0);
+        QCOMPARE(countWhere("select count(*) from TARDIO"), 2);
+    }
+}
+
+// A grid or control connected to the dataset is told at once, with the rows
+// as they are at that moment.
+void TestClientDataSet::refreshWhenUsedRereadsAtOnceForWhatIsWatching()
+{
+    seedLateRows();
+    ClientDataSet dataset(&m_db);
+    dataset.setCommandText("select * from TARDIO order by ID");
+    DB_CHECK(dataset.open());
+    QList<int> shown;
+    QObject grid;
+    connect(&dataset, &ClientDataSet::reset, &grid, [&] { shown << dataset.fetchedCount(); });
+    DB_CHECK(ExecSql(m_other, "insert into TARDIO values (2, 20)"));
+    DB_CHECK(dataset.refreshWhenUsed());
+    QCOMPARE(shown, QList<int>({0, 2})); // closed, then reopened with the new row
+    DB_CHECK(ExecSql(m_other, "insert into TARDIO values (3, 30)"));
+    QCOMPARE(dataset.recordCount(), 2);
 }
 
 void TestClientDataSet::scratchTableSurvivesSaveAndLoad()
