@@ -1,5 +1,7 @@
 #include "data/firebird.h"
 
+#include "data/embeddedengine.h"
+
 #include <ibase.h>
 
 #include <QDateTime>
@@ -26,15 +28,42 @@ QString interpret(const ISC_STATUS *status)
     return parts.join(QLatin1Char('\n'));
 }
 
+// The error codes of a status vector, skipping their arguments.
+QList<long> errorCodes(const ISC_STATUS *status)
+{
+    QList<long> codes;
+    for (const ISC_STATUS *cursor = status; *cursor != isc_arg_end;) {
+        const ISC_STATUS kind = *cursor++;
+        if (kind == isc_arg_gds) {
+            codes << long(*cursor++);
+        } else if (kind == isc_arg_cstring) {
+            cursor += 2;
+        } else {
+            ++cursor;
+        }
+    }
+    return codes;
+}
+
+DbError errorOf(const ISC_STATUS *status, const char *context)
+{
+    QString text = interpret(status);
+    if (text.isEmpty()) {
+        text = QString::fromLatin1(context);
+    }
+    const QList<long> codes = errorCodes(status);
+    if (codes.contains(isc_lock_timeout)) {
+        text = QStringLiteral("Outra estação está usando estes registros neste momento. Nada "
+                              "foi gravado; tente novamente em instantes.\n\nDetalhe: ") +
+               text;
+    }
+    return DbError(text, isc_sqlcode(status), status[1], codes);
+}
+
 void check(const ISC_STATUS *status, const char *context)
 {
     if (status[0] == 1 && status[1] != 0) {
-        const long sqlCode = isc_sqlcode(status);
-        QString text = interpret(status);
-        if (text.isEmpty()) {
-            text = QString::fromLatin1(context);
-        }
-        throw DbError(text, sqlCode, status[1]);
+        throw errorOf(status, context);
     }
 }
 
@@ -176,16 +205,29 @@ struct FbStatement::Sqlda
     QList<ISC_SHORT> indicators;
 };
 
-DbError::DbError(const QString &message, long sqlCode, long gdsCode)
+DbError::DbError(const QString &message, long sqlCode, long gdsCode, const QList<long> &codes)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
-      m_gdsCode(gdsCode)
+      m_gdsCode(gdsCode), m_codes(codes)
 {
+    if (m_codes.isEmpty() && gdsCode != 0) {
+        m_codes << gdsCode;
+    }
 }
 
 bool DbError::isConflict() const
 {
+    // After a lock wait the other workstation is still at work: running the
+    // action again would only wait again.
+    if (isLockTimeout()) {
+        return false;
+    }
     return m_gdsCode == isc_update_conflict || m_gdsCode == isc_deadlock ||
            m_gdsCode == isc_lock_conflict;
+}
+
+bool DbError::isLockTimeout() const
+{
+    return m_codes.contains(isc_lock_timeout);
 }
 
 FbAttachment::FbAttachment() = default;
@@ -199,6 +241,7 @@ void FbAttachment::attach(const QString &database, const QString &user, const QS
                           const QString &role)
 {
     detach();
+    PrepareEmbeddedEngine();
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     auto add = [&dpb](char item, const QByteArray &value) {
@@ -215,6 +258,12 @@ void FbAttachment::attach(const QString &database, const QString &user, const QS
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(1));
     dpb.append(char(3));
+    // A server that accepts the connection and never answers would otherwise
+    // hold the program for minutes.
+    dpb.append(char(isc_dpb_connect_timeout));
+    dpb.append(char(4));
+    const qint32 timeout = ConnectTimeoutSeconds;
+    dpb.append(reinterpret_cast<const char *>(&timeout), 4);
     ISC_STATUS_ARRAY status;
     const QByteArray path = database.toUtf8();
     isc_attach_database(status, static_cast<short>(path.size()), path.constData(), &m_handle,
@@ -238,6 +287,7 @@ void FbAttachment::createDatabase(const QString &database, const QString &user,
                             .arg(quoted(database), quoted(user), quoted(password))
                             .arg(pageSize);
     const QByteArray text = sql.toUtf8();
+    PrepareEmbeddedEngine();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
     isc_tr_handle transaction = 0;
@@ -267,11 +317,16 @@ FbTransaction::~FbTransaction()
 void FbTransaction::start(Mode mode)
 {
     // Read committed with record versions: a reader never waits for a writer,
-    // and a writer waits for a row another workstation holds instead of failing.
-    static const char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                     isc_tpb_rec_version, isc_tpb_wait};
-    static const char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                    isc_tpb_rec_version, isc_tpb_wait};
+    // and a writer waits a few seconds for a row another workstation holds, so
+    // a workstation that froze mid-action cannot hold the others for good.
+    static const char readWrite[] = {isc_tpb_version3,    isc_tpb_write,
+                                     isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_wait,        isc_tpb_lock_timeout,
+                                     1,                   char(LockWaitSeconds)};
+    static const char readOnly[] = {isc_tpb_version3,    isc_tpb_read,
+                                    isc_tpb_read_committed, isc_tpb_rec_version,
+                                    isc_tpb_wait,        isc_tpb_lock_timeout,
+                                    1,                   char(LockWaitSeconds)};
     const char *tpb = mode == Mode::ReadWrite ? readWrite : readOnly;
     const short length = mode == Mode::ReadWrite ? sizeof readWrite : sizeof readOnly;
     ISC_STATUS_ARRAY status;
@@ -290,7 +345,7 @@ void FbTransaction::commit()
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &m_handle);
     if (status[0] == 1 && status[1] != 0) {
-        const DbError error(interpret(status), isc_sqlcode(status), status[1]);
+        const DbError error = errorOf(status, "commit");
         rollback();
         throw error;
     }

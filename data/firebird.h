@@ -17,19 +17,31 @@
 class DbError : public std::runtime_error
 {
 public:
-    DbError(const QString &message, long sqlCode = 0, long gdsCode = 0);
+    DbError(const QString &message, long sqlCode = 0, long gdsCode = 0,
+            const QList<long> &codes = {});
     QString message() const { return m_message; }
     long sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
-    // A concurrent transaction changed or locked the same row: the action may
-    // be run again from the start.
+    // Every error code of the engine's status, the first one included.
+    QList<long> codes() const { return m_codes; }
+    bool hasCode(long code) const { return m_codes.contains(code); }
+    // A concurrent transaction changed the same row and has ended: the action
+    // may be run again from the start.
     bool isConflict() const;
+    // Another workstation still holds the row after the lock wait.
+    bool isLockTimeout() const;
 
 private:
     QString m_message;
     long m_sqlCode;
     long m_gdsCode;
+    QList<long> m_codes;
 };
+
+// How long a connection to a server may take, and how long a write waits for
+// a row another workstation holds, before the user is told.
+constexpr int ConnectTimeoutSeconds = 10;
+constexpr int LockWaitSeconds = 4;
 
 struct FbColumn
 {

@@ -2,8 +2,12 @@
 #include "data/database.h"
 
 // The main connection: through the server named in COMERCIAL/Database when
-// it holds host:path, otherwise DADOS.FDB of the data folder, embedded.
+// it names one in any form the client library accepts, otherwise DADOS.FDB
+// of the data folder, embedded. A named server is never replaced by a local
+// file.
 ConnectionParams MainConnectionParams();
 // Opens it, creating an embedded database on first start and applying
-// pending migrations. Throws DbError.
+// pending migrations. Throws DbError whose message says in Portuguese what
+// failed, which database and which setting named it, with the engine's text
+// as detail.
 void OpenMainDatabase(Connection &connection, const ConnectionParams &params);

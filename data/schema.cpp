@@ -1,7 +1,10 @@
 #include "data/schema.h"
 
+#include "data/databasename.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 static void initMigrationResources()
@@ -72,50 +75,166 @@ int SchemaVersion(Connection &connection)
     return SelectValue(connection, QStringLiteral("select max(ID) from SCHEMA_VERSION")).toInt();
 }
 
-QStringList ApplyMigrations(Connection &connection)
+int LatestSchemaVersion()
+{
+    const QList<Migration> all = AllMigrations();
+    return all.isEmpty() ? 0 : all.last().version;
+}
+
+namespace {
+
+// Firebird makes a new table usable only once the transaction that created
+// it commits, so the rows a migration writes go in a second transaction.
+bool isDataStatement(const QString &statement)
+{
+    static const QRegularExpression data(
+        QStringLiteral("^\\s*(insert|update|delete|merge|execute\\s+block)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return data.match(statement).hasMatch();
+}
+
+void runStatement(Connection &connection, const Migration &migration, const QString &statement)
+{
+    try {
+        ExecSql(connection, statement);
+    } catch (const DbError &error) {
+        throw DbError(
+            QStringLiteral("%1: %2\n%3").arg(migration.name, error.message(), statement.left(200)),
+            error.sqlCode(), error.gdsCode(), error.codes());
+    }
+}
+
+void applyData(Connection &connection, const Migration &migration, const QStringList &data)
+{
+    TransactionScope scope(connection);
+    for (const QString &statement : data) {
+        runStatement(connection, migration, statement);
+    }
+    ExecSql(connection,
+            QStringLiteral("update SCHEMA_VERSION set APPLIED_AT = current_timestamp "
+                           "where ID = ?"),
+            {migration.version});
+    scope.commit();
+}
+
+QStringList dataStatements(const Migration &migration)
+{
+    QStringList data;
+    for (const QString &statement : SplitSqlScript(migration.script)) {
+        if (isDataStatement(statement)) {
+            data << statement;
+        }
+    }
+    return data;
+}
+
+} // namespace
+
+QStringList ApplyMigrations(Connection &connection, int upTo)
 {
     if (!hasVersionTable(connection)) {
+        // On its own: the version rows of the first migration need it committed.
         ExecSql(connection,
                 QStringLiteral("create table SCHEMA_VERSION (ID integer not null "
                                "primary key, NAME varchar(100), APPLIED_AT timestamp)"));
     }
+    const QList<Migration> all = AllMigrations();
     const int current = SchemaVersion(connection);
+    const int latest = LatestSchemaVersion();
+    if (current > latest) {
+        throw DbError(QStringLiteral("Este banco de dados foi atualizado por uma versão mais "
+                                     "nova do programa: está na versão %1 do esquema, e este "
+                                     "programa conhece até a versão %2. Nada foi alterado; "
+                                     "instale nesta estação a versão mais nova do programa.")
+                          .arg(current)
+                          .arg(latest));
+    }
+    // Data of a migration whose structure committed before an interruption.
+    QList<int> unfinished;
+    {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select ID from SCHEMA_VERSION where APPLIED_AT is null"));
+        while (query.next()) {
+            unfinished << query.value(0).toInt();
+        }
+    }
     QStringList applied;
-    for (const Migration &migration : AllMigrations()) {
+    for (const Migration &migration : all) {
+        if (upTo >= 0 && migration.version > upTo) {
+            break;
+        }
+        if (unfinished.contains(migration.version)) {
+            applyData(connection, migration, dataStatements(migration));
+            applied << migration.name;
+            continue;
+        }
         if (migration.version <= current) {
             continue;
         }
-        // Firebird makes new tables usable only once their DDL commits, so
-        // each statement commits on its own.
-        for (const QString &statement : SplitSqlScript(migration.script)) {
-            try {
-                ExecSql(connection, statement);
-            } catch (const DbError &error) {
-                throw DbError(QStringLiteral("%1: %2\n%3")
-                                  .arg(migration.name, error.message(), statement.left(200)),
-                              error.sqlCode(), error.gdsCode());
+        QStringList data;
+        {
+            TransactionScope scope(connection);
+            for (const QString &statement : SplitSqlScript(migration.script)) {
+                if (isDataStatement(statement)) {
+                    data << statement;
+                } else {
+                    runStatement(connection, migration, statement);
+                }
             }
+            ExecSql(connection,
+                    data.isEmpty()
+                        ? QStringLiteral("insert into SCHEMA_VERSION (ID, NAME, APPLIED_AT) "
+                                         "values (?, ?, current_timestamp)")
+                        : QStringLiteral("insert into SCHEMA_VERSION (ID, NAME, APPLIED_AT) "
+                                         "values (?, ?, null)"),
+                    {migration.version, migration.name});
+            scope.commit();
         }
-        ExecSql(connection,
-                QStringLiteral("insert into SCHEMA_VERSION (ID, NAME, APPLIED_AT) "
-                               "values (?, ?, current_timestamp)"),
-                {migration.version, migration.name});
+        if (!data.isEmpty()) {
+            applyData(connection, migration, data);
+        }
         applied << migration.name;
     }
     return applied;
 }
 
+QString DatabaseBeingCreatedPath(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".criando"));
+}
+
 void CreateDatabaseWithSchema(const ConnectionParams &params)
 {
-    FbAttachment::createDatabase(params.database, params.user, params.password);
-    try {
+    if (NamesServer(params.database)) {
+        // A file on another machine cannot be renamed from here; its
+        // migrations are still each taken up again after an interruption.
+        FbAttachment::createDatabase(params.database, params.user, params.password);
         Connection connection;
         connection.open(params);
         ApplyMigrations(connection);
+        return;
+    }
+    const QString building = DatabaseBeingCreatedPath(params.database);
+    // What an interrupted creation left is no database.
+    QFile::remove(building);
+    FbAttachment::createDatabase(building, params.user, params.password);
+    try {
+        ConnectionParams buildingParams = params;
+        buildingParams.database = building;
+        Connection connection;
+        connection.open(buildingParams);
+        ApplyMigrations(connection);
+        connection.close();
     } catch (const DbError &) {
-        if (!params.database.contains(QLatin1Char(':')) || QDir::isAbsolutePath(params.database)) {
-            QFile::remove(params.database);
-        }
+        QFile::remove(building);
         throw;
+    }
+    QFile file(building);
+    if (!file.rename(params.database)) {
+        const QString reason = file.errorString();
+        QFile::remove(building);
+        throw DbError(QStringLiteral("Não foi possível dar ao banco de dados novo o nome %1: %2")
+                          .arg(params.database, reason));
     }
 }

@@ -15,8 +15,17 @@ QList<Migration> AllMigrations();
 // Statements of a script: each ends with ";" at the end of a line.
 QStringList SplitSqlScript(const QString &script);
 int SchemaVersion(Connection &connection);
-// Applies what is pending; gives the names of the migrations applied.
-QStringList ApplyMigrations(Connection &connection);
-// A new database file with the whole schema. Throws DbError; a file left
-// half-made is removed.
+// The newest schema this program knows.
+int LatestSchemaVersion();
+// Applies what is pending, up to upTo; gives the names of the migrations
+// applied. The structure of each migration commits in one transaction with
+// its version row, and its data statements in a second one, so an
+// interruption leaves the database at a version it had, to be taken up again
+// on the next run. A database newer than this program is refused (DbError).
+QStringList ApplyMigrations(Connection &connection, int upTo = -1);
+// A new database with the whole schema. A file is built under a temporary
+// name and takes its own name only when complete. Throws DbError.
 void CreateDatabaseWithSchema(const ConnectionParams &params);
+// Where a file being made waits for its name; what an interrupted creation
+// leaves there is removed by the next one.
+QString DatabaseBeingCreatedPath(const QString &file);

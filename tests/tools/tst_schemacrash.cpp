@@ -1,0 +1,272 @@
+// Creating a database and upgrading one that holds data, with the machine
+// dying at any moment: the admin tool is killed at random points, and
+// afterwards every database under its own name is complete and sound, and
+// the next run finishes the work. The seed is printed; SC_CRASH_SEED
+// repeats a run.
+#include "data/embeddedengine.h"
+#include "data/schema.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int Kills = 30;
+constexpr int Products = 400;
+
+QString adminProgram()
+{
+    return QStringLiteral(SC_ADMIN_PROGRAM);
+}
+
+QRandomGenerator &killTimes()
+{
+    static QRandomGenerator generator = [] {
+        bool ok = false;
+        quint32 seed = qEnvironmentVariable("SC_CRASH_SEED").toUInt(&ok);
+        if (!ok) {
+            seed = QRandomGenerator::system()->generate();
+        }
+        qInfo("schema crash campaign seed %u", seed);
+        return QRandomGenerator(seed);
+    }();
+    return generator;
+}
+
+// Runs the admin tool; killAfterMs >= 0 kills it then (when still running).
+// Gives the exit code, or -1 when it was killed.
+int runAdmin(const QStringList &arguments, int killAfterMs = -1)
+{
+    QProcess admin;
+    admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.start(adminProgram(), arguments);
+    if (!admin.waitForStarted(30000)) {
+        return -2;
+    }
+    if (killAfterMs >= 0) {
+        if (!admin.waitForFinished(killAfterMs)) {
+            admin.kill();
+            admin.waitForFinished(30000);
+            return -1;
+        }
+    } else {
+        admin.waitForFinished(120000);
+    }
+    if (admin.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    if (admin.exitCode() != 0) {
+        qWarning("%s", admin.readAll().constData());
+    }
+    return admin.exitCode();
+}
+
+// gfix's full validation through the same shared engine; empty when it finds
+// no error. A process killed mid-write may leave a page allocated and never
+// used ("Page N is an orphan") or a pointer page's full/empty hint out of
+// date: warnings about space and hints, not about data, which gfix counts
+// apart from errors.
+QString validationErrors(const QString &file)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
+    gfix.setProcessEnvironment(environment);
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"),
+                                        QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
+    if (!gfix.waitForFinished(120000)) {
+        return QStringLiteral("gfix did not finish");
+    }
+    const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    if (gfix.exitCode() != 0 && output.isEmpty()) {
+        return QStringLiteral("gfix ended with %1").arg(gfix.exitCode());
+    }
+    static const QRegularExpression warning(
+        QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
+    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() &&
+        lines.first().trimmed() == QLatin1String("Summary of validation errors")) {
+        lines.removeFirst();
+    }
+    for (const QString &line : lines) {
+        if (!warning.match(line.trimmed()).hasMatch()) {
+            return output;
+        }
+    }
+    return {};
+}
+
+struct Shape
+{
+    int version = -1;
+    int unfinished = 0; // version rows whose data statements are still to run
+    int tables = 0;
+    int sequences = 0;
+    int configRows = 0;
+    QString products; // count, sum of ids and of name lengths
+};
+
+Shape shapeOf(const QString &file)
+{
+    Connection connection;
+    connection.open(TestDatabase::embeddedParams(file));
+    Shape shape;
+    shape.version = SchemaVersion(connection);
+    shape.unfinished = SelectValue(connection, QStringLiteral("select count(*) from "
+                                                              "SCHEMA_VERSION where "
+                                                              "APPLIED_AT is null"))
+                           .toInt();
+    shape.tables =
+        SelectValue(connection, QStringLiteral("select count(*) from RDB$RELATIONS where "
+                                               "coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+            .toInt();
+    shape.sequences =
+        SelectValue(connection, QStringLiteral("select count(*) from RDB$GENERATORS where "
+                                               "coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+            .toInt();
+    shape.configRows =
+        SelectValue(connection, QStringLiteral("select count(*) from CONFIG")).toInt();
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select count(*), sum(ID), sum(char_length(ITEM)) from ESTOQUE"));
+    query.next();
+    shape.products =
+        QStringLiteral("%1/%2/%3")
+            .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
+    return shape;
+}
+
+// Files under a name of their own, leaving out the hidden work files.
+QStringList finalNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestSchemaCrash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createKilledAtRandom();
+    void upgradeOfADatabaseWithDataKilledAtRandom();
+
+private:
+    Shape m_complete;
+};
+
+void TestSchemaCrash::createKilledAtRandom()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runAdmin({QStringLiteral("create"), file}), 0);
+    const int fullRun = int(clock.elapsed());
+    m_complete = shapeOf(file);
+    QCOMPARE(m_complete.version, LatestSchemaVersion());
+    QCOMPARE(m_complete.unfinished, 0);
+    QCOMPARE(m_complete.configRows, 1);
+
+    int killedMidway = 0;
+    for (int i = 0; i < Kills; ++i) {
+        QFile::remove(file);
+        const int killAt = int(killTimes().bounded(fullRun + fullRun / 10 + 1));
+        const int code = runAdmin({QStringLiteral("create"), file}, killAt);
+        if (code == -1) {
+            ++killedMidway;
+        }
+        QStringList names = finalNames(folder.path());
+        if (names.isEmpty()) {
+            continue;
+        }
+        QCOMPARE(names, QStringList{QStringLiteral("DADOS.FDB")});
+        const Shape shape = shapeOf(file);
+        QCOMPARE(shape.version, m_complete.version);
+        QCOMPARE(shape.unfinished, 0);
+        QCOMPARE(shape.tables, m_complete.tables);
+        QCOMPARE(shape.sequences, m_complete.sequences);
+        QCOMPARE(shape.configRows, 1);
+        const QString errors = validationErrors(file);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+    qInfo("%d of %d creations killed before they ended", killedMidway, Kills);
+    // Whatever the last kill left, creating again finishes.
+    QFile::remove(file);
+    QCOMPARE(runAdmin({QStringLiteral("create"), file}), 0);
+    QCOMPARE(finalNames(folder.path()), QStringList{QStringLiteral("DADOS.FDB")});
+    QCOMPARE(shapeOf(file).tables, m_complete.tables);
+    QVERIFY(killedMidway > 0);
+}
+
+void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
+{
+    QTemporaryDir folder;
+    // A database of the first schema version, in use for a while.
+    const QString base = folder.filePath(QStringLiteral("base.fdb"));
+    DB_CHECK(FbAttachment::createDatabase(base, QStringLiteral("SYSDBA"), QString()));
+    QString before;
+    {
+        Connection connection;
+        DB_CHECK(connection.open(TestDatabase::embeddedParams(base)));
+        DB_CHECK(ApplyMigrations(connection, 1));
+        QCOMPARE(SchemaVersion(connection), 1);
+        DB_CHECK(RunAction(connection, [&connection] {
+            for (int id = 1; id <= Products; ++id) {
+                ExecSql(connection,
+                        QStringLiteral("insert into ESTOQUE (ID, REF, ITEM) values (?, ?, ?)"),
+                        {id, QStringLiteral("R%1").arg(id),
+                         QStringLiteral("Produto %1").arg(QString(id % 17, QLatin1Char('x')))});
+            }
+        }));
+    }
+    before = shapeOf(base).products;
+    QVERIFY(LatestSchemaVersion() > 1);
+
+    const QString file = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QVERIFY(QFile::copy(base, file));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
+    const int fullRun = int(clock.elapsed());
+    const Shape upgraded = shapeOf(file);
+    QCOMPARE(upgraded.version, LatestSchemaVersion());
+    const int sequencesBefore = shapeOf(base).sequences;
+
+    int killedMidway = 0;
+    for (int i = 0; i < Kills; ++i) {
+        QFile::remove(file);
+        QVERIFY(QFile::copy(base, file));
+        const int killAt = int(killTimes().bounded(fullRun + fullRun / 10 + 1));
+        if (runAdmin({QStringLiteral("upgrade"), file}, killAt) == -1) {
+            ++killedMidway;
+        }
+        const Shape shape = shapeOf(file);
+        // At a version it had: all of a migration or none of it.
+        QVERIFY2(shape.version == 1 || shape.version == upgraded.version,
+                 qPrintable(QString::number(shape.version)));
+        QCOMPARE(shape.unfinished, 0);
+        QCOMPARE(shape.sequences, shape.version == 1 ? sequencesBefore : upgraded.sequences);
+        QCOMPARE(shape.products, before);
+        const QString errors = validationErrors(file);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        // The next run takes it up again.
+        QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
+        const Shape after = shapeOf(file);
+        QCOMPARE(after.version, upgraded.version);
+        QCOMPARE(after.sequences, upgraded.sequences);
+        QCOMPARE(after.products, before);
+    }
+    qInfo("%d of %d upgrades killed before they ended", killedMidway, Kills);
+    QVERIFY(killedMidway > 0);
+}
+
+QTEST_GUILESS_MAIN(TestSchemaCrash)
+#include "tst_schemacrash.moc"
