@@ -78,6 +78,9 @@ QString UploadFile(const FtpSettings &ftp, const QString &localFile, const QStri
     curl_easy_setopt(handle, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 8192L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 20L);
+    // The password and the whole database travel encrypted when the server
+    // offers TLS; an old server without it still gets the copy.
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     const CURLcode result = curl_easy_perform(handle);

@@ -191,7 +191,11 @@ void TestBackupWindow::refusedUploadShowsItsErrorAndNoSuccess()
     for (const QLabel *label : window.findChildren<QLabel *>()) {
         QVERIFY(!label->text().contains(QStringLiteral("segredo123")));
     }
-    QVERIFY(server.commands().contains("PASS"));
+    // TLS is asked for before the login; this server has none, so the login
+    // goes on as before.
+    QVERIFY(!server.commands().isEmpty());
+    QCOMPARE(server.commands().first(), QByteArray("AUTH"));
+    QVERIFY(server.commands().indexOf("PASS") > server.commands().indexOf("AUTH"));
     // The local copy stays.
     QVERIFY(QFileInfo::exists(destination));
 }
