@@ -47,6 +47,7 @@ void TfrmTipoCaixa::setupUi()
     m_register->build({DBGridColumn::text(QStringLiteral("CAIXA"), QString(), 220),
                        DBGridColumn::text(QStringLiteral("NIVEL_ACESSO"), QString(), 100)});
     m_register->grid()->horizontalHeader()->setStretchLastSection(true);
+    m_register->setRequiredFields({QStringLiteral("CAIXA"), QStringLiteral("NIVEL_ACESSO")});
 
     connect(m_register->includeButton(), &QPushButton::clicked, this,
             &TfrmTipoCaixa::Button1Click);
@@ -61,21 +62,24 @@ void TfrmTipoCaixa::Button1Click()
     const QScopedValueRollback storing(m_register->storing(), true);
     try {
         if (m_register->includeShown()) {
-            // The new row is stored at once, still without a name.
+            // The new row is stored once it has its name and level.
             m_cdsId->insert();
-            m_cdsId->setValue(QStringLiteral("ID"), NextId(m_conexao, Table));
             m_register->showSave();
-            m_register->apply();
             m_register->focusColumn(QStringLiteral("CAIXA"));
             return;
         }
-        if (!m_register->isEditing() && m_cdsId->changeCount() == 0) {
-            return; // nothing typed, nothing to save
+        // Nothing typed (a second click on "INCLUIR" too): nothing to save.
+        if ((!m_register->isEditing() && m_cdsId->changeCount() == 0) ||
+            m_register->isUntouchedInsert()) {
+            return;
         }
-        // A row appended in the grid and saved before leaving its column
-        // has no ID yet.
-        if (m_cdsId->state() == ClientDataSet::State::Insert) {
-            m_cdsId->setValue(QStringLiteral("ID"), NextId(m_conexao, Table));
+        const QString missing = m_register->missingFields();
+        if (!missing.isEmpty()) {
+            Dialogs().information(missing);
+            m_register->focusColumn(m_cdsId->text(QStringLiteral("CAIXA")).trimmed().isEmpty()
+                                        ? QStringLiteral("CAIXA")
+                                        : QStringLiteral("NIVEL_ACESSO"));
+            return;
         }
         m_cdsId->post();
         if (m_register->apply()) {
@@ -98,6 +102,20 @@ void TfrmTipoCaixa::DBGrid1ColEnter()
 
 void TfrmTipoCaixa::done(int result)
 {
+    // Rows posted with Enter but not saved yet are kept; a new row still
+    // missing its name or level never was one.
+    if (m_cdsId->isActive()) {
+        try {
+            if (m_register->isEditing() && !m_register->missingFields().isEmpty()) {
+                m_cdsId->cancel();
+            }
+            if (m_cdsId->changeCount() > 0) {
+                m_register->apply();
+            }
+        } catch (const DbError &error) {
+            Dialogs().error(error.message());
+        }
+    }
     // The posting windows list the cash types from the shared dataset.
     RefreshSharedAfterCommit(m_conexao, QStringLiteral("CDStipoCaixa"));
     QDialog::done(result);

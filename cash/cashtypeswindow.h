@@ -19,14 +19,15 @@ public:
     // The window's own rows of TIPOCAIXA, written back by ID.
     ClientDataSet &CDSID() { return *m_cdsId; }
 
-    // "INCLUIR" stores a new, still unnamed row and becomes "GRAVAR", which
-    // saves what was typed. With nothing typed or pending, "GRAVAR" writes
-    // nothing and says nothing.
+    // "INCLUIR" opens a new row and becomes "GRAVAR", which saves what was
+    // typed once the row has its name and level; a row missing one is
+    // refused with a message naming it. With nothing typed or pending,
+    // "GRAVAR" writes nothing and says nothing.
     void Button1Click();
     // "APAGAR": deletes the current row at once, without asking.
     void Button2Click();
-    // A row appended through the grid is stored as soon as the user moves
-    // to another column.
+    // A row appended through the grid is stored as soon as it has its name
+    // and level and the user moves to another column.
     void DBGrid1ColEnter();
 
     void done(int result) override;

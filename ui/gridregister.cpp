@@ -76,6 +76,52 @@ void GridRegister::build(const QList<DBGridColumn> &columns,
             });
 }
 
+void GridRegister::setRequiredFields(const QStringList &fields)
+{
+    m_required = fields;
+    m_dataset.beforePost = [this](ClientDataSet &) {
+        const QString missing = missingFields();
+        if (!missing.isEmpty()) {
+            throw DbError(missing);
+        }
+        giveIdIfMissing();
+    };
+}
+
+QString GridRegister::missingFields() const
+{
+    if (!isEditing()) {
+        return QString();
+    }
+    QStringList missing;
+    for (const QString &field : m_required) {
+        const QVariant value = m_dataset.value(field);
+        if (value.isNull() || value.toString().trimmed().isEmpty()) {
+            missing << field;
+        }
+    }
+    if (missing.isEmpty()) {
+        return QString();
+    }
+    const QString last = missing.takeLast();
+    return QStringLiteral("Informe %1.")
+        .arg(missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + " e " + last);
+}
+
+bool GridRegister::isUntouchedInsert() const
+{
+    if (m_dataset.state() != ClientDataSet::State::Insert) {
+        return false;
+    }
+    for (const FieldInfo &field : m_dataset.fields()) {
+        const QVariant value = m_dataset.value(field.name);
+        if (!value.isNull() && !value.toString().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void GridRegister::open()
 {
     ApplyWindowColour(m_window);
@@ -150,7 +196,8 @@ void GridRegister::deleteCurrent()
 
 void GridRegister::storeAppendedRow()
 {
-    if (m_dataset.state() != ClientDataSet::State::Insert) {
+    // A row still missing a required column waits for it.
+    if (m_dataset.state() != ClientDataSet::State::Insert || !missingFields().isEmpty()) {
         return;
     }
     try {

@@ -47,6 +47,15 @@ public:
     bool apply();
     void focusColumn(const QString &field);
 
+    // Columns a row must have before it is stored (after build()). A row
+    // missing one is refused when posted and waits on column moves.
+    void setRequiredFields(const QStringList &fields);
+    // "Informe CAIXA e NIVEL_ACESSO." for the row being edited; empty when
+    // nothing is missing.
+    QString missingFields() const;
+    // A row appended with nothing typed into it yet.
+    bool isUntouchedInsert() const;
+
     // "APAGAR": the current row goes at once, without asking.
     void deleteCurrent();
     // A row appended through the grid gets its ID and is stored.
@@ -62,4 +71,5 @@ private:
     QPushButton *m_delete = nullptr;
     QMenuBar *m_menu = nullptr;
     bool m_storing = false;
+    QStringList m_required;
 };

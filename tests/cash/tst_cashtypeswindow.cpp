@@ -26,8 +26,10 @@ private slots:
     void init();
     void cleanup();
     void opensWithItsCaptionsAndColumns();
-    void includeStoresARowThenSavesWhatIsTyped();
-    void rowAppendedInTheGridIsStoredOnLeavingItsColumn();
+    void includeOpensARowStoredOnceItHasNameAndLevel();
+    void aRowMissingANameOrLevelIsRefused_data();
+    void aRowMissingANameOrLevelIsRefused();
+    void rowAppendedInTheGridIsStoredOnceComplete();
     void deleteRemovesTheRowWithoutAsking();
     void closingShowsTheTypesToThePostingWindows();
 
@@ -124,15 +126,17 @@ void TestCashTypesWindow::opensWithItsCaptionsAndColumns()
     saveScreenshot(window);
 }
 
-void TestCashTypesWindow::includeStoresARowThenSavesWhatIsTyped()
+void TestCashTypesWindow::includeOpensARowStoredOnceItHasNameAndLevel()
 {
     TfrmTipoCaixa window;
     ShowAndActivate(window);
     QPushButton *include = button(window, "Button1");
+    // A double click on "INCLUIR" stores no empty row and says nothing.
     QTest::mouseClick(include, Qt::LeftButton);
-    // Stored at once, still without a name.
-    QCOMPARE(storedTypes(), QList<QStringList>({{"1", "", ""}}));
     QCOMPARE(include->text(), QStringLiteral("GRAVAR"));
+    QTest::mouseClick(include, Qt::LeftButton);
+    QVERIFY(storedTypes().isEmpty());
+    QVERIFY2(m_env.dialogs->calls().isEmpty(), qPrintable(m_env.dialogs->texts().join("|")));
 
     type(window, 0, "CAIXA", "Loja");
     type(window, 0, "NIVEL_ACESSO", "1");
@@ -153,7 +157,64 @@ void TestCashTypesWindow::includeStoresARowThenSavesWhatIsTyped()
     QCOMPARE(storedTypes(), QList<QStringList>({{"1", "Loja Centro", "1"}}));
 }
 
-void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
+void TestCashTypesWindow::aRowMissingANameOrLevelIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("no level") << "Loja"
+                              << ""
+                              << "Informe NIVEL_ACESSO.";
+    // Letters never reach the level; what is left is no level at all.
+    QTest::newRow("letters for level") << "Loja"
+                                       << "abc"
+                                       << "Informe NIVEL_ACESSO.";
+    QTest::newRow("no name") << ""
+                             << "2"
+                             << "Informe CAIXA.";
+    QTest::newRow("blank name") << "   "
+                                << "2"
+                                << "Informe CAIXA.";
+    QTest::newRow("neither") << "   "
+                             << "x"
+                             << "Informe CAIXA e NIVEL_ACESSO.";
+}
+
+void TestCashTypesWindow::aRowMissingANameOrLevelIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, level);
+    QFETCH(QString, refusal);
+
+    TfrmTipoCaixa window;
+    ShowAndActivate(window);
+    QPushButton *include = button(window, "Button1");
+    QTest::mouseClick(include, Qt::LeftButton);
+    if (!name.isEmpty()) {
+        type(window, 0, "CAIXA", name);
+    }
+    if (!level.isEmpty()) {
+        type(window, 0, "NIVEL_ACESSO", level);
+    }
+    m_env.dialogs->clear();
+    QTest::mouseClick(include, Qt::LeftButton);
+    // Refused, never "Inserido Com Sucesso!", and nothing stored.
+    QCOMPARE(m_env.dialogs->texts(), QStringList({refusal}));
+    QVERIFY(storedTypes().isEmpty());
+
+    // Leaving the row for another one is refused alike; closing drops it.
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    QVERIFY(storedTypes().isEmpty());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(storedTypes().isEmpty());
+}
+
+void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnceComplete()
 {
     DB_CHECK(ExecSql(m_env.db,
                      "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (4, 'Loja', 1)"));
@@ -165,26 +226,47 @@ void TestCashTypesWindow::rowAppendedInTheGridIsStoredOnLeavingItsColumn()
     QTest::keyClick(grid, Qt::Key_Down); // a new row below the last
     QCOMPARE(window.CDSID().state(), ClientDataSet::State::Insert);
     type(window, 1, "CAIXA", "Banco"); // Enter goes on to the level column
-    QCOMPARE(storedTypes(), QList<QStringList>({{"4", "Loja", "1"}, {"5", "Banco", ""}}));
+    QCOMPARE(storedTypes(), QList<QStringList>({{"4", "Loja", "1"}}));
+    // The level typed, then another column: the complete row is stored.
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *level = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(level);
+    QTest::keyClicks(level, "3");
+    grid->setCurrentIndex(grid->dataModel()->index(1, grid->columnOf("CAIXA")));
+    QCOMPARE(storedTypes(), QList<QStringList>({{"4", "Loja", "1"}, {"5", "Banco", "3"}}));
+    QVERIFY(m_env.dialogs->calls().isEmpty());
 
-    // A name typed in a new grid row and saved with GRAVAR straight away.
+    // A row typed in a new grid row and saved with GRAVAR straight away.
     QPushButton *save = button(window, "Button1");
-    QTest::mouseClick(save, Qt::LeftButton); // INCLUIR: row 6, unnamed
+    QTest::mouseClick(save, Qt::LeftButton); // INCLUIR: a new, empty row
     QCOMPARE(save->text(), QStringLiteral("GRAVAR"));
+    const int row = window.CDSID().recNo();
+    type(window, row, "CAIXA", "Cofre");
+    QVERIFY2(m_env.dialogs->calls().isEmpty(), qPrintable(m_env.dialogs->texts().join("|")));
     grid->setFocus();
-    grid->setCurrentIndex(grid->dataModel()->index(2, grid->columnOf("CAIXA")));
-    QTest::keyClick(grid, Qt::Key_Down);
-    QCOMPARE(window.CDSID().state(), ClientDataSet::State::Insert);
+    grid->setCurrentIndex(grid->dataModel()->index(row, grid->columnOf("NIVEL_ACESSO")));
     QTest::keyClick(grid, Qt::Key_F2);
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor);
-    QTest::keyClicks(editor, "Cofre");
+    QTest::keyClicks(editor, "2");
     save->setFocus(); // as the click on GRAVAR takes the focus, the cell is kept
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(m_env.dialogs->texts(), QStringList({"Inserido Com Sucesso!"}));
     QCOMPARE(storedTypes(),
-             QList<QStringList>(
-                 {{"4", "Loja", "1"}, {"5", "Banco", ""}, {"6", "", ""}, {"7", "Cofre", ""}}));
+             QList<QStringList>({{"4", "Loja", "1"}, {"5", "Banco", "3"}, {"6", "Cofre", "2"}}));
+
+    // Posted with Enter and never saved: closing keeps it.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->dataModel()->index(2, grid->columnOf("CAIXA")));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(window.CDSID().recNo(), 3);
+    type(window, 3, "CAIXA", "Banco 2");
+    type(window, 3, "NIVEL_ACESSO", "0");
+    QCOMPARE(storedTypes().size(), 3);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(storedTypes().size(), 4);
+    QCOMPARE(storedTypes().last(), QStringList({"7", "Banco 2", "0"}));
 }
 
 void TestCashTypesWindow::deleteRemovesTheRowWithoutAsking()
@@ -218,6 +300,7 @@ void TestCashTypesWindow::closingShowsTheTypesToThePostingWindows()
         ShowAndActivate(window);
         QTest::mouseClick(button(window, "Button1"), Qt::LeftButton);
         type(window, 0, "CAIXA", "Loja");
+        type(window, 0, "NIVEL_ACESSO", "1");
         QTest::mouseClick(button(window, "Button1"), Qt::LeftButton);
         QCOMPARE(types.recordCount(), 0);
         QTest::keyClick(&window, Qt::Key_Escape);
