@@ -124,17 +124,17 @@ public:
         static const QRegularExpression table(QStringLiteral("writing data for table (\\S+)"));
         static const QRegularExpression written(QStringLiteral("(\\d+) records written"));
         static const QRegularExpression restored(QStringLiteral("(\\d+) records restored"));
-        if (const auto match = table.match(text); match.hasMatch()) {
+        if (const auto tableLine = table.match(text); tableLine.hasMatch()) {
             m_tablesWritten = qMin(m_tablesWritten + 1, m_tables);
-            m_currentTable = match.captured(1);
-        } else if (const auto match = written.match(text); match.hasMatch()) {
-            m_records += match.captured(1).toLongLong();
+            m_currentTable = tableLine.captured(1);
+        } else if (const auto writtenLine = written.match(text); writtenLine.hasMatch()) {
+            m_records += writtenLine.captured(1).toLongLong();
             if (!m_currentTable.isEmpty()) {
-                m_written.insert(m_currentTable, match.captured(1).toLongLong());
+                m_written.insert(m_currentTable, writtenLine.captured(1).toLongLong());
                 m_currentTable.clear();
             }
-        } else if (const auto match = restored.match(text); match.hasMatch()) {
-            m_restored += match.captured(1).toLongLong();
+        } else if (const auto restoredLine = restored.match(text); restoredLine.hasMatch()) {
+            m_restored += restoredLine.captured(1).toLongLong();
         }
         if (m_report) {
             m_report(percent(), text.trimmed());
