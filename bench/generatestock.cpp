@@ -55,6 +55,7 @@ const QStringList colourNames = {"Preto",        "Branco",         "Azul Marinho
                                  "Cinza Mescla", "Verde Bandeira", "Rosa Bebê",    "Amarelo",
                                  "Vinho",        "Off White"};
 const QStringList sizes = {"PP", "P", "M", "G", "GG"};
+constexpr int ColoursPerProduct = 10;
 const QStringList makers = {"Santista", "Vicunha", "Canatiba",  "Coats Corrente",
                             "Zanotti",  "Própria", "Fio Bello", "Cedro Têxtil"};
 
@@ -181,21 +182,23 @@ void GenerateProducts(GeneratorContext &context)
 
         int quantity = random.between(0, 400);
         double weight = profile.unit == QLatin1String("KG") ? random.amount(0, 300) : 0;
-        if (id % 3 == 1) {
-            // A third of the products keep their stock per colour and size.
+        if (id % 2 == 1) {
+            // Half the products keep their stock per colour and size: two
+            // colours in five sizes, 50,000 colour rows at scale 1.
             product.firstColour = colourId + 1;
-            product.colourCount = 5;
+            product.colourCount = ColoursPerProduct;
             quantity = 0;
             weight = 0;
-            const QString colour = random.pick(colourNames);
+            const QStringList pair = {random.pick(colourNames), random.pick(colourNames)};
             const bool elastic = profile.name == QLatin1String("Elástico");
-            for (int c = 0; c < 5; ++c) {
+            for (int c = 0; c < ColoursPerProduct; ++c) {
                 const int pieces = random.between(0, 120);
                 const double kilos = profile.unit == QLatin1String("KG") ? random.amount(0, 60)
                                                                          : random.amount(0, 3);
-                const QString name = c < 3 ? colour : random.pick(colourNames);
-                const QString size =
-                    elastic ? QString::number(random.pick(QList<int>{25, 50, 100})) : sizes.at(c);
+                const QString name = pair.at(c / int(sizes.size()));
+                const QString size = elastic
+                                         ? QString::number(random.pick(QList<int>{25, 50, 100}))
+                                         : sizes.at(c % sizes.size());
                 const QString code = elastic ? QString::number(random.between(0, 40))
                                              : QStringLiteral("%1%2").arg(id).arg(c + 1);
                 quantity += pieces;
@@ -292,8 +295,10 @@ void GenerateMovementLog(GeneratorContext &context)
                                    .replace(QLatin1Char(' '), QStringLiteral(" - "))
                              : context.colourTexts.at(colour - 1);
         }
-        const bool sale = type == QLatin1String("VENDA") || type == QLatin1String("DEVOLUÇÃO") ||
-                          type == QLatin1String("SAIDA");
+        // A sale's lines carry its day, as finishing a sale writes them.
+        const bool sold = type == QLatin1String("VENDA");
+        const bool sale =
+            sold || type == QLatin1String("DEVOLUÇÃO") || type == QLatin1String("SAIDA");
         const QString unit = sale ? product.price : product.cost;
         const bool elastic = product.category == QLatin1String("Elástico");
         QVariant operation;
@@ -304,14 +309,13 @@ void GenerateMovementLog(GeneratorContext &context)
         }
         log.add(
             {id, operation, product.ref.left(20), product.item, type,
-             entryType.isEmpty() ? QVariant() : QVariant(entryType),
-             type == QLatin1String("VENDA") ? QVariant() : QVariant(BrazilianDateText(day)),
+             entryType.isEmpty() ? QVariant() : QVariant(entryType), BrazilianDateText(day),
              quantity, colourId, colourText,
              product.category == QLatin1String("Tecido")
                  ? QVariant(NumberText(random.amount(0.5, 40)))
                  : QVariant(),
              unit, NumberText(quantity * ParseMoney(unit)), launched ? 1 : 0,
-             launched ? QVariant(FilterDateText(day)) : QVariant(),
+             launched || sold ? QVariant(FilterDateText(day)) : QVariant(),
              elastic ? QVariant(NumberText(random.between(1, 20))) : QVariant(),
              elastic ? QVariant(NumberText(random.pick(QList<int>{25, 50, 100}))) : QVariant()});
     }
