@@ -96,8 +96,8 @@ QDate GeneratedLandmarks::busyDay()
     return lastDay().addDays(-HistoryDays / 2);
 }
 
-GeneratorContext::GeneratorContext(Connection &connection, double scale, quint64 seed)
-    : connection(connection), random(seed), scale(scale)
+GeneratorContext::GeneratorContext(Connection &database, double volume, quint64 seed)
+    : connection(database), random(seed), scale(volume)
 {
 }
 

@@ -25,7 +25,7 @@ struct GeneratedProduct
 
 struct GeneratorContext
 {
-    GeneratorContext(Connection &connection, double scale, quint64 seed);
+    GeneratorContext(Connection &database, double volume, quint64 seed);
 
     Connection &connection;
     BenchRandom random;
