@@ -15,7 +15,8 @@ cd "$(dirname "$0")/.."
 failed=()
 ./scripts/check-format.sh || failed+=("formatting (scripts/check-format.sh)")
 
-SC_WERROR=ON ./scripts/build.sh
+# The benchmarks are built, not run: CI sees them compile cleanly.
+SC_WERROR=ON SC_BUILD_BENCHMARKS=ON ./scripts/build.sh
 
 # Process ids of the Firebird servers running before the tests, read from
 # /proc so nothing here depends on process tools.
