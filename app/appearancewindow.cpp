@@ -2,6 +2,7 @@
 
 #include "data/configini.h"
 #include "data/dmconexao.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -59,7 +60,8 @@ void TfrmAparencia::setupUi()
             QStringLiteral("background-color: %1; border: 1px solid #555;").arg(colour.name()));
         swatch->setToolTip(SwatchColours().at(index));
         swatches->addWidget(swatch, index / 3, index % 3);
-        connect(swatch, &QPushButton::clicked, this, [this, index] { SwatchClick(index + 1); });
+        connect(swatch, &QPushButton::clicked, this,
+                Guarded([this, index] { SwatchClick(index + 1); }));
     }
 
     auto *mainLabel =
@@ -95,9 +97,11 @@ void TfrmAparencia::setupUi()
     layout->addWidget(update, 5, 0, 1, 2, Qt::AlignRight);
     m_mainPicture->setMinimumWidth(420);
 
-    connect(mainPick, &QToolButton::clicked, this, &TfrmAparencia::SpeedButton1Click);
-    connect(reportPick, &QToolButton::clicked, this, &TfrmAparencia::SpeedButton2Click);
-    connect(update, &QPushButton::clicked, this, &TfrmAparencia::Button1Click);
+    connect(mainPick, &QToolButton::clicked, this,
+            Guarded(this, &TfrmAparencia::SpeedButton1Click));
+    connect(reportPick, &QToolButton::clicked, this,
+            Guarded(this, &TfrmAparencia::SpeedButton2Click));
+    connect(update, &QPushButton::clicked, this, Guarded(this, &TfrmAparencia::Button1Click));
 }
 
 void TfrmAparencia::FormCreate()

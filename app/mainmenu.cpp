@@ -1,5 +1,6 @@
 #include "app/mainmenu.h"
 
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 
@@ -87,14 +88,8 @@ QList<QMenu *> BuildMainMenu(QMenuBar *bar)
             action->setShortcut(item.shortcut);
             action->setVisible(WindowRegistry::has(window));
             anyItem = anyItem || action->isVisible();
-            QObject::connect(action, &QAction::triggered, bar, [window] {
-                // An error no handler caught: its own text, and the program goes on.
-                try {
-                    WindowRegistry::openModal(window);
-                } catch (const std::exception &error) {
-                    Dialogs().error(QString::fromUtf8(error.what()));
-                }
-            });
+            QObject::connect(action, &QAction::triggered, bar,
+                             Guarded([window] { WindowRegistry::openModal(window); }));
         }
         menu->menuAction()->setVisible(anyItem);
         menus.append(menu);

@@ -10,6 +10,7 @@
 #include "data/sharedops.h"
 #include "settings/backupwindow.h"
 #include "settings/startupoptions.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -78,7 +79,7 @@ void TfrmPrincipal::setupUi()
     QAction *quit = menuBar()->addAction(QStringLiteral("Sair"));
     quit->setObjectName(QStringLiteral("Sair1"));
     connect(about, &QAction::triggered, this,
-            [] { WindowRegistry::openModal(QStringLiteral("Sobre")); });
+            Guarded([] { WindowRegistry::openModal(QStringLiteral("Sobre")); }));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
     auto *central = new QWidget(this);

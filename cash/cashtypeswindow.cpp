@@ -5,6 +5,7 @@
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/sharedops.h"
+#include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/gridregister.h"
@@ -50,8 +51,9 @@ void TfrmTipoCaixa::setupUi()
     m_register->setRequiredFields({QStringLiteral("CAIXA"), QStringLiteral("NIVEL_ACESSO")});
 
     connect(m_register->includeButton(), &QPushButton::clicked, this,
-            &TfrmTipoCaixa::Button1Click);
-    connect(m_register->deleteButton(), &QPushButton::clicked, this, &TfrmTipoCaixa::Button2Click);
+            Guarded(this, &TfrmTipoCaixa::Button1Click));
+    connect(m_register->deleteButton(), &QPushButton::clicked, this,
+            Guarded(this, &TfrmTipoCaixa::Button2Click));
 }
 
 void TfrmTipoCaixa::Button1Click()

@@ -3,6 +3,7 @@
 #include "data/clientdataset.h"
 #include "data/dmconexao.h"
 #include "registries/registrydatasets.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/gridregister.h"
 #include "ui/windowregistry.h"
@@ -42,8 +43,10 @@ void TfrmVendedor::setupUi()
          DBGridColumn::text(QStringLiteral("TIPO"), QString(), 120)},
         {m_print, m_sales});
 
-    connect(m_register->includeButton(), &QPushButton::clicked, this, &TfrmVendedor::Button1Click);
-    connect(m_register->deleteButton(), &QPushButton::clicked, this, &TfrmVendedor::Button2Click);
+    connect(m_register->includeButton(), &QPushButton::clicked, this,
+            Guarded(this, &TfrmVendedor::Button1Click));
+    connect(m_register->deleteButton(), &QPushButton::clicked, this,
+            Guarded(this, &TfrmVendedor::Button2Click));
     connect(&m_sellers, &ClientDataSet::stateChanged, this, &TfrmVendedor::CDSvendedorDataChange);
     connect(&m_sellers, &ClientDataSet::rowChanged, this, &TfrmVendedor::CDSvendedorDataChange);
 }

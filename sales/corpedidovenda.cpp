@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "sales/salelineentry.h"
+#include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -85,17 +86,19 @@ void TfrmCorPedidoVenda::setupUi()
     layout->addWidget(m_grid);
     layout->addLayout(options);
 
-    connect(m_markAll, &QCheckBox::clicked, this, &TfrmCorPedidoVenda::CheckBox1Click);
+    connect(m_markAll, &QCheckBox::clicked, this,
+            Guarded(this, &TfrmCorPedidoVenda::CheckBox1Click));
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { toggleMark(index.row()); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        // The clicks of a double-click may have toggled the row either way.
-        if (index.isValid() && column(*m_colours, index.row(), "STATUS").toInt() <= 0) {
-            toggleMark(index.row());
-        }
-        DBGrid1DblClick();
-    });
+            Guarded([this](const QModelIndex &index) { toggleMark(index.row()); }));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            Guarded([this](const QModelIndex &index) {
+                // The clicks of a double-click may have toggled the row either way.
+                if (index.isValid() && column(*m_colours, index.row(), "STATUS").toInt() <= 0) {
+                    toggleMark(index.row());
+                }
+                DBGrid1DblClick();
+            }));
 }
 
 void TfrmCorPedidoVenda::FormCreate()
@@ -239,11 +242,11 @@ bool TfrmCorPedidoVenda::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space) {
-            toggleMark(m_grid->currentIndex().row());
+            RunGuarded([&] { toggleMark(m_grid->currentIndex().row()); });
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            DBGrid1DblClick();
+            RunGuarded([&] { DBGrid1DblClick(); });
             return true;
         }
     }

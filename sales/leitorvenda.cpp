@@ -4,6 +4,7 @@
 #include "sales/corpedidovenda.h"
 #include "sales/saledata.h"
 #include "sales/salelineentry.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
 
@@ -109,7 +110,7 @@ bool TfrmLeitorVenda::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         // The scanner's Enter ends the code: read it now, and keep the window.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Timer1Timer();
+            RunGuarded([&] { Timer1Timer(); });
             return true;
         }
     }

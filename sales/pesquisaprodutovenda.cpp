@@ -5,6 +5,7 @@
 #include "data/money.h"
 #include "sales/saledata.h"
 #include "sales/salelineentry.h"
+#include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -80,12 +81,15 @@ void TfrmPesquisaProdutoVenda::setupUi()
     layout->addWidget(m_search);
     layout->addWidget(m_grid);
 
-    connect(m_search, &QLineEdit::textEdited, this, &TfrmPesquisaProdutoVenda::Edit1Change);
-    connect(byRef, &QAction::triggered, this, &TfrmPesquisaProdutoVenda::PorReferenciaClick);
-    connect(byItem, &QAction::triggered, this, &TfrmPesquisaProdutoVenda::PorProdutoClick);
+    connect(m_search, &QLineEdit::textEdited, this,
+            Guarded(this, &TfrmPesquisaProdutoVenda::Edit1Change));
+    connect(byRef, &QAction::triggered, this,
+            Guarded(this, &TfrmPesquisaProdutoVenda::PorReferenciaClick));
+    connect(byItem, &QAction::triggered, this,
+            Guarded(this, &TfrmPesquisaProdutoVenda::PorProdutoClick));
     connect(close, &QAction::triggered, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::doubleClicked, this,
-            &TfrmPesquisaProdutoVenda::DBGrid1DblClick);
+            Guarded(this, &TfrmPesquisaProdutoVenda::DBGrid1DblClick));
 }
 
 void TfrmPesquisaProdutoVenda::FormCreate()
@@ -153,7 +157,7 @@ bool TfrmPesquisaProdutoVenda::eventFilter(QObject *watched, QEvent *event)
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            DBGrid1DblClick();
+            RunGuarded([&] { DBGrid1DblClick(); });
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:

@@ -10,6 +10,7 @@
 #include "registries/registrydatasets.h"
 #include "sales/pointofsalelinks.h"
 #include "sales/saledata.h"
+#include "ui/actionguard.h"
 #include "ui/datasetfill.h"
 #include "ui/dbcombobox.h"
 #include "ui/dbedit.h"
@@ -232,47 +233,55 @@ void TfrmPontoVendas::setupMenu()
 
 void TfrmPontoVendas::connectSignals()
 {
-    connect(m_new, &QPushButton::clicked, this, &TfrmPontoVendas::Button5Click);
-    connect(m_save, &QPushButton::clicked, this, &TfrmPontoVendas::Button2Click);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmPontoVendas::Button6Click);
-    connect(m_finish, &QPushButton::clicked, this, &TfrmPontoVendas::Button7Click);
-    connect(m_searchAction, &QAction::triggered, this, &TfrmPontoVendas::PesquisarProdutosClick);
-    connect(m_returnAction, &QAction::triggered, this, &TfrmPontoVendas::DevolverClick);
-    connect(m_printCurrent, &QAction::triggered, this, &TfrmPontoVendas::VendaAtualClick);
-    connect(m_readerAction, &QAction::triggered, this, &TfrmPontoVendas::UsarLeitorClick);
-    connect(m_saleList, &QAction::triggered, this, [this] {
-        if (const auto sale = PointOfSaleLinks().openSaleList(this, QStringLiteral("Venda"))) {
-            showChosenSale(*sale);
-        }
-    });
-    connect(m_quoteList, &QAction::triggered, this, [this] {
-        const QString quotes = QStringLiteral("Orçamento");
-        if (const auto sale = PointOfSaleLinks().openSaleList(this, quotes)) {
-            showChosenSale(*sale);
-        }
-    });
+    connect(m_new, &QPushButton::clicked, this, Guarded(this, &TfrmPontoVendas::Button5Click));
+    connect(m_save, &QPushButton::clicked, this, Guarded(this, &TfrmPontoVendas::Button2Click));
+    connect(m_cancel, &QPushButton::clicked, this, Guarded(this, &TfrmPontoVendas::Button6Click));
+    connect(m_finish, &QPushButton::clicked, this, Guarded(this, &TfrmPontoVendas::Button7Click));
+    connect(m_searchAction, &QAction::triggered, this,
+            Guarded(this, &TfrmPontoVendas::PesquisarProdutosClick));
+    connect(m_returnAction, &QAction::triggered, this,
+            Guarded(this, &TfrmPontoVendas::DevolverClick));
+    connect(m_printCurrent, &QAction::triggered, this,
+            Guarded(this, &TfrmPontoVendas::VendaAtualClick));
+    connect(m_readerAction, &QAction::triggered, this,
+            Guarded(this, &TfrmPontoVendas::UsarLeitorClick));
+    connect(m_saleList, &QAction::triggered, this, Guarded([this] {
+                if (const auto sale =
+                        PointOfSaleLinks().openSaleList(this, QStringLiteral("Venda"))) {
+                    showChosenSale(*sale);
+                }
+            }));
+    connect(m_quoteList, &QAction::triggered, this, Guarded([this] {
+                const QString quotes = QStringLiteral("Orçamento");
+                if (const auto sale = PointOfSaleLinks().openSaleList(this, quotes)) {
+                    showChosenSale(*sale);
+                }
+            }));
     connect(m_printSummary, &QAction::triggered, this,
-            [this] { PointOfSaleLinks().printSummary(this, currentSaleId()); });
+            Guarded([this] { PointOfSaleLinks().printSummary(this, currentSaleId()); }));
 
-    connect(m_discount, &QLineEdit::editingFinished, this, &TfrmPontoVendas::DBEdit4Exit);
-    connect(m_paid, &QLineEdit::editingFinished, this, &TfrmPontoVendas::DBEdit3Exit);
+    connect(m_discount, &QLineEdit::editingFinished, this,
+            Guarded(this, &TfrmPontoVendas::DBEdit4Exit));
+    connect(m_paid, &QLineEdit::editingFinished, this,
+            Guarded(this, &TfrmPontoVendas::DBEdit3Exit));
     connect(m_seller->lineEdit(), &QLineEdit::editingFinished, this,
-            &TfrmPontoVendas::DBComboBox1Exit);
+            Guarded(this, &TfrmPontoVendas::DBComboBox1Exit));
 
     connect(m_lines->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmPontoVendas::DBGrid1CellChanged);
-    connect(m_lines, &QAbstractItemView::doubleClicked, this, &TfrmPontoVendas::DBGrid1DblClick);
-    connect(m_lines, &DBGrid::deleteRequested, this, &TfrmPontoVendas::deleteLines);
-    connect(m_lines, &DBGrid::enterPressed, this, [this] {
-        m_enterPending = true;
-        if (m_items.state() == ClientDataSet::State::Browse && m_items.recNo() >= 0 &&
-            !m_items.text(QStringLiteral("QUANT")).isEmpty() &&
-            !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
-            focusPaid();
-        }
-    });
+            Guarded(this, &TfrmPontoVendas::DBGrid1CellChanged));
+    connect(m_lines, &QAbstractItemView::doubleClicked, this,
+            Guarded(this, &TfrmPontoVendas::DBGrid1DblClick));
+    connect(m_lines, &DBGrid::deleteRequested, this, Guarded(this, &TfrmPontoVendas::deleteLines));
+    connect(m_lines, &DBGrid::enterPressed, this, Guarded([this] {
+                m_enterPending = true;
+                if (m_items.state() == ClientDataSet::State::Browse && m_items.recNo() >= 0 &&
+                    !m_items.text(QStringLiteral("QUANT")).isEmpty() &&
+                    !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
+                    focusPaid();
+                }
+            }));
     auto *deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this);
-    connect(deleteKey, &QShortcut::activated, this, &TfrmPontoVendas::deleteLines);
+    connect(deleteKey, &QShortcut::activated, this, Guarded(this, &TfrmPontoVendas::deleteLines));
 
     for (auto signal : {&ClientDataSet::currentChanged, &ClientDataSet::rowChanged}) {
         connect(&m_sales, signal, this, &TfrmPontoVendas::CDSvendaDataChange);

@@ -10,6 +10,7 @@
 #include "sales/pesquisaprodutovenda.h"
 #include "sales/saledata.h"
 #include "sales/salelineentry.h"
+#include "ui/actionguard.h"
 #include "ui/dbcombobox.h"
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
@@ -445,7 +446,7 @@ bool TfrmPontoVendas::eventFilter(QObject *watched, QEvent *event)
             try {
                 m_items.append(); // the grid then opens the reference cell with the key
             } catch (const DbError &error) {
-                Dialogs().error(error.message());
+                RunGuarded([&] { Dialogs().error(error.message()); });
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 #include "data/maindatabase.h"
 #include "settings/databasebackup.h"
 #include "settings/ftpupload.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -71,8 +72,8 @@ void TBackupBD::setupUi()
     layout->addWidget(m_start, 7, 0, 1, 2, Qt::AlignRight);
     m_destination->setMinimumWidth(420);
 
-    connect(m_choose, &QPushButton::clicked, this, &TBackupBD::SpeedButton1Click);
-    connect(m_start, &QPushButton::clicked, this, &TBackupBD::Button1Click);
+    connect(m_choose, &QPushButton::clicked, this, Guarded(this, &TBackupBD::SpeedButton1Click));
+    connect(m_start, &QPushButton::clicked, this, Guarded(this, &TBackupBD::Button1Click));
 }
 
 void TBackupBD::FormCreate()

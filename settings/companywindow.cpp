@@ -2,6 +2,7 @@
 
 #include "data/configini.h"
 #include "data/dmconexao.h"
+#include "ui/actionguard.h"
 #include "ui/dbedit.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
@@ -59,7 +60,7 @@ void TfrmConfgEMpresa::setupUi()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(update, 0, Qt::AlignRight);
-    connect(update, &QPushButton::clicked, this, &TfrmConfgEMpresa::Button1Click);
+    connect(update, &QPushButton::clicked, this, Guarded(this, &TfrmConfgEMpresa::Button1Click));
 }
 
 void TfrmConfgEMpresa::FormCreate()

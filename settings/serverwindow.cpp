@@ -2,6 +2,7 @@
 
 #include "data/configini.h"
 #include "settings/serversettings.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -44,7 +45,7 @@ void TConfigRede::setupUi()
     layout->addWidget(m_path);
     layout->addWidget(update, 0, Qt::AlignRight);
     m_path->setMinimumWidth(300);
-    connect(update, &QPushButton::clicked, this, &TConfigRede::Button1Click);
+    connect(update, &QPushButton::clicked, this, Guarded(this, &TConfigRede::Button1Click));
 }
 
 void TConfigRede::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
+#include "ui/actionguard.h"
 #include "ui/dbcheckbox.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
@@ -34,7 +35,7 @@ void TfrmConfigIni::setupUi()
     layout->addWidget(m_birthdays);
     layout->addWidget(update, 0, Qt::AlignRight);
     resize(300, 130);
-    connect(update, &QPushButton::clicked, this, &TfrmConfigIni::Button1Click);
+    connect(update, &QPushButton::clicked, this, Guarded(this, &TfrmConfigIni::Button1Click));
 }
 
 void TfrmConfigIni::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "data/dmconexao.h"
 #include "data/sharedops.h"
+#include "ui/actionguard.h"
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -57,9 +58,10 @@ void TfrmCadCatEstoque::setupUi()
     layout->addWidget(m_button1, 0, Qt::AlignRight);
     resize(360, 340);
 
-    connect(m_novo, &QAction::triggered, this, &TfrmCadCatEstoque::NovoClick);
-    connect(m_excluir, &QAction::triggered, this, &TfrmCadCatEstoque::ExcluirClick);
-    connect(m_button1, &QPushButton::clicked, this, &TfrmCadCatEstoque::Button1Click);
+    connect(m_novo, &QAction::triggered, this, Guarded(this, &TfrmCadCatEstoque::NovoClick));
+    connect(m_excluir, &QAction::triggered, this, Guarded(this, &TfrmCadCatEstoque::ExcluirClick));
+    connect(m_button1, &QPushButton::clicked, this,
+            Guarded(this, &TfrmCadCatEstoque::Button1Click));
     connect(&m_categories, &ClientDataSet::stateChanged, this, &TfrmCadCatEstoque::updateControls);
 }
 

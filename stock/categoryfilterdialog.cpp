@@ -2,6 +2,7 @@
 
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
+#include "ui/actionguard.h"
 #include "ui/datasetfill.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -22,7 +23,8 @@ TfrmFiltraCategoriaEst::TfrmFiltraCategoriaEst(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_comboBox1, 1);
     layout->addWidget(m_button1);
-    connect(m_button1, &QPushButton::clicked, this, &TfrmFiltraCategoriaEst::Button1Click);
+    connect(m_button1, &QPushButton::clicked, this,
+            Guarded(this, &TfrmFiltraCategoriaEst::Button1Click));
 
     CentreWindow(this);
     ApplyWindowColour(this);

@@ -4,6 +4,7 @@
 #include "data/dmconexao.h"
 #include "data/sharedops.h"
 #include "stock/stockdata.h"
+#include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -52,7 +53,7 @@ void TfrmPesquisaCor::setupUi()
     menu->setObjectName(QStringLiteral("MainMenu1"));
     m_search = menu->addMenu(QStringLiteral("Pesquisar"));
     QAction *byRef = m_search->addAction(QStringLiteral("por Ref.:"));
-    connect(byRef, &QAction::triggered, this, &TfrmPesquisaCor::PorRefClick);
+    connect(byRef, &QAction::triggered, this, Guarded(this, &TfrmPesquisaCor::PorRefClick));
     // The search belongs to the list of products, shown by "...".
     m_search->menuAction()->setVisible(false);
 
@@ -105,12 +106,13 @@ void TfrmPesquisaCor::setupUi()
     layout->addWidget(m_button3, 0, Qt::AlignRight);
     resize(480, 420);
 
-    connect(m_button1, &QPushButton::clicked, this, &TfrmPesquisaCor::Button1Click);
-    connect(m_button2, &QPushButton::clicked, this, &TfrmPesquisaCor::Button2Click);
-    connect(m_button3, &QPushButton::clicked, this, &TfrmPesquisaCor::Button3Click);
-    connect(m_dbGrid2, &QAbstractItemView::doubleClicked, this, &TfrmPesquisaCor::DBGrid2DblClick);
+    connect(m_button1, &QPushButton::clicked, this, Guarded(this, &TfrmPesquisaCor::Button1Click));
+    connect(m_button2, &QPushButton::clicked, this, Guarded(this, &TfrmPesquisaCor::Button2Click));
+    connect(m_button3, &QPushButton::clicked, this, Guarded(this, &TfrmPesquisaCor::Button3Click));
+    connect(m_dbGrid2, &QAbstractItemView::doubleClicked, this,
+            Guarded(this, &TfrmPesquisaCor::DBGrid2DblClick));
     connect(m_dbGrid1, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { DBGrid1CellClick(index.row()); });
+            Guarded([this](const QModelIndex &index) { DBGrid1CellClick(index.row()); }));
 }
 
 void TfrmPesquisaCor::FormCreate()
@@ -227,7 +229,7 @@ void TfrmPesquisaCor::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter) {
-        Button1Click();
+        RunGuarded([&] { Button1Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

@@ -6,6 +6,7 @@
 #include "data/sharedops.h"
 #include "stock/colourcopydialog.h"
 #include "stock/stockdata.h"
+#include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dbnavigator.h"
 #include "ui/dialogs.h"
@@ -54,7 +55,7 @@ void Tcor::setupUi()
     useColour->setObjectName(QStringLiteral("UsarCor1"));
     useColour->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     addAction(useColour);
-    connect(useColour, &QAction::triggered, this, &Tcor::UsarCorClick);
+    connect(useColour, &QAction::triggered, this, Guarded(this, &Tcor::UsarCorClick));
 
     auto edit = [this](const QString &name) {
         auto *box = new QLineEdit(this);
@@ -124,9 +125,9 @@ void Tcor::setupUi()
     layout->addWidget(m_navigator, 0, Qt::AlignLeft);
     resize(640, 400);
 
-    connect(m_button1, &QPushButton::clicked, this, &Tcor::Button1Click);
-    connect(m_button2, &QPushButton::clicked, this, &Tcor::Button2Click);
-    connect(m_button3, &QPushButton::clicked, this, &Tcor::Button3Click);
+    connect(m_button1, &QPushButton::clicked, this, Guarded(this, &Tcor::Button1Click));
+    connect(m_button2, &QPushButton::clicked, this, Guarded(this, &Tcor::Button2Click));
+    connect(m_button3, &QPushButton::clicked, this, Guarded(this, &Tcor::Button3Click));
     connect(&m_colours, &ClientDataSet::stateChanged, this, &Tcor::updateInsertButton);
     connect(&m_colours, &ClientDataSet::currentChanged, this, &Tcor::updateInsertButton);
 }
@@ -284,7 +285,7 @@ bool Tcor::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit3 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            Edit3Exit();
+            RunGuarded([&] { Edit3Exit(); });
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -294,7 +295,7 @@ void Tcor::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !m_dbGrid1->hasFocus()) {
-        Button1Click();
+        RunGuarded([&] { Button1Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

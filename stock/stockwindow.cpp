@@ -7,6 +7,7 @@
 #include "data/money.h"
 #include "stock/productops.h"
 #include "stock/stockdata.h"
+#include "ui/actionguard.h"
 #include "ui/datasetfill.h"
 #include "ui/dbcombobox.h"
 #include "ui/dbedit.h"
@@ -355,16 +356,22 @@ void TfrmEstoquePrincipal::setupConnections()
     connect(&m_colours, &ClientDataSet::rowRemoved, this, coloursChanged);
     connect(&m_colours, &ClientDataSet::rowInserted, this, coloursChanged);
 
-    connect(m_button4, &QPushButton::clicked, this, &TfrmEstoquePrincipal::Button4Click);
-    connect(m_button5, &QPushButton::clicked, this, &TfrmEstoquePrincipal::Button5Click);
-    connect(m_button6, &QPushButton::clicked, this, &TfrmEstoquePrincipal::Button6Click);
-    connect(m_button1, &QPushButton::clicked, this, &TfrmEstoquePrincipal::Button1Click);
-    connect(m_button2, &QPushButton::clicked, this, &TfrmEstoquePrincipal::Button2Click);
-    connect(m_button3, &QPushButton::clicked, this, &TfrmEstoquePrincipal::Button3Click);
+    connect(m_button4, &QPushButton::clicked, this,
+            Guarded(this, &TfrmEstoquePrincipal::Button4Click));
+    connect(m_button5, &QPushButton::clicked, this,
+            Guarded(this, &TfrmEstoquePrincipal::Button5Click));
+    connect(m_button6, &QPushButton::clicked, this,
+            Guarded(this, &TfrmEstoquePrincipal::Button6Click));
+    connect(m_button1, &QPushButton::clicked, this,
+            Guarded(this, &TfrmEstoquePrincipal::Button1Click));
+    connect(m_button2, &QPushButton::clicked, this,
+            Guarded(this, &TfrmEstoquePrincipal::Button2Click));
+    connect(m_button3, &QPushButton::clicked, this,
+            Guarded(this, &TfrmEstoquePrincipal::Button3Click));
     connect(m_dbEdit3, &QLineEdit::textEdited, this,
-            [this] { CompleteText(m_dbEdit3, QStringLiteral("FORNECEDOR")); });
+            Guarded([this] { CompleteText(m_dbEdit3, QStringLiteral("FORNECEDOR")); }));
     connect(m_dbEdit4, &QLineEdit::textEdited, this,
-            [this] { CompleteText(m_dbEdit4, QStringLiteral("FABRICANTE")); });
+            Guarded([this] { CompleteText(m_dbEdit4, QStringLiteral("FABRICANTE")); }));
     connect(m_dbEdit11, &QLineEdit::textEdited, this, [this] { m_marginTyped = true; });
     connect(m_dbEdit13, &QLineEdit::textEdited, this, [this] { m_priceTyped = true; });
     for (DBEdit *box : {m_dbEdit7, m_dbEdit8}) {
@@ -524,18 +531,18 @@ bool TfrmEstoquePrincipal::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == m_dbEdit2) {
-                DBEdit2Exit();
+                RunGuarded([&] { DBEdit2Exit(); });
             } else if ((watched == m_dbEdit7 || watched == m_dbEdit8) && m_stockTyped) {
                 m_stockTyped = false;
-                checkLowStock();
+                RunGuarded([&] { checkLowStock(); });
             } else if (watched == m_dbEdit11) {
-                DBEdit11Exit();
+                RunGuarded([&] { DBEdit11Exit(); });
             } else if (watched == m_dbEdit13) {
-                DBEdit13Exit();
+                RunGuarded([&] { DBEdit13Exit(); });
             }
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_image1) {
-        Image1DblClick();
+        RunGuarded([&] { Image1DblClick(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

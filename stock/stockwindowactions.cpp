@@ -8,6 +8,7 @@
 #include "stock/categoryfilterdialog.h"
 #include "stock/colourdialog.h"
 #include "stock/productops.h"
+#include "ui/actionguard.h"
 #include "ui/dbedit.h"
 #include "ui/dbimage.h"
 #include "ui/dialogs.h"
@@ -64,8 +65,10 @@ void TfrmEstoquePrincipal::setupMenu()
         hidden->setObjectName(QStringLiteral("Reajustedepreos1"));
         hidden->setVisible(false);
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-        connect(shortcut, &QShortcut::activated, this, &TfrmEstoquePrincipal::ReajusteClick);
-        connect(hidden, &QAction::triggered, this, &TfrmEstoquePrincipal::ReajusteClick);
+        connect(shortcut, &QShortcut::activated, this,
+                Guarded(this, &TfrmEstoquePrincipal::ReajusteClick));
+        connect(hidden, &QAction::triggered, this,
+                Guarded(this, &TfrmEstoquePrincipal::ReajusteClick));
     }
     addWindowEntry(update, QStringLiteral("Preços"), QStringLiteral("TfrmPrecoEst"),
                    QKeySequence(Qt::Key_F5));
@@ -75,22 +78,22 @@ void TfrmEstoquePrincipal::setupMenu()
 
     QAction *category = m_menu->addAction(QStringLiteral("&Categoria"));
     category->setObjectName(QStringLiteral("Categoria1"));
-    connect(category, &QAction::triggered, this, [this] {
-        ShowModalAndFree<TfrmCadCatEstoque>(this);
-        FillCategories();
-    });
+    connect(category, &QAction::triggered, this, Guarded([this] {
+                ShowModalAndFree<TfrmCadCatEstoque>(this);
+                FillCategories();
+            }));
 
     QMenu *filter = m_menu->addMenu(QStringLiteral("Filtrar"));
     QMenu *sector = filter->addMenu(QStringLiteral("Filtrar por Setor"));
     for (const QString &name :
          {QStringLiteral("Produção"), QStringLiteral("Vendas"), QStringLiteral("Escritório")}) {
         connect(sector->addAction(name), &QAction::triggered, this,
-                [this, name] { FiltrarSetor(name); });
+                Guarded([this, name] { FiltrarSetor(name); }));
     }
     connect(filter->addAction(QStringLiteral("Filtrar por categoria")), &QAction::triggered, this,
-            [this] { ShowModalAndFree<TfrmFiltraCategoriaEst>(this); });
+            Guarded([this] { ShowModalAndFree<TfrmFiltraCategoriaEst>(this); }));
     connect(filter->addAction(QStringLiteral("Ver Todos")), &QAction::triggered, this,
-            &TfrmEstoquePrincipal::VerTodos);
+            Guarded(this, &TfrmEstoquePrincipal::VerTodos));
 
     QMenu *print = m_menu->addMenu(QStringLiteral("Imprimir"));
     addWindowEntry(print, QStringLiteral("Código de barras"), QStringLiteral("TfrmCodPrint"),
@@ -99,11 +102,14 @@ void TfrmEstoquePrincipal::setupMenu()
                    QKeySequence(Qt::Key_F8));
 
     QMenu *search = m_menu->addMenu(QStringLiteral("Pesquisar"));
-    connect(
-        search->addAction(QStringLiteral("Pesquisar por REF.:")), &QAction::triggered, this,
-        [this] { PesquisarPor(QStringLiteral("REF"), QStringLiteral("Digite a Referência")); });
+    connect(search->addAction(QStringLiteral("Pesquisar por REF.:")), &QAction::triggered, this,
+            Guarded([this] {
+                PesquisarPor(QStringLiteral("REF"), QStringLiteral("Digite a Referência"));
+            }));
     connect(search->addAction(QStringLiteral("Pesquisar por Nome")), &QAction::triggered, this,
-            [this] { PesquisarPor(QStringLiteral("ITEM"), QStringLiteral("Pesquisar ITEM")); });
+            Guarded([this] {
+                PesquisarPor(QStringLiteral("ITEM"), QStringLiteral("Pesquisar ITEM"));
+            }));
 
     QMenu *order = m_menu->addMenu(QStringLiteral("Pedido"));
     addWindowEntry(order, QStringLiteral("Efetuar Pedido"), QStringLiteral("TfrmPedido"),
@@ -123,10 +129,11 @@ void TfrmEstoquePrincipal::setupMenu()
     addWindowEntry(reports, QStringLiteral("Tabela de preço"), QStringLiteral("TPrintTabela"));
 
     QMenu *about = m_menu->addMenu(QStringLiteral("?"));
-    connect(about->addAction(QStringLiteral("Informátivo")), &QAction::triggered, this, [] {
-        Dialogs().information(QStringLiteral("O sistema possui configurações personalizadas "
-                                             "para categoria \"Elástico\" "));
-    });
+    connect(
+        about->addAction(QStringLiteral("Informátivo")), &QAction::triggered, this, Guarded([] {
+            Dialogs().information(QStringLiteral("O sistema possui configurações personalizadas "
+                                                 "para categoria \"Elástico\" "));
+        }));
 
     // A menu whose windows are not there yet shows nothing at all.
     for (QMenu *menu : {weekly, perColour, print, order, reports}) {
@@ -149,7 +156,8 @@ QAction *TfrmEstoquePrincipal::addWindowEntry(QMenu *menu, const QString &captio
     action->setShortcut(shortcut);
     // The window keeps its shortcuts while the menu is closed.
     addAction(action);
-    connect(action, &QAction::triggered, this, [window] { WindowRegistry::openModal(window); });
+    connect(action, &QAction::triggered, this,
+            Guarded([window] { WindowRegistry::openModal(window); }));
     return action;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dbnavigator.h"
 
 #include "data/clientdataset.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
         button->setText(QString::fromLatin1(look.text));
         button->setToolTip(QString::fromUtf8(look.tip));
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, which] { clicked(which); });
+        connect(button, &QToolButton::clicked, this, Guarded([this, which] { clicked(which); }));
         layout->addWidget(button);
         m_buttons << button;
     }

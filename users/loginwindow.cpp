@@ -4,6 +4,7 @@
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "settings/startupoptions.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -90,7 +91,7 @@ void TfrmSenha::setupUi()
     }
 
     m_wait.setSingleShot(true);
-    connect(m_login, &QPushButton::clicked, this, &TfrmSenha::Button1Click);
+    connect(m_login, &QPushButton::clicked, this, Guarded(this, &TfrmSenha::Button1Click));
     connect(&m_wait, &QTimer::timeout, this, [this] { m_login->setEnabled(true); });
 }
 
@@ -113,7 +114,7 @@ void TfrmSenha::FormCreate()
 bool TfrmSenha::eventFilter(QObject *watched, QEvent *event)
 {
     if (isEnter(event)) {
-        Button1Click();
+        RunGuarded([&] { Button1Click(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -122,7 +123,7 @@ bool TfrmSenha::eventFilter(QObject *watched, QEvent *event)
 void TfrmSenha::keyPressEvent(QKeyEvent *event)
 {
     if (isEnter(event)) {
-        Button1Click();
+        RunGuarded([&] { Button1Click(); });
         return;
     }
     QWidget::keyPressEvent(event);

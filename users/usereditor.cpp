@@ -2,6 +2,7 @@
 
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
+#include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -61,8 +62,8 @@ void TEdtUsuario::setupUi()
     layout->addWidget(remove, 3, 2);
     m_name->setMinimumWidth(240);
 
-    connect(update, &QPushButton::clicked, this, &TEdtUsuario::Button1Click);
-    connect(remove, &QPushButton::clicked, this, &TEdtUsuario::Button2Click);
+    connect(update, &QPushButton::clicked, this, Guarded(this, &TEdtUsuario::Button1Click));
+    connect(remove, &QPushButton::clicked, this, Guarded(this, &TEdtUsuario::Button2Click));
 }
 
 void TEdtUsuario::FormCreate()

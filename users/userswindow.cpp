@@ -2,6 +2,7 @@
 
 #include "data/configini.h"
 #include "data/dmconexao.h"
+#include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
@@ -73,8 +74,9 @@ void TfrmCadUsuario::setupUi()
     layout->addWidget(m_grid, 4, 0, 1, 2);
     resize(420, 420);
 
-    connect(add, &QPushButton::clicked, this, &TfrmCadUsuario::Button1Click);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfrmCadUsuario::DBGrid1DblClick);
+    connect(add, &QPushButton::clicked, this, Guarded(this, &TfrmCadUsuario::Button1Click));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+            Guarded(this, &TfrmCadUsuario::DBGrid1DblClick));
 }
 
 void TfrmCadUsuario::FormCreate()
