@@ -10,10 +10,12 @@
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +76,21 @@ void TfrmPesquisaProdutoVenda::setupUi()
     m_grid->setReadOnly(true);
     m_grid->setRowSelect(true);
     m_grid->installEventFilter(this);
+    // Every title whole: the last column takes what the window has left
+    // and the window is wide enough for all columns and the scroll bar.
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setStretchLastSection(true);
+    int columnsWidth = 0;
+    for (int column = 0; column < m_grid->model()->columnCount(); ++column) {
+        const QString title = m_grid->model()->headerData(column, Qt::Horizontal).toString();
+        const int needed = header->fontMetrics().horizontalAdvance(title) + 24;
+        if (header->sectionSize(column) < needed) {
+            header->resizeSection(column, needed);
+        }
+        columnsWidth += header->sectionSize(column);
+    }
+    m_grid->setMinimumWidth(columnsWidth + m_grid->verticalScrollBar()->sizeHint().width() +
+                            2 * m_grid->frameWidth());
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(m_menu);

@@ -53,6 +53,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab in a cell of the lines grid goes on to the next cell.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void setupUi();

@@ -17,8 +17,11 @@
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <utility>
@@ -119,7 +122,7 @@ bool TfrmPontoVendas::saveSale()
     }
     try {
         dropEmptyLine();
-        m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+        m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
         if (!storeSale()) {
             return false;
         }
@@ -293,6 +296,15 @@ void TfrmPontoVendas::DBGrid1ColExit()
     if (refuseTypedQuantity()) {
         return;
     }
+    // Storing the line reads the lines again, which closes the cell editor
+    // that had the focus: the focus stays in the grid.
+    const bool inGrid = m_lines->hasFocus() || m_lines->isAncestorOf(QApplication::focusWidget());
+    const auto keepFocus = qScopeGuard([this, inGrid] {
+        const QWidget *focus = QApplication::focusWidget();
+        if (inGrid && isVisible() && (!focus || !focus->isVisible())) {
+            m_lines->setFocus();
+        }
+    });
     const QString ref = m_items.text(QStringLiteral("REF")).trimmed();
     try {
         if (m_items.state() == ClientDataSet::State::Insert) {
@@ -334,7 +346,7 @@ void TfrmPontoVendas::DBGrid1ColExit()
         !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
         focusPaid();
     }
-    m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+    m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
 }
 
 void TfrmPontoVendas::showColourWindow()
@@ -384,12 +396,12 @@ void TfrmPontoVendas::deleteLines()
                 DeleteSaleLinesOfRef(m_conexao, sale, m_items.text(QStringLiteral("REF")));
             } else {
                 m_items.deleteRecord();
-                m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+                m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
             }
             Dialogs().information(QStringLiteral("Excluido com sucesso"));
         }
         filterLines(sale);
-        m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+        m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
     } catch (const DbError &error) {
         Dialogs().error(error.message());
     }
@@ -414,7 +426,7 @@ void TfrmPontoVendas::PesquisarProdutosClick()
     try {
         if (ShowModalAndFree<TfrmPesquisaProdutoVenda>(m_conexao, m_items, sale, this) ==
             QDialog::Accepted) {
-            m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+            m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
             if (ProductAwaitingColour(m_conexao, m_items)) {
                 showColourWindow();
             }
@@ -429,6 +441,25 @@ void TfrmPontoVendas::UsarLeitorClick()
     if (!refuseWithoutSale()) {
         ShowModalAndFree<TfrmLeitorVenda>(m_conexao, m_items, currentSaleId(), this);
     }
+}
+
+bool TfrmPontoVendas::focusNextPrevChild(bool next)
+{
+    // A cell editor that is a box within a box (the reference's pick list)
+    // would pass Tab on to the next control of the window.
+    QWidget *editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != m_lines->viewport()) {
+        editor = editor->parentWidget();
+    }
+    if (!editor) {
+        return QDialog::focusNextPrevChild(next);
+    }
+    QMetaObject::invokeMethod(m_lines, "commitData", Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(
+        m_lines, "closeEditor", Q_ARG(QWidget *, editor),
+        Q_ARG(QAbstractItemDelegate::EndEditHint, next ? QAbstractItemDelegate::EditNextItem
+                                                       : QAbstractItemDelegate::EditPreviousItem));
+    return true;
 }
 
 bool TfrmPontoVendas::eventFilter(QObject *watched, QEvent *event)
