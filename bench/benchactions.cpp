@@ -439,8 +439,9 @@ BenchAction FirstGridScreen()
 
 } // namespace
 
-BenchContext::BenchContext(Connection &connection, const ConnectionParams &params, bool server)
-    : connection(connection), params(params), server(server)
+BenchContext::BenchContext(Connection &database, const ConnectionParams &connectionParams,
+                           bool throughServer)
+    : connection(database), params(connectionParams), server(throughServer)
 {
 }
 
