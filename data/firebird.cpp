@@ -319,14 +319,22 @@ void FbTransaction::start(Mode mode)
     // Read committed with record versions: a reader never waits for a writer,
     // and a writer waits a few seconds for a row another workstation holds, so
     // a workstation that froze mid-action cannot hold the others for good.
-    static const char readWrite[] = {isc_tpb_version3,    isc_tpb_write,
-                                     isc_tpb_read_committed, isc_tpb_rec_version,
-                                     isc_tpb_wait,        isc_tpb_lock_timeout,
-                                     1,                   char(LockWaitSeconds)};
-    static const char readOnly[] = {isc_tpb_version3,    isc_tpb_read,
-                                    isc_tpb_read_committed, isc_tpb_rec_version,
-                                    isc_tpb_wait,        isc_tpb_lock_timeout,
-                                    1,                   char(LockWaitSeconds)};
+    static const char readWrite[] = {isc_tpb_version3,
+                                     isc_tpb_write,
+                                     isc_tpb_read_committed,
+                                     isc_tpb_rec_version,
+                                     isc_tpb_wait,
+                                     isc_tpb_lock_timeout,
+                                     1,
+                                     char(LockWaitSeconds)};
+    static const char readOnly[] = {isc_tpb_version3,
+                                    isc_tpb_read,
+                                    isc_tpb_read_committed,
+                                    isc_tpb_rec_version,
+                                    isc_tpb_wait,
+                                    isc_tpb_lock_timeout,
+                                    1,
+                                    char(LockWaitSeconds)};
     const char *tpb = mode == Mode::ReadWrite ? readWrite : readOnly;
     const short length = mode == Mode::ReadWrite ? sizeof readWrite : sizeof readOnly;
     ISC_STATUS_ARRAY status;
