@@ -1,5 +1,7 @@
 #include "amountinwords.h"
 
+#include "data/money.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -90,11 +92,14 @@ static QString centavos(int cents)
 
 QString AmountInWords(double amount)
 {
-    if (std::isnan(amount))
-        return QString();
+    // Not an amount: a receipt must not print words for it.
+    if (!std::isfinite(amount))
+        throw InvalidAmount();
     if (amount < 0) {
         const QString words = AmountInWords(-amount);
-        return words.startsWith(QStringLiteral("Erro")) ? words : QStringLiteral("menos ") + words;
+        return words.isEmpty() || words.startsWith(QStringLiteral("Erro"))
+                   ? words
+                   : QStringLiteral("menos ") + words;
     }
 
     const QString tooLarge = QString::fromUtf8("Erro: valor superior a 999 trilhões.");
@@ -112,8 +117,11 @@ QString AmountInWords(double amount)
     }
     if (double(whole) >= limit)
         return tooLarge;
-    if (whole == 0 && cents == 0)
+    if (amount == 0)
         return QStringLiteral("zero");
+    // Less than half a centavo has no words: receipts leave the line blank.
+    if (whole == 0 && cents == 0)
+        return QString();
 
     QString text = wholeReais(whole);
     if (cents != 0) {

@@ -1,6 +1,9 @@
 #include "accounts/amountinwords.h"
+#include "data/money.h"
 
 #include <QTest>
+
+#include <limits>
 
 // Every expected text is written out by hand, the way a receipt must read.
 class TestAmountInWords : public QObject
@@ -10,6 +13,8 @@ class TestAmountInWords : public QObject
 private slots:
     void writesAmount_data();
     void writesAmount();
+    void refusesWhatIsNoAmount_data();
+    void refusesWhatIsNoAmount();
 };
 
 void TestAmountInWords::writesAmount_data()
@@ -111,8 +116,11 @@ void TestAmountInWords::writesAmount_data()
     // Rounding to the cent: halves go to the even cent.
     row("0.125", 0.125, "doze centavos");
     row("0.375", 0.375, "trinta e oito centavos");
-    // Mends: what rounds to 0,00 is "zero", what rounds up to a real carries.
-    row("0.004", 0.004, "zero");
+    // Above 0 but below half a centavo: no words at all; what rounds up to a
+    // real carries.
+    row("0.004", 0.004, "");
+    row("0.00001", 0.00001, "");
+    row("-0.004", -0.004, "");
     row("0.999", 0.999, "um real");
     row("1.999", 1.999, "dois reais");
     row("-5", -5, "menos cinco reais");
@@ -123,6 +131,20 @@ void TestAmountInWords::writesAmount()
     QFETCH(double, amount);
     QFETCH(QString, words);
     QCOMPARE(AmountInWords(amount), words);
+}
+
+void TestAmountInWords::refusesWhatIsNoAmount_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+}
+
+void TestAmountInWords::refusesWhatIsNoAmount()
+{
+    QFETCH(double, amount);
+    QVERIFY_THROWS_EXCEPTION(InvalidAmount, AmountInWords(amount));
 }
 
 QTEST_GUILESS_MAIN(TestAmountInWords)
