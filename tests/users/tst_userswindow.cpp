@@ -10,6 +10,7 @@
 #include "users/userdata.h"
 #include "users/userdatasets.h"
 #include "users/usereditor.h"
+#include "users/userfields.h"
 #include "users/userswindow.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ private slots:
     void levelBoxTakesZeroToThree_data();
     void levelBoxTakesZeroToThree();
     void gridNeverShowsThePassword();
+    void passwordBoxesShowStars();
     void editorChangesThePasswordOnlyWhenTyped();
     void userRaisedAboveThreeCannotBeOpenedAgain();
     void editorDeletesTheUser();
@@ -172,6 +174,29 @@ void TestUsersWindow::gridNeverShowsThePassword()
     for (int index = 0; index < grid->dataModel()->columnCount(); ++index) {
         QVERIFY(!grid->dataModel()->cellText(0, index).contains(QStringLiteral("pbkdf2")));
     }
+}
+
+void TestUsersWindow::passwordBoxesShowStars()
+{
+    // The users window's box, the editor's, and the login's, made alike.
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    SharedDataSet(QStringLiteral("CDScadUser")).refresh();
+    TfrmCadUsuario window;
+    ShowAndActivate(window);
+    auto *password = window.findChild<QLineEdit *>("Edit2");
+    QTest::keyClicks(password, QStringLiteral("4321"));
+    QCOMPARE(password->displayText(), QStringLiteral("****"));
+    QString editorShows;
+    QVERIFY(doubleClickUser(window, QStringLiteral("ana"), [&](TEdtUsuario *editor) {
+        auto *box = editor->findChild<QLineEdit *>("Edit2");
+        QTest::keyClicks(box, QStringLiteral("987"));
+        editorShows = box->displayText();
+    }));
+    QCOMPARE(editorShows, QStringLiteral("***"));
+    const std::unique_ptr<QLineEdit> login(CreatePasswordEdit(nullptr));
+    login->show();
+    QTest::keyClicks(login.get(), QStringLiteral("12"));
+    QCOMPARE(login->displayText(), QStringLiteral("**"));
 }
 
 void TestUsersWindow::editorChangesThePasswordOnlyWhenTyped()
