@@ -57,6 +57,7 @@ private slots:
     void barcodeReaderAddsTheLine();
     void printsTheCurrentSale();
     void screenshotOfASaleInColours();
+    void demoSalesAreLoggedAsFinishingLogsThem();
 
 private:
     void openModule(bool demo);
@@ -72,7 +73,9 @@ void TestPontoVendas::init()
 {
     DataFolder::setPathForTests(m_folder.path());
     DB_CHECK(TestDatabase::openFresh(m_db));
-    openModule(QTest::currentTestFunction() == QLatin1String("screenshotOfASaleInColours"));
+    const QString test = QTest::currentTestFunction();
+    openModule(test == QLatin1String("screenshotOfASaleInColours") ||
+               test == QLatin1String("demoSalesAreLoggedAsFinishingLogsThem"));
     m_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
@@ -513,6 +516,50 @@ void TestPontoVendas::screenshotOfASaleInColours()
     QDir().mkpath(folder);
     QTest::qWait(50);
     QVERIFY(window.grab().save(QDir(folder).filePath("pontovendas.png")));
+}
+
+void TestPontoVendas::demoSalesAreLoggedAsFinishingLogsThem()
+{
+    // The demo's oldest sale, sold again by the program with the same lines
+    // on the same day: the movement log must read the same.
+    int demoSale = 0;
+    DB_CHECK(demoSale = SelectValue(m_db, "select min(ID) from PONTOVENDA").toInt());
+    const QString day =
+        SelectValue(m_db, "select DT_SAIDA from PONTOVENDA where ID = ?", {demoSale}).toString();
+    const auto logOfDay = [this, &day](int fromId) {
+        QStringList rows;
+        SqlQuery log(m_db);
+        log.exec("select ID_OP, REF, ITEM, TIPO, TIPO_ENTRADA, DATA, QTD, ID_COR, COR, KG, V_UNI, "
+                 "V_TOTAL, STATUS, DT_FILTRO, CONE, MT_CONE from ACOMPANHAMENTO "
+                 "where TIPO = 'VENDA' and DATA = ? and ID > ? order by ID",
+                 {day, fromId});
+        while (log.next()) {
+            QStringList values;
+            for (int i = 0; i < log.columnCount(); ++i) {
+                values << log.value(i).toString();
+            }
+            rows << values.join('|');
+        }
+        return rows;
+    };
+    const QStringList demoLog = logOfDay(0);
+    QVERIFY(!demoLog.isEmpty());
+    int lastLog = 0;
+    DB_CHECK(lastLog = SelectValue(m_db, "select max(ID) from ACOMPANHAMENTO").toInt());
+    int again = 0;
+    DB_CHECK(again = NewSale(m_db));
+    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set DT_SAIDA = ?, ID_VEND = 1 where ID = ?",
+                     {day, again}));
+    for (const SaleLine &line : ReadSaleLines(m_db, demoSale)) {
+        DB_CHECK(AddSaleLine(m_db, again,
+                             {line.productId.value_or(0), line.ref, line.item, line.quantity,
+                              line.unitPrice, line.colourId, line.colour}));
+    }
+    FinishSaleOptions cash;
+    cash.paymentForm = CashPaymentForm;
+    cash.commissionRate = "0";
+    DB_CHECK(FinishSale(m_db, again, cash));
+    QCOMPARE(logOfDay(lastLog), demoLog);
 }
 
 QTEST_MAIN(TestPontoVendas)
