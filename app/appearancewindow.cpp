@@ -55,7 +55,7 @@ void TfrmAparencia::setupUi()
         swatch->setFixedSize(90, 40);
         swatch->setFlat(true);
         swatch->setAutoFillBackground(true);
-        const QColor colour = ParseDelphiColour(SwatchColours().at(index));
+        const QColor colour = ParseColourName(SwatchColours().at(index));
         swatch->setStyleSheet(
             QStringLiteral("background-color: %1; border: 1px solid #555;").arg(colour.name()));
         swatch->setToolTip(SwatchColours().at(index));
@@ -122,7 +122,7 @@ void TfrmAparencia::SwatchClick(int swatch)
         return;
     }
     WriteColour(colour);
-    SetWindowColour(this, ParseDelphiColour(colour));
+    SetWindowColour(this, ParseColourName(colour));
 }
 
 void TfrmAparencia::SpeedButton1Click()

@@ -150,9 +150,9 @@ void TfrmPrincipal::paintFromSettings()
         m_picture->setPicture(QPixmap::fromImage(image));
     }
     // An unreadable colour leaves the designed teal.
-    QColor colour = ParseDelphiColour(ConfigColour());
+    QColor colour = ParseColourName(ConfigColour());
     if (!colour.isValid()) {
-        colour = ParseDelphiColour(QString(ConfigIniDefault::Colour));
+        colour = ParseColourName(QString(ConfigIniDefault::Colour));
     }
     SetWindowColour(this, colour);
     SetWindowColour(centralWidget(), colour);

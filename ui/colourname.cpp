@@ -1,4 +1,4 @@
-#include "ui/delphicolour.h"
+#include "ui/colourname.h"
 
 #include <QHash>
 
@@ -125,7 +125,7 @@ const QHash<QString, quint32> &namedColours()
 
 } // namespace
 
-QColor ParseDelphiColour(const QString &text)
+QColor ParseColourName(const QString &text)
 {
     const QString trimmed = text.trimmed();
     const auto named = namedColours().constFind(trimmed.toLower());

@@ -1,7 +1,7 @@
 #pragma once
 // Window colours as the settings file stores them: "$00BBGGRR" (a "$", then
 // eight hexadecimal digits: 00, blue, green, red), a decimal colour number,
-// or a toolkit colour name such as "clCream" or "clBtnFace".
+// or a colour name such as "clCream" or "clBtnFace".
 
 #include <QColor>
 #include <QString>
@@ -9,4 +9,4 @@
 // An invalid colour for a text that is none of these; callers then keep the
 // colour they had. System colours ("clBtnFace", "clGradientActiveCaption")
 // take the standard desktop values of the workstations.
-QColor ParseDelphiColour(const QString &text);
+QColor ParseColourName(const QString &text);

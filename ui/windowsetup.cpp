@@ -38,7 +38,7 @@ void SetWindowColour(QWidget *window, const QColor &colour)
 
 void ApplyWindowColour(QWidget *window)
 {
-    const QColor colour = ParseDelphiColour(ConfigColour());
+    const QColor colour = ParseColourName(ConfigColour());
     if (colour.isValid()) {
         SetWindowColour(window, colour);
     }

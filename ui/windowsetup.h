@@ -2,7 +2,7 @@
 // What every window does when it opens (centre, colour, icon, level) and the
 // confirmations the windows share.
 
-#include "ui/delphicolour.h"
+#include "ui/colourname.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
-#include "ui/delphicolour.h"
+#include "ui/colourname.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdatasets.h"
 
@@ -70,11 +70,11 @@ void TestAppearanceWindow::swatchStoresItsColourAtOnce()
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Shape%1").arg(swatch)),
                           Qt::LeftButton);
         QCOMPARE(ConfigColour(), stored);
-        QCOMPARE(window.palette().color(QPalette::Window), ParseDelphiColour(stored));
+        QCOMPARE(window.palette().color(QPalette::Window), ParseColourName(stored));
         QVERIFY(m_env.dialogs->calls().isEmpty());
     }
     TfrmAparencia reopened;
-    QCOMPARE(reopened.palette().color(QPalette::Window), ParseDelphiColour(stored));
+    QCOMPARE(reopened.palette().color(QPalette::Window), ParseColourName(stored));
 }
 
 void TestAppearanceWindow::opensWithTheStoredOrProposedPictures()

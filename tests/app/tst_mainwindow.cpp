@@ -10,7 +10,7 @@
 #include "settings/settingsdatasets.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
-#include "ui/delphicolour.h"
+#include "ui/colourname.h"
 #include "ui/scripteddialogs.h"
 #include "ui/windowregistry.h"
 #include "users/userdata.h"
@@ -247,9 +247,9 @@ void TestMainWindow::paintsItselfFromTheSettings()
     }
     logIn(2);
     TfrmPrincipal principal;
-    QCOMPARE(principal.palette().color(QPalette::Window), ParseDelphiColour(expected));
+    QCOMPARE(principal.palette().color(QPalette::Window), ParseColourName(expected));
     QCOMPARE(principal.findChild<QWidget *>("Panel1")->palette().color(QPalette::Window),
-             ParseDelphiColour(expected));
+             ParseColourName(expected));
 }
 
 void TestMainWindow::openingRefreshesDatasetsAndRecomputesCosts()

@@ -99,7 +99,7 @@ void TestWindowSetup::parsesSettingsColours()
 {
     QFETCH(QString, text);
     QFETCH(QColor, expected);
-    QCOMPARE(ParseDelphiColour(text), expected);
+    QCOMPARE(ParseColourName(text), expected);
 }
 
 void TestWindowSetup::centresOnTheScreen()
