@@ -289,7 +289,7 @@ BenchAction PostCashRow(bool server)
         cash.setValue("DATA", QDate::currentDate());
         cash.setValue("VALOR", FormatMoney(50));
         cash.post();
-        cash.applyUpdates(ClientDataSet::ErrorsTolerated);
+        cash.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
     };
     return action;
 }

@@ -23,6 +23,14 @@ struct ApplyResult
     int errors = 0;
     QString firstError;
     bool ok() const { return errors == 0; }
+    // For a caller whose action fails with the refused row: throws DbError
+    // with the first refusal, which the action's guard shows.
+    void throwIfRefused() const
+    {
+        if (!ok()) {
+            throw DbError(firstError);
+        }
+    }
 };
 
 class ClientDataSet : public QObject
@@ -117,7 +125,8 @@ public:
     void deleteRecord();
 
     int changeCount() const;
-    ApplyResult applyUpdates(int maxErrors);
+    // Refused rows stay in the change log; every caller says what it does then.
+    [[nodiscard]] ApplyResult applyUpdates(int maxErrors);
     void cancelUpdates();
 
     void addAggregate(const QString &name, AggregateKind kind, const QString &field);

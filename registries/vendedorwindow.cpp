@@ -82,7 +82,7 @@ void TfrmVendedor::Button1Click()
             break;
         case ClientDataSet::State::Edit:
             m_register->showSave();
-            m_sellers.applyUpdates(ClientDataSet::ErrorsTolerated);
+            m_sellers.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
             break;
         default:
             m_register->showInclude();

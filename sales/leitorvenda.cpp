@@ -94,7 +94,7 @@ void TfrmLeitorVenda::readCode(const QString &code)
                 m_items.cancel();
             } else if (stored && m_items.recNo() >= 0) {
                 m_items.deleteRecord();
-                m_items.applyUpdates(ClientDataSet::ErrorsTolerated);
+                m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
             }
         } catch (const DbError &) {
             // Nothing more can be undone here.

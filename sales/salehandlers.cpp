@@ -49,7 +49,7 @@ void showTotals(ClientDataSet &items, ClientDataSet &sales, const QVariant &line
 
 void SaleLinesAfterPost(ClientDataSet &items)
 {
-    items.applyUpdates(ClientDataSet::ErrorsTolerated);
+    items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
 }
 
 void SaleLinesAfterApply(ClientDataSet &items, ClientDataSet &sales)

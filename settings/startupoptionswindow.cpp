@@ -66,7 +66,7 @@ void TfrmConfigIni::Button1Click()
             config.state() == ClientDataSet::State::Insert) {
             config.post();
         }
-        config.applyUpdates(ClientDataSet::ErrorsTolerated);
+        config.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
         Dialogs().information(QStringLiteral("Atualizado com sucesso! "));
     } catch (const DbError &error) {
         Dialogs().error(error.message());

@@ -322,7 +322,7 @@ void TestClientDataSet::applyInsideAFailedActionKeepsTheLog()
     DB_CHECK(dataset.post());
     QVERIFY_THROWS_EXCEPTION(
         DbError, RunAction(m_db, [&] {
-            dataset.applyUpdates(ClientDataSet::NoErrorAllowed);
+            dataset.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused();
             ExecSql(m_db, "insert into VENDEDOR (ID) values (1)"); // fails: key exists
         }));
     QCOMPARE(countWhere("select count(*) from VENDEDOR where NOME = 'Alterado'"), 0);

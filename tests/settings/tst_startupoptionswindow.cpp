@@ -31,6 +31,7 @@ private slots:
     void checkBoxesStoreTrueOrFalse();
     void onlyExactTrueCounts_data();
     void onlyExactTrueCounts();
+    void refusedSaveSaysWhyAndNotSuccess();
 
 private:
     void logIn(int level);
@@ -151,6 +152,32 @@ void TestStartupOptionsWindow::onlyExactTrueCounts()
     logIn(3);
     TfrmConfigIni window;
     QCOMPARE(window.findChild<DBCheckBox *>("DBCheckBox1")->isChecked(), shows);
+}
+
+void TestStartupOptionsWindow::refusedSaveSaysWhyAndNotSuccess()
+{
+    DB_CHECK(ExecSql(m_env.db, "create exception E_RECUSADO 'gravação recusada'"));
+    DB_CHECK(ExecSql(m_env.db, "create trigger CONFIG_RECUSA for CONFIG before update as "
+                               "begin exception E_RECUSADO; end"));
+    logIn(3);
+    TfrmConfigIni window;
+    auto *check = window.findChild<DBCheckBox *>("DBCheckBox1");
+    auto *update = window.findChild<QPushButton *>("Button1");
+    const QString before = stored("CONTAS_INI");
+    QTest::mouseClick(check, Qt::LeftButton);
+    QTest::mouseClick(update, Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Error);
+    QVERIFY2(m_env.dialogs->last().text.contains(QStringLiteral("gravação recusada")),
+             qPrintable(m_env.dialogs->last().text));
+    QCOMPARE(stored("CONTAS_INI"), before);
+
+    // Once the database takes it, the same click stores what was kept.
+    DB_CHECK(ExecSql(m_env.db, "drop trigger CONFIG_RECUSA"));
+    m_env.dialogs->clear();
+    QTest::mouseClick(update, Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->texts(), QStringList{QStringLiteral("Atualizado com sucesso! ")});
+    QCOMPARE(stored("CONTAS_INI"), QStringLiteral("True"));
 }
 
 QTEST_MAIN(TestStartupOptionsWindow)
