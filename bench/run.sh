@@ -24,7 +24,7 @@ WORK_DIR=$BUILD/bench-work
 WORK=$WORK_DIR/sc-bench-work-$$.fdb
 RESULTS=$ROOT/bench/results
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSC_BUILD_BENCHMARKS=ON >/dev/null
 # Every bench_* target is built and run: a new benchmark needs no change here.
 mapfile -t BENCHES < <(cmake --build "$BUILD" --target help |
                        sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | grep -v _autogen | sort -u)
