@@ -15,6 +15,7 @@ int RunProgram(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProgramTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.5"));
+    InstallStandardTranslations();
     DataFolder::initialise(QApplication::arguments());
     QtDialogService dialogs;
     SetDialogService(&dialogs);

@@ -12,6 +12,8 @@ set -euo pipefail
 RUNTIME=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev libvulkan-dev
+    # The toolkit's own dialogs and buttons in Brazilian Portuguese.
+    qt6-translations-l10n
     # The client library and the engine it runs in-process for the embedded database.
     libfbclient2 firebird-dev firebird3.0-server-core
     libcurl4-openssl-dev libzint-dev

@@ -51,6 +51,11 @@ public:
 // a filter without "|" is kept as it is.
 QString QtFileFilter(const QString &filter);
 
+// The toolkit's own texts (standard buttons, the file chooser, the print
+// dialog) in Brazilian Portuguese, from the translations the system has
+// installed; false when they are missing and those texts stay in English.
+bool InstallStandardTranslations();
+
 // The installed service; the Qt one unless another was installed.
 DialogService &Dialogs();
 // Installs a service the caller keeps alive; nullptr goes back to the Qt one.

@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -52,6 +55,7 @@ private slots:
     void informationBoxCarriesProgramTitle();
     void inputBoxGivesTextOrNothing_data();
     void inputBoxGivesTextOrNothing();
+    void standardDialogsSpeakPortuguese();
     void fileFiltersBecomeQtFilters_data();
     void fileFiltersBecomeQtFilters();
 };
@@ -232,6 +236,29 @@ void TestDialogs::fileFiltersBecomeQtFilters()
     QFETCH(QString, filter);
     QFETCH(QString, expected);
     QCOMPARE(QtFileFilter(filter), expected);
+}
+
+void TestDialogs::standardDialogsSpeakPortuguese()
+{
+    QVERIFY(InstallStandardTranslations());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Save);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Salvar"));
+
+    // The file chooser the dialog service opens when Qt draws it.
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (const QLabel *label : chooser.findChildren<QLabel *>()) {
+        texts << label->text();
+    }
+    for (const QAbstractButton *button : chooser.findChildren<QAbstractButton *>()) {
+        texts << button->text();
+    }
+    for (const char *text : {"Procurar em:", "&Nome do arquivo:", "&Abrir", "Cancelar"}) {
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), qPrintable(texts.join('|')));
+    }
 }
 
 QTEST_MAIN(TestDialogs)
