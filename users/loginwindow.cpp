@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
+#include "users/loginthrottle.h"
 #include "users/userdata.h"
 #include "users/userfields.h"
 
@@ -159,18 +160,27 @@ void TfrmSenha::Button1Click()
     }
     const QString name = m_user->text();
     const QString password = m_password->text();
+    Connection &connection = DMconexao::current().conexao;
     try {
         if (m_firstUser && !createFirstUser(name, password)) {
             return;
         }
-        const std::optional<UserRecord> user =
-            CheckLogin(DMconexao::current().conexao, name, password);
-        if (!user) {
-            Dialogs().information(QStringLiteral("Usuario ou Senha Invalido"));
-            waitBeforeNextTry(m_throttle.failed());
+        // Failures counted before a restart, or at another workstation.
+        if (const int wait = LoginThrottle::secondsToWait(connection, name); wait > 0) {
+            Dialogs().information(
+                QStringLiteral("Muitas tentativas sem sucesso. Aguarde %1 segundo(s) e tente "
+                               "novamente.")
+                    .arg(wait));
+            waitBeforeNextTry(wait);
             return;
         }
-        m_throttle.succeeded();
+        const std::optional<UserRecord> user = CheckLogin(connection, name, password);
+        if (!user) {
+            Dialogs().information(QStringLiteral("Usuario ou Senha Invalido"));
+            waitBeforeNextTry(LoginThrottle::failed(connection, name));
+            return;
+        }
+        LoginThrottle::succeeded(connection, name);
         SetLoggedUser(user->id);
         WriteLoggedUser(user->name, user->level);
         Dialogs().information(QStringLiteral("Login Validado com Sucesso"));

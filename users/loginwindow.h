@@ -2,8 +2,6 @@
 // The login window, the program's main form: it stays alive behind every
 // other window and closing it ends the program.
 
-#include "users/loginthrottle.h"
-
 #include <QTimer>
 #include <QWidget>
 
@@ -42,7 +40,6 @@ private:
     QLineEdit *m_password;
     QPushButton *m_login;
     QLabel *m_firstUserHint;
-    LoginThrottle m_throttle;
     QTimer m_wait;
     bool m_firstUser = false;
 };

@@ -53,11 +53,17 @@ std::optional<UserRecord> CheckLogin(Connection &connection, const QString &name
     query.exec(QStringLiteral("select ID, USUARIO, SENHA, NIVEL from USUARIO where USUARIO = ? "
                               "and ID > 0 order by ID"),
                {name});
+    bool known = false;
     while (query.next()) {
+        known = true;
         if (VerifyPassword(password, query.value(2).toString())) {
             return UserRecord{query.value(0).toInt(), query.value(1).toString(),
                               query.value(3).toInt()};
         }
+    }
+    // An unknown name costs the same check, so the time tells nothing.
+    if (!known) {
+        VerifyPassword(password, QString());
     }
     return std::nullopt;
 }

@@ -37,7 +37,7 @@ private:
 AdminRun TestAdminCommands::run(const QStringList &arguments, const QByteArray &input)
 {
     QProcess admin;
-    admin.start(QStringLiteral(SC_BINARY_DIR "/sistema-comercial-admin"), arguments);
+    admin.start(QStringLiteral(SC_ADMIN_PROGRAM), arguments);
     if (!admin.waitForStarted()) {
         return {};
     }

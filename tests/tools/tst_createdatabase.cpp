@@ -205,8 +205,7 @@ void TestCreateDatabase::initTestCase()
 {
     m_file = m_folder.filePath("DADOS.FDB");
     QString output;
-    const int code =
-        runTool(SC_BINARY_DIR "/sistema-comercial-admin", {"create", m_file}, {}, &output);
+    const int code = runTool(SC_ADMIN_PROGRAM, {"create", m_file}, {}, &output);
     QVERIFY2(code == 0, qPrintable(output));
 }
 

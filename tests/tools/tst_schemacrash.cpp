@@ -238,7 +238,18 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
     const int fullRun = int(clock.elapsed());
     const Shape upgraded = shapeOf(file);
     QCOMPARE(upgraded.version, LatestSchemaVersion());
-    const int sequencesBefore = shapeOf(base).sequences;
+    // The sequences each schema version has, to know a killed run's file.
+    QHash<int, int> sequencesAt;
+    for (int version = 1; version <= upgraded.version; ++version) {
+        const QString step = folder.filePath(QStringLiteral("step%1.fdb").arg(version));
+        QVERIFY(QFile::copy(base, step));
+        {
+            Connection connection;
+            DB_CHECK(connection.open(TestDatabase::embeddedParams(step)));
+            DB_CHECK(ApplyMigrations(connection, version));
+        }
+        sequencesAt.insert(version, shapeOf(step).sequences);
+    }
 
     int killedMidway = 0;
     for (int i = 0; i < Kills; ++i) {
@@ -250,10 +261,10 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
         }
         const Shape shape = shapeOf(file);
         // At a version it had: all of a migration or none of it.
-        QVERIFY2(shape.version == 1 || shape.version == upgraded.version,
+        QVERIFY2(shape.version >= 1 && shape.version <= upgraded.version,
                  qPrintable(QString::number(shape.version)));
         QCOMPARE(shape.unfinished, 0);
-        QCOMPARE(shape.sequences, shape.version == 1 ? sequencesBefore : upgraded.sequences);
+        QCOMPARE(shape.sequences, sequencesAt.value(shape.version));
         QCOMPARE(shape.products, before);
         const QString errors = validationErrors(file);
         QVERIFY2(errors.isEmpty(), qPrintable(errors));

@@ -8,6 +8,7 @@
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
 #include "ui/scripteddialogs.h"
+#include "users/loginthrottle.h"
 #include "users/loginwindow.h"
 #include "users/passwordhash.h"
 #include "users/userdata.h"
@@ -36,6 +37,9 @@ private slots:
     void passwordBoxTakesDigitsOnly();
     void firstStartAsksForTheFirstUser();
     void repeatedFailuresMakeTheNextTryWait();
+    void theWaitSurvivesARestartForThatNameOnly();
+    void everyLoginCostsOneKeyDerivation_data();
+    void everyLoginCostsOneKeyDerivation();
 
 private:
     void type(TfrmSenha &login, const QString &name, const QString &password);
@@ -200,6 +204,80 @@ void TestLoginWindow::repeatedFailuresMakeTheNextTryWait()
     QVERIFY(!mainWindow());
     QVERIFY(LoginThrottle::delayAfter(4) > LoginThrottle::delayAfter(3));
     QCOMPARE(LoginThrottle::delayAfter(2), 0);
+}
+
+void TestLoginWindow::theWaitSurvivesARestartForThatNameOnly()
+{
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("bia"), QStringLiteral("5678"), 1));
+    {
+        TfrmSenha before;
+        QTest::keyClicks(before.findChild<QLineEdit *>("Edit1"), QStringLiteral("ana"));
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            before.findChild<QLineEdit *>("Edit2")->setText(QStringLiteral("000%1").arg(attempt));
+            before.Button1Click();
+            // The window's own wait is over, as after a restart.
+            before.findChild<QPushButton *>("Button1")->setEnabled(true);
+        }
+    }
+    m_env.dialogs->clear();
+
+    // The program starts again: the right password still has to wait.
+    TfrmSenha after;
+    type(after, QStringLiteral("ana"), QStringLiteral("1234"));
+    after.Button1Click();
+    QCOMPARE(m_env.dialogs->texts().size(), 1);
+    QVERIFY2(m_env.dialogs->last().text.startsWith(QStringLiteral("Muitas tentativas")),
+             qPrintable(m_env.dialogs->last().text));
+    QVERIFY(!after.findChild<QPushButton *>("Button1")->isEnabled());
+    QVERIFY(!mainWindow());
+    QCOMPARE(ConfigLoggedUser(), QString());
+
+    // Another name is not held up.
+    TfrmSenha other;
+    type(other, QStringLiteral("bia"), QStringLiteral("5678"));
+    other.Button1Click();
+    QVERIFY(m_env.dialogs->texts().contains(QStringLiteral("Login Validado com Sucesso")));
+    QCOMPARE(ConfigLoggedUser(), QStringLiteral("bia"));
+    delete mainWindow();
+
+    // Once the wait has passed the right password gets in, and the count
+    // starts again.
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("update LOGIN_FALHAS set ULTIMA = "
+                                              "dateadd(-1 minute to current_timestamp)")));
+    TfrmSenha later;
+    type(later, QStringLiteral("ana"), QStringLiteral("1234"));
+    later.Button1Click();
+    QCOMPARE(ConfigLoggedUser(), QStringLiteral("ana"));
+    QCOMPARE(SelectValue(m_env.db, QStringLiteral("select count(*) from LOGIN_FALHAS")).toInt(),
+             0);
+}
+
+void TestLoginWindow::everyLoginCostsOneKeyDerivation_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("right password") << "ana"
+                                    << "1234";
+    QTest::newRow("wrong password") << "ana"
+                                    << "4321";
+    QTest::newRow("unknown user") << "ninguem"
+                                  << "1234";
+    QTest::newRow("password not hashed") << "velho"
+                                         << "1234";
+}
+
+void TestLoginWindow::everyLoginCostsOneKeyDerivation()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    DB_CHECK(AddUser(m_env.db, QStringLiteral("ana"), QStringLiteral("1234"), 1));
+    // A row whose password is not a hash, as a hand-made one would be.
+    DB_CHECK(ExecSql(m_env.db, QStringLiteral("insert into USUARIO (ID, USUARIO, SENHA, NIVEL) "
+                                              "values (90, 'velho', '1234', 1)")));
+    const quint64 before = PasswordDerivations();
+    DB_CHECK(CheckLogin(m_env.db, name, password));
+    QCOMPARE(PasswordDerivations() - before, quint64(1));
 }
 
 QTEST_MAIN(TestLoginWindow)

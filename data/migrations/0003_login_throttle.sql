@@ -1,0 +1,12 @@
+-- Failed logins per typed name: the wait before the next try survives a
+-- restart of the program and holds on every workstation.
+CREATE TABLE LOGIN_FALHAS (
+    ID          INTEGER NOT NULL,
+    USUARIO     VARCHAR(60) NOT NULL,
+    FALHAS      INTEGER NOT NULL,
+    ULTIMA      TIMESTAMP NOT NULL,
+    CONSTRAINT PK_LOGIN_FALHAS PRIMARY KEY (ID),
+    CONSTRAINT UQ_LOGIN_FALHAS_USUARIO UNIQUE (USUARIO)
+);
+CREATE DESCENDING INDEX IDX_LOGIN_FALHAS_ID_DESC ON LOGIN_FALHAS (ID);
+CREATE SEQUENCE GEN_LOGIN_FALHAS_ID;
