@@ -70,12 +70,22 @@ double ParseMoney(const QString &text)
     return value;
 }
 
+InvalidAmount::InvalidAmount()
+    : DbError(QString::fromUtf8("Valor inválido: o cálculo não resultou em um número. "
+                                "Confira os valores digitados."))
+{
+}
+
 QString FormatMoney(double value)
 {
+    // Shown or stored as R$ 0,00 it would pass for a real amount.
     if (!std::isfinite(value))
-        value = 0.0;
+        throw InvalidAmount();
     const double cents = RoundedCents(std::abs(value));
-    QString digits = QString::number(cents, 'f', 0);
+    // Beyond what cents can count in a double, the whole reais are all there is.
+    QString digits = std::isfinite(cents)
+                         ? QString::number(cents, 'f', 0)
+                         : QString::number(std::abs(value), 'f', 0) + QStringLiteral("00");
     if (digits.size() < 3)
         digits = digits.rightJustified(3, QLatin1Char('0'));
     const QString text = QStringLiteral("R$ ") + GroupThousands(digits.left(digits.size() - 2)) +

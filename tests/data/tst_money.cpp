@@ -1,5 +1,6 @@
 #include "data/money.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -17,6 +18,10 @@ private slots:
     void parseMoney();
     void formatMoney_data();
     void formatMoney();
+    void formatMoneyRefusesWhatIsNoAmount_data();
+    void formatMoneyRefusesWhatIsNoAmount();
+    void formatMoneyWritesHugeAmountsInFull_data();
+    void formatMoneyWritesHugeAmountsInFull();
     void numberText_data();
     void numberText();
     void parseBrazilianDate_data();
@@ -103,7 +108,6 @@ void TestMoney::formatMoney_data()
     QTest::newRow("carry into thousands") << 999.995 << "R$ 1.000,00";
     QTest::newRow("rounds to zero, no minus") << -0.004 << "R$ 0,00";
     QTest::newRow("binary noise") << 0.1 + 0.2 << "R$ 0,30";
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "R$ 0,00";
 }
 
 void TestMoney::formatMoney()
@@ -111,6 +115,41 @@ void TestMoney::formatMoney()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(FormatMoney(value), text);
+}
+
+void TestMoney::formatMoneyRefusesWhatIsNoAmount_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("overflowed product") << std::numeric_limits<double>::max() * 10.0;
+}
+
+void TestMoney::formatMoneyRefusesWhatIsNoAmount()
+{
+    QFETCH(double, value);
+    QVERIFY_THROWS_EXCEPTION(InvalidAmount, FormatMoney(value));
+    // Handlers that report database errors report it too.
+    QVERIFY_THROWS_EXCEPTION(DbError, FormatMoney(value));
+}
+
+void TestMoney::formatMoneyWritesHugeAmountsInFull_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    QTest::newRow("cents overflow") << 1e307;
+    QTest::newRow("negative") << -1e307;
+    QTest::newRow("beyond cents precision") << 1e20;
+}
+
+void TestMoney::formatMoneyWritesHugeAmountsInFull()
+{
+    QFETCH(double, value);
+    const QString text = FormatMoney(value);
+    static const QRegularExpression money(QStringLiteral("^-?R\\$ \\d{1,3}(\\.\\d{3})*,\\d\\d$"));
+    QVERIFY2(money.match(text).hasMatch(), qPrintable(text.left(60)));
+    QCOMPARE(ParseMoney(text), value);
 }
 
 void TestMoney::numberText_data()
