@@ -1,9 +1,23 @@
 #include "data/database.h"
 
+#include "data/shutdownsignal.h"
+
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace {
 constexpr int StatementPoolLimit = 256;
+
+// Firebird reports a row still held when the lock wait runs out as an
+// ordinary update conflict; only the time it took tells it from a row that
+// another workstation has just committed, which a new attempt would get.
+DbError afterWait(const DbError &error, const QElapsedTimer &clock)
+{
+    if (error.isConflict() && clock.elapsed() >= LockWaitSeconds * 1000 - 300) {
+        return LockTimeoutError(error);
+    }
+    return error;
+}
 constexpr int DdlStatementType = 5;
 
 std::function<void(const QString &)> &afterCommitErrorHandler()
@@ -170,6 +184,10 @@ void SqlQuery::exec()
     }
     endOwnTransaction(true);
     m_rowsAffected = -1;
+    if (m_connection.inAction() && ShutdownRequested()) {
+        // The program is ending: the action stops here and rolls back.
+        throw DbError(QString::fromUtf8(ShutdownMessage()));
+    }
     m_returned.clear();
     FbTransaction *transaction = m_connection.actionTransaction();
     try {
@@ -191,7 +209,13 @@ void SqlQuery::exec()
         for (int i = 0; i < m_values.size(); ++i) {
             m_statement->bindValue(i, m_values.at(i));
         }
-        m_statement->execute(*transaction);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            m_statement->execute(*transaction);
+        } catch (const DbError &error) {
+            throw afterWait(error, waited);
+        }
         if (m_statement->statementType() == DdlStatementType) {
             m_connection.clearStatementCache();
         }
@@ -257,7 +281,13 @@ bool SqlQuery::next()
     }
     bool hasRow = false;
     try {
-        hasRow = m_statement->fetch();
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            hasRow = m_statement->fetch();
+        } catch (const DbError &error) {
+            throw afterWait(error, waited);
+        }
     } catch (const DbError &) {
         endOwnTransaction(false);
         throw;
@@ -385,6 +415,10 @@ void TransactionScope::commit()
     if (m_connection.m_rollbackOnly) {
         finishRollback();
         throw DbError(QStringLiteral("A operação foi cancelada e nada foi gravado."));
+    }
+    if (ShutdownRequested()) {
+        finishRollback();
+        throw DbError(QString::fromUtf8(ShutdownMessage()));
     }
     try {
         m_connection.m_action->commit();

@@ -45,6 +45,10 @@ QList<long> errorCodes(const ISC_STATUS *status)
     return codes;
 }
 
+const QString RowsInUse = QStringLiteral("Outra estação está usando estes registros neste "
+                                         "momento. Nada foi gravado; tente novamente em "
+                                         "instantes.\n\nDetalhe: ");
+
 DbError errorOf(const ISC_STATUS *status, const char *context)
 {
     QString text = interpret(status);
@@ -53,9 +57,7 @@ DbError errorOf(const ISC_STATUS *status, const char *context)
     }
     const QList<long> codes = errorCodes(status);
     if (codes.contains(isc_lock_timeout)) {
-        text = QStringLiteral("Outra estação está usando estes registros neste momento. Nada "
-                              "foi gravado; tente novamente em instantes.\n\nDetalhe: ") +
-               text;
+        text = RowsInUse + text;
     }
     return DbError(text, isc_sqlcode(status), status[1], codes);
 }
@@ -228,6 +230,15 @@ bool DbError::isConflict() const
 bool DbError::isLockTimeout() const
 {
     return m_codes.contains(isc_lock_timeout);
+}
+
+DbError LockTimeoutError(const DbError &error)
+{
+    if (error.isLockTimeout()) {
+        return error;
+    }
+    return DbError(RowsInUse + error.message(), error.sqlCode(), error.gdsCode(),
+                   error.codes() << isc_lock_timeout);
 }
 
 FbAttachment::FbAttachment() = default;

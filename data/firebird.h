@@ -38,6 +38,10 @@ private:
     QList<long> m_codes;
 };
 
+// The same error told as a row held by another workstation: what it is when
+// a conflict came only after the whole lock wait.
+DbError LockTimeoutError(const DbError &error);
+
 // How long a connection to a server may take, and how long a write waits for
 // a row another workstation holds, before the user is told.
 constexpr int ConnectTimeoutSeconds = 10;
