@@ -84,6 +84,10 @@ private:
     // refused on the spot; gives false when it was.
     bool refuseTypedQuantity();
     void startLineInReference();
+    // The editor of the lines grid's cell being typed, if any; closing it
+    // stores what was typed into the line.
+    QWidget *openCellEditor() const;
+    void closeCellEditor(QWidget *editor, int hint);
     bool refuseWithoutSale();
 
     Connection &m_conexao;

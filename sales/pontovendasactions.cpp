@@ -443,22 +443,33 @@ void TfrmPontoVendas::UsarLeitorClick()
     }
 }
 
-bool TfrmPontoVendas::focusNextPrevChild(bool next)
+QWidget *TfrmPontoVendas::openCellEditor() const
 {
-    // A cell editor that is a box within a box (the reference's pick list)
-    // would pass Tab on to the next control of the window.
     QWidget *editor = QApplication::focusWidget();
     while (editor && editor->parentWidget() != m_lines->viewport()) {
         editor = editor->parentWidget();
     }
-    if (!editor) {
-        return QDialog::focusNextPrevChild(next);
-    }
+    return editor;
+}
+
+void TfrmPontoVendas::closeCellEditor(QWidget *editor, int hint)
+{
     QMetaObject::invokeMethod(m_lines, "commitData", Q_ARG(QWidget *, editor));
     QMetaObject::invokeMethod(
         m_lines, "closeEditor", Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, next ? QAbstractItemDelegate::EditNextItem
-                                                       : QAbstractItemDelegate::EditPreviousItem));
+        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::EndEditHint(hint)));
+}
+
+bool TfrmPontoVendas::focusNextPrevChild(bool next)
+{
+    // A cell editor that is a box within a box (the reference's pick list)
+    // would pass Tab on to the next control of the window.
+    QWidget *editor = openCellEditor();
+    if (!editor) {
+        return QDialog::focusNextPrevChild(next);
+    }
+    closeCellEditor(editor, next ? QAbstractItemDelegate::EditNextItem
+                                 : QAbstractItemDelegate::EditPreviousItem);
     return true;
 }
 
@@ -468,8 +479,16 @@ bool TfrmPontoVendas::eventFilter(QObject *watched, QEvent *event)
         m_sales.setValue(QStringLiteral("DT_SAIDA"), BrazilianDateText(QDate::currentDate()));
     }
     if (watched == m_lines && event->type() == QEvent::KeyPress) {
-        // Typing into an empty grid begins a line, as in every grid.
         const auto *key = static_cast<QKeyEvent *>(event);
+        // Up and Down leave a cell being typed: what was typed belongs to
+        // the line that is left, before the grid moves or starts another.
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            key->modifiers() == Qt::NoModifier) {
+            if (QWidget *editor = openCellEditor()) {
+                closeCellEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+        }
+        // Typing into an empty grid begins a line, as in every grid.
         const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (typed && currentSaleId() > 0 && m_items.isActive() &&

@@ -11,6 +11,7 @@
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QtTest>
@@ -25,6 +26,7 @@ private slots:
     void listsProductsForSaleAboveTheirMinimum();
     void typedTextNarrowsAndEnterStoresTheLine();
     void findsByReference();
+    void everyColumnTitleShowsWhole();
 
 private:
     QStringList shownRefs(TfrmPesquisaProdutoVenda &window);
@@ -127,6 +129,27 @@ void TestPesquisaProdutoVenda::findsByReference()
     QCOMPARE(window.products().text("REF"), QString("C100"));
     QCOMPARE(m_env.dialogs->texts(), QStringList({"Informe a referência", "Informe o produto"}));
     QCOMPARE(CountRows(m_env.db, "LISTAVENDA"), 0);
+}
+
+void TestPesquisaProdutoVenda::everyColumnTitleShowsWhole()
+{
+    TfrmPesquisaProdutoVenda window(m_env.db, SharedDataSet("CDSitens"), m_sale);
+    ShowAndActivate(window);
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    QHeaderView *header = grid->horizontalHeader();
+    const int columns = grid->model()->columnCount();
+    const int last = columns - 1;
+    QCOMPARE(grid->model()->headerData(last, Qt::Horizontal).toString(), QString("QTD / ESTOQUE"));
+    const QString title = grid->model()->headerData(last, Qt::Horizontal).toString();
+    QVERIFY2(header->sectionSize(last) >= header->fontMetrics().horizontalAdvance(title),
+             "the last title is cut");
+    // Nothing beyond the visible width: the last column ends inside the grid.
+    QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+            grid->viewport()->width());
+    const QString shots = qEnvironmentVariable("SC_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QVERIFY(window.grab().save(QDir(shots).filePath("pesquisaprodutovenda.png")));
+    }
 }
 
 QTEST_MAIN(TestPesquisaProdutoVenda)

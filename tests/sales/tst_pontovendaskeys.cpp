@@ -197,6 +197,9 @@ void TestPontoVendasKeys::keyboardRoutes_data()
     QTest::newRow("Up posts the line being typed")
         << "" << true << QStringList{"Down", "S200", "Enter", "Enter", "2", "Up"}
         << QStringList{"S200x1=100", "S200x2=200"} << QStringList{} << "DBGrid1" << true;
+    QTest::newRow("Down posts the line being typed")
+        << "" << false << QStringList{"Insert", "S200", "Enter", "Enter", "2", "Down"}
+        << QStringList{"S200x2=200"} << QStringList{} << "DBGrid1" << true;
     QTest::newRow("an unknown reference is dropped")
         << "" << false << QStringList{"Insert", "X999", "Enter"} << QStringList{}
         << QStringList{"Ref.: Inválida"} << "DBGrid1" << true;
