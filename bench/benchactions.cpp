@@ -5,6 +5,7 @@
 #include "bench/datagenerator.h"
 #include "bench/naiveforms.h"
 #include "cash/cashbook.h"
+#include "cash/cashsources.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
@@ -77,6 +78,36 @@ BenchAction Startup(bool server)
     return action;
 }
 
+// (ID, CUSTO) pairs written as updates in execute blocks as large as a
+// statement may be (each update takes two of its 255 contexts), one transaction.
+int WriteInBlocks(Connection &connection, const QVariantList &pairs)
+{
+    constexpr int BlockSize = 125;
+    const auto blockSql = [](int rows) {
+        QStringList parameters;
+        QStringList body;
+        for (int i = 0; i < rows; ++i) {
+            parameters << QStringLiteral("I%1 integer = ?, C%1 varchar(15) = ?").arg(i);
+            body << QStringLiteral("update ESTOQUE set CUSTO = :C%1 where ID = :I%1;").arg(i);
+        }
+        return QStringLiteral("execute block (%1) as begin %2 end")
+            .arg(parameters.join(QStringLiteral(", ")), body.join(QLatin1Char(' ')));
+    };
+    const int rows = int(pairs.size() / 2);
+    RunAction(connection, [&] {
+        SqlQuery block(connection);
+        for (int start = 0; start < rows; start += BlockSize) {
+            const int count = qMin(BlockSize, rows - start);
+            block.prepare(blockSql(count));
+            for (int i = 0; i < 2 * count; ++i) {
+                block.bindValue(i, pairs.at(2 * start + i));
+            }
+            block.exec();
+        }
+    });
+    return rows;
+}
+
 BenchAction RecomputeCosts()
 {
     BenchAction action;
@@ -86,7 +117,8 @@ BenchAction RecomputeCosts()
     action.goalMs = 400;
     action.minRatio = 30;
     action.remark = "Before each run every product's CUSTO is set to \"R$ 0,00\", so every "
-                    "product is rewritten: the worst case.";
+                    "product is rewritten: the worst case. Floor: the 10,000 costs worked out "
+                    "beforehand, written in execute blocks of 125 updates.";
     const auto stale = [](BenchContext &context) {
         ExecSql(context.connection, QStringLiteral("update ESTOQUE set CUSTO = ? where ID > 0"),
                 {QStringLiteral("R$ 0,00")});
@@ -100,6 +132,28 @@ BenchAction RecomputeCosts()
         context.rowsChanged = NaiveRecomputeProductCosts(context.connection);
     };
     action.naive.runs = 3;
+    action.maxFloorRatio = FloorRatioGoal;
+    action.floor.beforeRun = [stale](BenchContext &context) {
+        stale(context);
+        QHash<int, double> sums;
+        SqlQuery items(context.connection);
+        items.exec(QStringLiteral("select c.ID_PROD, a.VALOR from CUSTOS c "
+                                  "join CUSTOS_ALL a on a.ID = c.ID_CUSTO"));
+        while (items.next()) {
+            sums[items.value(0).toInt()] += ParseMoney(items.value(1).toString());
+        }
+        QVariantList costs;
+        SqlQuery products(context.connection);
+        products.exec(QStringLiteral("select ID from ESTOQUE where ID > 0"));
+        while (products.next()) {
+            costs << products.value(0) << NumberText(sums.value(products.value(0).toInt()));
+        }
+        context.state["costs"] = costs;
+    };
+    action.floor.run = [](BenchContext &context) {
+        context.rowsChanged = WriteInBlocks(context.connection, context.state["costs"].toList());
+    };
+    action.floor.runs = 3;
     return action;
 }
 
@@ -219,6 +273,45 @@ BenchAction MainWindowOpen()
     return action;
 }
 
+// Everything finishing a 20-line cash sale writes, in one statement: the
+// sale row, each line's colour and product stock and its log line, the cash
+// row and the commission.
+QString SaleFloorBlock()
+{
+    return QStringLiteral(
+        "execute block (SALE integer = ?, TOTAL varchar(20) = ?, CASH varchar(20) = ?, "
+        "SELLER varchar(50) = ?, SELLER_ID integer = ?, COMMISSION varchar(20) = ?, "
+        "COMMISSION_BILL varchar(20) = ?, TODAY date = ?, DAY_TEXT varchar(15) = ?, "
+        "FILTER_DAY varchar(20) = ?, DUE date = ?, HISTORY varchar(70) = ?, "
+        "BILL_ORIGIN varchar(100) = ?) as "
+        "declare COLOUR integer; declare PRODUCT integer; declare PIECES integer; "
+        "declare REF varchar(25); declare ITEM varchar(60); declare COLOUR_TEXT varchar(50); "
+        "declare UNIT varchar(20); declare LINE_TOTAL varchar(20); "
+        "begin "
+        "update PONTOVENDA set TOTAL = :TOTAL, DESCONTO = '0', VENDEDOR = :SELLER, "
+        "DT_FILTRO = :FILTER_DAY, ID_VEND = :SELLER_ID, STATUS = 1, COMISSAO1 = :COMMISSION, "
+        "TIPO = 'Venda' where ID = :SALE; "
+        "for select ID_COR, ID_PROD, cast(QUANT as integer), REF, ITEM, COR, VALOR_UNI, "
+        "VALOR_TOTAL from LISTAVENDA where ID_COMPRA = :SALE "
+        "into :COLOUR, :PRODUCT, :PIECES, :REF, :ITEM, :COLOUR_TEXT, :UNIT, :LINE_TOTAL do "
+        "begin "
+        "update COR set QTD = QTD - :PIECES where ID = :COLOUR; "
+        "update ESTOQUE set QTD = QTD - :PIECES, ATUALIZADO = :TODAY where ID = :PRODUCT; "
+        "insert into ACOMPANHAMENTO (ID, REF, ITEM, TIPO, DATA, QTD, ID_COR, COR, V_UNI, "
+        "V_TOTAL, STATUS, DT_FILTRO) values (gen_id(GEN_ACOMPANHAMENTO_ID, 1), :REF, :ITEM, "
+        "'VENDA', :DAY_TEXT, :PIECES, :COLOUR, :COLOUR_TEXT, :UNIT, :LINE_TOTAL, 0, "
+        ":FILTER_DAY); "
+        "end "
+        "insert into CAIXA (ID, ID_OP, ORIGEM, HISTORICO, VALOR, CAIXA, TIPO, DATA) values "
+        "(gen_id(GEN_CAIXA_ID, 1), :SALE, 'VENDAS', :HISTORY, :CASH, 'Loja', 'CREDITO', "
+        ":TODAY); "
+        "insert into CONTASAPAGAR (ID, ID_RESP, TIPO, DESPESA, NOME, ORIGEM, DT_ENTRADA, VALOR, "
+        "QTD_PARCELA, PARCELA_N, VENC, CAIXA, STATUS) values (gen_id(GEN_CONTASAPAGAR_ID, 1), "
+        ":SELLER_ID, 'COMICAO', 'VENDA', :SELLER, :BILL_ORIGIN, :TODAY, :COMMISSION_BILL, 1, "
+        "'1', :DUE, 'Loja', 0); "
+        "end");
+}
+
 BenchAction FinishSale(bool server)
 {
     BenchAction action;
@@ -228,7 +321,10 @@ BenchAction FinishSale(bool server)
     action.goalMs = server ? 50 : 20;
     action.server = server;
     action.remark = "A quick sale paid in cash: cash row, commission, stock out and log "
-                    "lines. Ours waits for the point of sale's finishing operation.";
+                    "lines. Ours is what \"FINALIZAR COMPRA\" runs: the sale saved (its own "
+                    "transaction, as the window asks for the commission after it), the stock "
+                    "check, then the finishing. Floor: one execute block writing the sale row, "
+                    "each line's colour, product and log line, the cash row and the commission.";
     const auto openSale = [](BenchContext &context) {
         context.state["sale"] = PrepareOpenSale(context.connection, 20);
     };
@@ -248,6 +344,37 @@ BenchAction FinishSale(bool server)
     action.naive.run = [](BenchContext &context) {
         NaiveFinishSale(context.connection, context.state["sale"].toInt());
     };
+    action.maxFloorRatio = FloorRatioGoal;
+    action.floor.beforeRun = [openSale](BenchContext &context) {
+        openSale(context);
+        Connection &db = context.connection;
+        const int sale = context.state["sale"].toInt();
+        double sum = 0;
+        for (const SaleLine &line : ReadSaleLines(db, sale)) {
+            sum += ParseMoney(line.total);
+        }
+        const std::optional<SaleSeller> seller = FindSaleSeller(db, 1);
+        context.state["total"] = sum;
+        context.state["seller"] = seller->name;
+        context.state["commission"] = SaleCommission(sum, seller->commission);
+    };
+    action.floor.prepare = [](BenchContext &context) {
+        // The other forms took IDs without the sequences; NextId brings them in step.
+        for (const char *table : {"ACOMPANHAMENTO", "CAIXA", "CONTASAPAGAR"}) {
+            NextId(context.connection, table);
+        }
+    };
+    action.floor.run = [](BenchContext &context) {
+        const int sale = context.state["sale"].toInt();
+        const double total = context.state["total"].toDouble();
+        const QDate today = QDate::currentDate();
+        ExecSql(context.connection, SaleFloorBlock(),
+                {sale, DiscountedTotalText(total, "0"), NumberText(total), context.state["seller"],
+                 1, NumberText(context.state["commission"].toDouble()),
+                 FormatMoney(context.state["commission"].toDouble()), today,
+                 BrazilianDateText(today), FilterDateText(today), today.addDays(15),
+                 SaleHistory(sale), CommissionOrigin(sale)});
+    };
     return action;
 }
 
@@ -259,8 +386,9 @@ BenchAction PostCashRow(bool server)
     action.goal = "-";
     action.server = server;
     action.remark = "A direct credit. Ours: PostToCashBook with the shared datasets open "
-                    "(it refreshes CDScaixa). Naive: insert through CDScaixa holding the whole "
-                    "cash book, NextId by the written statement, apply.";
+                    "and no window showing CDScaixa (it is reread at its next use). Naive: "
+                    "insert through CDScaixa holding the whole cash book, NextId by the written "
+                    "statement, apply. Floor: the insert alone, its ID from the sequence.";
     action.ours.prepare = [](BenchContext &context) { OpenModule(context, true); };
     action.ours.run = [](BenchContext &context) {
         CashPosting posting;
@@ -290,6 +418,17 @@ BenchAction PostCashRow(bool server)
         cash.setValue("VALOR", FormatMoney(50));
         cash.post();
         cash.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
+    };
+    action.maxFloorRatio = FloorRatioGoal;
+    // One commit each: many runs, so the disk's moods even out.
+    action.ours.runs = action.floor.runs = 25;
+    action.floor.prepare = [](BenchContext &context) { NextId(context.connection, "CAIXA"); };
+    action.floor.run = [](BenchContext &context) {
+        ExecSql(context.connection,
+                QStringLiteral("insert into CAIXA (ID, ORIGEM, HISTORICO, VALOR, CAIXA, TIPO, "
+                               "DATA) values (gen_id(GEN_CAIXA_ID, 1), ?, ?, ?, ?, ?, ?)"),
+                {"Credito Direto", "Reforço de troco", FormatMoney(50), "Loja", "CREDITO",
+                 QDate::currentDate()});
     };
     return action;
 }

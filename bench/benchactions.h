@@ -60,9 +60,17 @@ struct BenchAction
     double maxGrowthMb = 0;     // memory ours may add while it runs
     bool server = false;        // through the local Firebird server
     QString remark;             // said in the notes under the table
+    double maxFloorRatio = 0;   // ours at most this many times the floor
     BenchForm ours;
     BenchForm naive;
+    // Actions that write: the same rows written by the fewest statements in
+    // one transaction, values worked out beforehand. What the writes cost
+    // the database at least; no run for actions that only read.
+    BenchForm floor;
 };
+
+// The floor's goal for every action of ours that writes.
+constexpr double FloorRatioGoal = 1.5;
 
 QList<BenchAction> BenchActions();
 

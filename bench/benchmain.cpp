@@ -96,11 +96,19 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
     }
 }
 
+const BenchForm &FormNamed(const BenchAction &action, const QString &name)
+{
+    if (name == QLatin1String("naive")) {
+        return action.naive;
+    }
+    return name == QLatin1String("floor") ? action.floor : action.ours;
+}
+
 int RunChild(const QStringList &arguments)
 {
     qInstallMessageHandler(QuietMessages);
     const QString key = Option(arguments, "--child");
-    const bool naive = Option(arguments, "--form") == QLatin1String("naive");
+    const QString formName = Option(arguments, "--form");
     for (const BenchAction &action : BenchActions()) {
         if (action.key != key) {
             continue;
@@ -108,12 +116,11 @@ int RunChild(const QStringList &arguments)
         const QString database =
             Option(arguments, action.server ? "--server-database" : "--database");
         try {
-            const FormResult result =
-                RunForm(action, naive ? action.naive : action.ours, database);
+            const FormResult result = RunForm(action, FormNamed(action, formName), database);
             std::printf("%s\n", qPrintable(result.toLine()));
             return 0;
         } catch (const DbError &error) {
-            std::fprintf(stderr, "%s (%s): %s\n", qPrintable(key), naive ? "naive" : "ours",
+            std::fprintf(stderr, "%s (%s): %s\n", qPrintable(key), qPrintable(formName),
                          qPrintable(error.message()));
             return 1;
         }
@@ -122,18 +129,18 @@ int RunChild(const QStringList &arguments)
     return 2;
 }
 
-FormResult RunInChild(const BenchAction &action, bool naive, const QStringList &forwarded)
+FormResult RunInChild(const BenchAction &action, const QString &formName,
+                      const QStringList &forwarded)
 {
-    const BenchForm &form = naive ? action.naive : action.ours;
+    const BenchForm &form = FormNamed(action, formName);
     if (form.pending()) {
         return FormResult::pending();
     }
-    std::fprintf(stderr, "%s, %s...\n", qPrintable(action.key), naive ? "naive" : "ours");
+    std::fprintf(stderr, "%s, %s...\n", qPrintable(action.key), qPrintable(formName));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                QStringList{"--child", action.key, "--form", naive ? "naive" : "ours"} +
-                    forwarded);
+                QStringList{"--child", action.key, "--form", formName} + forwarded);
     child.waitForFinished(-1);
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         return FormResult::failed();
@@ -160,12 +167,13 @@ int RunAll(const QStringList &arguments)
         if (!only.isEmpty() && !only.contains(action.key)) {
             continue;
         }
-        ActionResult result{action, {}, {}};
+        ActionResult result{action, {}, {}, {}};
         if (action.server && serverDatabase.isEmpty()) {
-            result.ours = result.naive = FormResult::skipped();
+            result.ours = result.naive = result.floor = FormResult::skipped();
         } else {
-            result.ours = RunInChild(action, false, forwarded);
-            result.naive = RunInChild(action, true, forwarded);
+            result.ours = RunInChild(action, QStringLiteral("ours"), forwarded);
+            result.naive = RunInChild(action, QStringLiteral("naive"), forwarded);
+            result.floor = RunInChild(action, QStringLiteral("floor"), forwarded);
         }
         results << result;
     }

@@ -53,6 +53,28 @@ QString RatioText(const ActionResult &result)
     return QStringLiteral("%1x").arg(ratio, 0, 'f', ratio < 10 ? 1 : 0);
 }
 
+// "5.93 ms (ours 1.4x)", or "-" for an action that only reads.
+QString FloorText(const ActionResult &result)
+{
+    if (!result.action.floor.run) {
+        return QStringLiteral("-");
+    }
+    const double ratio = result.floorRatio();
+    if (ratio <= 0) {
+        return Duration(result.floor);
+    }
+    return QStringLiteral("%1 (ours %2x)").arg(Duration(result.floor)).arg(ratio, 0, 'f', 1);
+}
+
+QString GoalText(const BenchAction &action)
+{
+    if (action.maxFloorRatio <= 0) {
+        return action.goal;
+    }
+    const QString floor = QStringLiteral("%1x floor").arg(action.maxFloorRatio);
+    return action.goal == QLatin1String("-") ? floor : action.goal + QStringLiteral(", ") + floor;
+}
+
 QString PeakText(const FormResult &result)
 {
     return result.measured() ? QStringLiteral("%1 MB").arg(qRound(Megabytes(result.peakKb)))
@@ -139,6 +161,14 @@ FormResult FormResult::fromLine(const QString &line)
     return result;
 }
 
+double ActionResult::floorRatio() const
+{
+    if (!ours.measured() || !floor.measured() || floor.medianMs <= 0) {
+        return 0;
+    }
+    return ours.medianMs / floor.medianMs;
+}
+
 QString ActionResult::met() const
 {
     if (ours.state == FormResult::State::Pending) {
@@ -159,6 +189,12 @@ QString ActionResult::met() const
         anyGoal = true;
         if (Ratio(*this) < action.minRatio) {
             missed << QStringLiteral("ratio");
+        }
+    }
+    if (action.maxFloorRatio > 0) {
+        anyGoal = true;
+        if (!floor.measured() || floorRatio() > action.maxFloorRatio) {
+            missed << QStringLiteral("floor");
         }
     }
     if (action.maxEngineReads >= 0) {
@@ -185,20 +221,22 @@ QString ActionResult::met() const
 QString ResultsMarkdown(const QList<ActionResult> &results)
 {
     QString text = QStringLiteral(
-        "| Action | Via | Ours | Naive | Ratio | Goal | Met? | Peak memory ours / naive "
+        "| Action | Via | Ours | Naive | Ratio | Floor | Goal | Met? | Peak memory ours / naive "
         "| Rows, reads (ours / naive) |\n"
-        "|---|---|---|---|---|---|---|---|---|\n");
+        "|---|---|---|---|---|---|---|---|---|---|\n");
     for (const ActionResult &result : results) {
         text +=
-            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 / %9 | %10 |\n")
+            QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 / %10 | %11 |\n")
                 .arg(result.action.title,
                      result.action.server ? QStringLiteral("server") : QStringLiteral("embedded"),
                      Duration(result.ours), Duration(result.naive), RatioText(result),
-                     result.action.goal, result.met(), PeakText(result.ours),
-                     PeakText(result.naive))
-                .arg(Notes(result));
+                     FloorText(result), GoalText(result.action), result.met(),
+                     PeakText(result.ours))
+                .arg(PeakText(result.naive), Notes(result));
     }
-    text += QStringLiteral("\nGoal for every action of ours as well: peak memory under %1 MB.\n")
+    text += QStringLiteral("\nGoal for every action of ours as well: peak memory under %1 MB. "
+                           "Floor: the same rows written by the fewest statements in one "
+                           "transaction, values worked out beforehand.\n")
                 .arg(PeakMemoryGoalMb);
     QStringList remarks;
     for (const ActionResult &result : results) {
@@ -217,7 +255,7 @@ QString ResultsCsv(const QList<ActionResult> &results)
     QString text = QStringLiteral(
         "key,action,via,ours_state,ours_ms,ours_runs,naive_state,naive_ms,naive_runs,ratio,"
         "goal,met,ours_peak_mb,naive_peak_mb,ours_growth_mb,ours_rows,naive_rows,ours_reads,"
-        "naive_reads,ours_updated,naive_updated\n");
+        "naive_reads,ours_updated,naive_updated,floor_state,floor_ms,floor_runs,ours_to_floor\n");
     for (const ActionResult &result : results) {
         const FormResult &ours = result.ours;
         const FormResult &naive = result.naive;
@@ -242,7 +280,11 @@ QString ResultsCsv(const QList<ActionResult> &results)
             QString::number(ours.engineReads),
             QString::number(naive.engineReads),
             QString::number(ours.rowsChanged),
-            QString::number(naive.rowsChanged)};
+            QString::number(naive.rowsChanged),
+            result.action.floor.run ? StateName(result.floor) : QStringLiteral("none"),
+            result.floor.measured() ? QString::number(result.floor.medianMs, 'f', 3) : QString(),
+            QString::number(result.floor.runs),
+            result.floorRatio() > 0 ? QString::number(result.floorRatio(), 'f', 2) : QString()};
         text += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return text;

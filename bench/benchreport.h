@@ -30,8 +30,11 @@ struct ActionResult
     BenchAction action;
     FormResult ours;
     FormResult naive;
+    FormResult floor;
 
-    // "yes", "no (time, ratio)", "pending", or "-" when there is nothing to meet.
+    // Ours over the floor; 0 when either was not measured.
+    double floorRatio() const;
+    // "yes", "no (time, ratio, floor)", "pending", or "-" when there is nothing to meet.
     QString met() const;
 };
 
