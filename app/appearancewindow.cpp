@@ -2,6 +2,7 @@
 
 #include "data/configini.h"
 #include "data/dmconexao.h"
+#include "settings/settingsnames.h"
 #include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
@@ -146,7 +147,7 @@ void TfrmAparencia::SpeedButton2Click()
         if (!picture.open(QIODevice::ReadOnly)) {
             return;
         }
-        ClientDataSet &company = SharedDataSet(QStringLiteral("CDSempresa"));
+        ClientDataSet &company = SharedDataSet(CompanyDataSet);
         if (!company.isActive()) {
             company.open();
         }

@@ -8,6 +8,7 @@
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/sharedops.h"
+#include "registries/registriesnames.h"
 #include "settings/backupwindow.h"
 #include "settings/startupoptions.h"
 #include "ui/actionguard.h"
@@ -183,10 +184,10 @@ void TfrmPrincipal::FormShow()
         RefreshAllDatasets(module->all());
     }
     // 5. The birthday list, once the customers have it.
-    if (WindowRegistry::has(QStringLiteral("TfrmListaAniversariante")) &&
+    if (WindowRegistry::has(BirthdayListWindow) &&
         StartupOptionIsTrue(QLatin1String(StartupShowsBirthdays))) {
         try {
-            WindowRegistry::openModal(QStringLiteral("TfrmListaAniversariante"));
+            WindowRegistry::openModal(BirthdayListWindow);
         } catch (const std::exception &) {
             // The main window opens in any case.
         }

@@ -9,6 +9,7 @@
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/schema.h"
+#include "stock/stocknames.h"
 #include "stock/stockwindow.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdata.h"
@@ -99,7 +100,7 @@ int main(int argc, char *argv[])
                     // What was opened, so a fast but empty window does not pass.
                     const auto *count = window.findChild<QLabel *>(QStringLiteral("label18"));
                     std::printf("%s, %d colours shown\n", qPrintable(count->text()),
-                                SharedDataSet(QStringLiteral("CDScor")).recordCount());
+                                SharedDataSet(StockColoursDataSet).recordCount());
                 }
             }
             QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "cash/cashdatasets.h"
 
+#include "cash/cashnames.h"
 #include "data/dmconexao.h"
 
 void DeclareCashDatasets(DMconexao &module)
@@ -10,7 +11,7 @@ void DeclareCashDatasets(DMconexao &module)
          .sql = "select * from TIPOCAIXA",
          .updateMode = Mode::WhereAll,
          .openAtCreation = true},
-        {.name = "CDScaixa",
+        {.name = CashBookDataSet,
          .sql = "select * from CAIXA where ID>0 order by DATA desc",
          .updateMode = Mode::WhereAll,
          .openAtCreation = true,

@@ -6,10 +6,10 @@ namespace {
 ClientDataSet *loginDataset()
 {
     DMconexao *module = DMconexao::currentOrNull();
-    if (!module || !module->has(QStringLiteral("CDSusuario"))) {
+    if (!module || !module->has(LoggedUserDataSet)) {
         return nullptr;
     }
-    ClientDataSet &dataset = module->dataset(QStringLiteral("CDSusuario"));
+    ClientDataSet &dataset = module->dataset(LoggedUserDataSet);
     if (!dataset.isActive() || dataset.isEmpty()) {
         return nullptr;
     }
@@ -37,7 +37,7 @@ int LoggedUserId()
 
 void SetLoggedUser(int id)
 {
-    ClientDataSet &dataset = SharedDataSet(QStringLiteral("CDSusuario"));
+    ClientDataSet &dataset = SharedDataSet(LoggedUserDataSet);
     dataset.close();
     dataset.setParam(QStringLiteral("Pid"), id);
     dataset.open();

@@ -4,7 +4,11 @@
 //
 //     RequireLevel(LoggedUserLevel(), 1, this);
 
+#include <QLatin1String>
 #include <QString>
+
+// The shared dataset holding the logged-in user's row (declared by users/).
+inline constexpr QLatin1String LoggedUserDataSet("CDSusuario");
 
 // NIVEL of the logged-in user; 0 before anybody logged in.
 int LoggedUserLevel();

@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "sales/salelineentry.h"
+#include "stock/stocknames.h"
 #include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -43,7 +44,7 @@ void TfrmCorPedidoVenda::setupUi()
     setObjectName(QStringLiteral("frmCorPedidoVenda"));
     setWindowTitle(QStringLiteral("Selecione uma COR"));
     resize(470, 330);
-    m_colours->setObjectName(QStringLiteral("CDScor"));
+    m_colours->setObjectName(StockColoursDataSet);
     m_colours->setCommandText(QStringLiteral("select * from cor where id_prod = :Pidcor"));
 
     m_grid = new DBGrid(this);

@@ -5,6 +5,7 @@
 #include "data/money.h"
 #include "sales/saledata.h"
 #include "sales/salelineentry.h"
+#include "stock/stocknames.h"
 #include "ui/actionguard.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -41,7 +42,7 @@ void TfrmPesquisaProdutoVenda::setupUi()
     setObjectName(QStringLiteral("frmPesquisaProdutoVenda"));
     setWindowTitle(Caption);
     resize(640, 420);
-    m_products->setObjectName(QStringLiteral("CDSestoque"));
+    m_products->setObjectName(StockProductsDataSet);
     m_products->setCommandText(QStringLiteral("select * from ESTOQUE WHERE QTD > MINIMO and "
                                               "SETOR = :Psetor"));
     m_products->setTableName(QStringLiteral("ESTOQUE"));

@@ -10,6 +10,7 @@
 #include "registries/registrydatasets.h"
 #include "sales/pointofsalelinks.h"
 #include "sales/saledata.h"
+#include "stock/stocknames.h"
 #include "ui/actionguard.h"
 #include "ui/datasetfill.h"
 #include "ui/dbcombobox.h"
@@ -338,10 +339,9 @@ void TfrmPontoVendas::FormCreate()
         FillDbComboBox(sellers, QStringLiteral("NOME"), QStringLiteral("ID"), m_seller);
     });
     step([this] {
-        ClientDataSet &products = SharedDataSet(QStringLiteral("CDSestoque"));
+        ClientDataSet &products = SharedDataSet(StockProductsDataSet);
         ApplyFilter(products, QStringLiteral("SETOR='Vendas'"));
-        FillPickList(products, QStringLiteral("REF"), m_lines,
-                     m_lines->columnOf(QStringLiteral("REF")));
+        FillPickList(products, QStringLiteral("REF"), m_lines, QStringLiteral("REF"));
     });
     step([this] { ApplyFilter(m_sales, QStringLiteral("STATUS='0'")); });
     CDSvendaDataChange();

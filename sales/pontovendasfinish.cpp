@@ -8,6 +8,7 @@
 #include "reports/reportpreview.h"
 #include "sales/printvendaatual.h"
 #include "sales/saledata.h"
+#include "settings/settingsnames.h"
 #include "stock/stockwindow.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
@@ -272,9 +273,8 @@ void TfrmPontoVendas::VendaAtualClick()
         Dialogs().question(QStringLiteral("Aviso"), QStringLiteral("Deseja imprimir com preço?"));
     try {
         storeSale();
-        const ReportLayout layout =
-            CurrentSaleLayout(ReadCurrentSaleHeading(m_conexao, sale), withPrices,
-                              SharedDataSet(QStringLiteral("CDSempresa")));
+        const ReportLayout layout = CurrentSaleLayout(ReadCurrentSaleHeading(m_conexao, sale),
+                                                      withPrices, SharedDataSet(CompanyDataSet));
         ReportPreview preview(this);
         preview.setObjectName(QStringLiteral("VendaAtualPreview"));
         preview.setDialogs(DefaultReportPreviewDialogs(&preview));

@@ -2,16 +2,17 @@
 
 #include "data/dmconexao.h"
 #include "stock/stockhooks.h"
+#include "stock/stocknames.h"
 
 void DeclareStockDatasets(DMconexao &module)
 {
     using Mode = ClientDataSet::UpdateMode;
     module.declare({
-        {.name = "CDSestoque",
+        {.name = StockProductsDataSet,
          .sql = "select * from ESTOQUE where ID>0 order by id ASC",
          .openAtCreation = true,
          .fetchOnDemand = true},
-        {.name = "CDScor",
+        {.name = StockColoursDataSet,
          .sql = "select * from COR",
          .openAtCreation = true,
          .fetchOnDemand = true,
@@ -19,7 +20,7 @@ void DeclareStockDatasets(DMconexao &module)
              [](ClientDataSet &dataset) {
                  dataset.addAggregate("SOMA_QTD", ClientDataSet::AggregateKind::Sum, "QTD");
              }},
-        {.name = "CDSacompanhamento",
+        {.name = StockFollowUpDataSet,
          .sql = "select * from ACOMPANHAMENTO WHERE id>0 order by ID desc",
          .fetchOnDemand = true},
         {.name = "CDScadCatEst", .sql = "select * from CAT_ESTOQUE where ID>0 order by ID ASC"},

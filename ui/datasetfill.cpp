@@ -36,7 +36,8 @@ void FillDbComboBox(ClientDataSet &dataset, const QString &textColumn, const QSt
     addRows(dataset, textColumn, idColumn, comboBox);
 }
 
-void FillPickList(ClientDataSet &dataset, const QString &column, DBGrid *grid, int gridColumn)
+void FillPickList(ClientDataSet &dataset, const QString &column, DBGrid *grid,
+                  const QString &gridField)
 {
     const int field = dataset.fieldIndex(column);
     if (field < 0) {
@@ -47,5 +48,5 @@ void FillPickList(ClientDataSet &dataset, const QString &column, DBGrid *grid, i
     for (int row = 0; row < rows; ++row) {
         items << dataset.valueAt(row, field).toString();
     }
-    grid->setPickList(gridColumn, items);
+    grid->setPickList(gridField, items);
 }

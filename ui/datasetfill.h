@@ -17,4 +17,5 @@ void FillComboBox(ClientDataSet &dataset, const QString &textColumn, const QStri
 void FillDbComboBox(ClientDataSet &dataset, const QString &textColumn, const QString &idColumn,
                     DBComboBox *comboBox);
 // The column's text of every row, in order, becomes the grid column's pick list.
-void FillPickList(ClientDataSet &dataset, const QString &column, DBGrid *grid, int gridColumn);
+void FillPickList(ClientDataSet &dataset, const QString &column, DBGrid *grid,
+                  const QString &gridField);

@@ -74,8 +74,12 @@ void DBGrid::applyWidths()
     }
 }
 
-void DBGrid::setPickList(int column, const QStringList &items)
+void DBGrid::setPickList(const QString &field, const QStringList &items)
 {
+    const int column = columnOf(field);
+    if (column < 0) {
+        throw DbError(QStringLiteral("Campo %1 inexistente na grade").arg(field));
+    }
     m_model->setPickList(column, items);
 }
 

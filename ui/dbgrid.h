@@ -25,7 +25,8 @@ public:
     DataSetModel *dataModel() const { return m_model; }
 
     void setColumns(const QList<DBGridColumn> &columns);
-    void setPickList(int column, const QStringList &items);
+    // Throws DbError when no column shows the field.
+    void setPickList(const QString &field, const QStringList &items);
     // -1 when no column shows the field.
     int columnOf(const QString &field) const;
 

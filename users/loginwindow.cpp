@@ -1,5 +1,6 @@
 #include "users/loginwindow.h"
 
+#include "accounts/accountsnames.h"
 #include "data/configini.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
@@ -196,7 +197,7 @@ void TfrmSenha::openAfterLogin(int level)
     // The login window stays alive as the main form, out of the way, so
     // nobody logs in a second time behind the main window.
     hide();
-    const RegisteredWindow *agenda = WindowRegistry::find(QStringLiteral("TAgendaPag"));
+    const RegisteredWindow *agenda = WindowRegistry::find(BillsAgendaWindow);
     if (level >= 2 && agenda && StartupOptionIsTrue(QLatin1String(StartupShowsBills))) {
         try {
             QWidget *window = agenda->create();

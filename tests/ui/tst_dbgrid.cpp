@@ -181,7 +181,7 @@ void TestDbGrid::pickListOffersItsTexts()
     DBGrid grid;
     grid.setDataSet(m_sellers.data());
     grid.setColumns({DBGridColumn::text("NOME"), DBGridColumn::text("TIPO")});
-    DB_CHECK(FillPickList(kinds, QStringLiteral("NOME"), &grid, 1));
+    DB_CHECK(FillPickList(kinds, QStringLiteral("NOME"), &grid, QStringLiteral("TIPO")));
     showGrid(grid);
     grid.setFocus();
     grid.setCurrentIndex(grid.dataModel()->index(0, 1));
