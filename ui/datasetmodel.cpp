@@ -326,6 +326,10 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     } catch (const DbError &error) {
         Dialogs().error(error.message());
         return false;
+    } catch (const std::exception &error) {
+        // A grid edit is a user action: no error goes on into the view.
+        Dialogs().error(QString::fromUtf8(error.what()));
+        return false;
     }
     return true;
 }
