@@ -2,13 +2,57 @@
 
 #include "app/mainwindow.h"
 #include "app/shareddatasets.h"
+#include "data/configini.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/embeddedengine.h"
 #include "data/maindatabase.h"
+#include "data/shutdownsignal.h"
 #include "ui/dialogs.h"
 #include "users/loginwindow.h"
 
 #include <QApplication>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// SIGTERM or SIGINT: an action in progress has already rolled back at its
+// next statement; the windows go without their questions and the program
+// ends. Should anything still hold the event loop, it ends anyway.
+void endOnSignal()
+{
+    WriteLoggedLevel(0);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        window->hide();
+    }
+    QCoreApplication::exit(0);
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        ::_exit(1);
+    }).detach();
+}
+
+// Windows the program made on the heap and nobody closed (after a signal):
+// gone while the data module they use still exists.
+void deleteRemainingWindows()
+{
+    QList<QPointer<QWidget>> remaining;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        remaining << window;
+    }
+    for (const QPointer<QWidget> &window : remaining) {
+        if (window && !window->parentWidget()) {
+            delete window.data();
+        }
+    }
+}
+
+} // namespace
 
 int RunProgram(int argc, char *argv[])
 {
@@ -16,10 +60,15 @@ int RunProgram(int argc, char *argv[])
     QApplication::setApplicationName(ProgramTitle());
     QApplication::setApplicationVersion(QStringLiteral("1.5"));
     InstallStandardTranslations();
-    DataFolder::initialise(QApplication::arguments());
     QtDialogService dialogs;
     SetDialogService(&dialogs);
+    return RunStartup(QApplication::arguments());
+}
 
+int RunStartup(const QStringList &arguments)
+{
+    DataFolder::initialise(arguments);
+    PrepareEmbeddedEngine();
     Connection conexao;
     DMconexao module(conexao);
     try {
@@ -27,10 +76,16 @@ int RunProgram(int argc, char *argv[])
         DeclareAllSharedDatasets(module);
         module.openAtCreation();
     } catch (const DbError &error) {
-        // Nothing can work without the database: say why and stop.
-        dialogs.error(error.message());
+        // Nothing can work without the database: say why and stop. The
+        // terminal or the session log gets it too.
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        Dialogs().error(error.message());
         return 1;
     }
+    // After the first attach, which is when the engine installs its own.
+    InstallShutdownSignals(endOnSignal);
     OpenMainWindowAfterLogin();
-    return RunLogin(module);
+    const int code = RunLogin(module);
+    deleteRemainingWindows();
+    return code;
 }

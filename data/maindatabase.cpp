@@ -104,3 +104,29 @@ void OpenMainDatabase(Connection &connection, const ConnectionParams &params)
     }
     ApplyMigrations(connection);
 }
+
+QString TryServerDatabase(const QString &database)
+{
+    const DatabaseName name = ParseDatabaseName(database);
+    if (!name.throughServer) {
+        return {};
+    }
+    ConnectionParams params = MainConnectionParams();
+    params.database = name.text;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Connection connection;
+        connection.open(params);
+        return {};
+    } catch (const DbError &error) {
+        const QString what =
+            clock.elapsed() >= (ConnectTimeoutSeconds - 1) * 1000
+                ? QStringLiteral("O servidor %1 não respondeu em %2 segundos.")
+                      .arg(name.server)
+                      .arg(ConnectTimeoutSeconds)
+                : QStringLiteral("Não foi possível abrir o banco de dados %1 pelo servidor %2.")
+                      .arg(name.text, name.server);
+        return withDetail(what, error);
+    }
+}

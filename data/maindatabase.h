@@ -11,3 +11,8 @@ ConnectionParams MainConnectionParams();
 // failed, which database and which setting named it, with the engine's text
 // as detail.
 void OpenMainDatabase(Connection &connection, const ConnectionParams &params);
+
+// Tries to reach a database that the server window is about to store; empty
+// when it answers (or names no server, so the program will use its own
+// file), otherwise why not, in Portuguese with the engine's text as detail.
+QString TryServerDatabase(const QString &database);

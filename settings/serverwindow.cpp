@@ -1,12 +1,14 @@
 #include "settings/serverwindow.h"
 
 #include "data/configini.h"
+#include "data/maindatabase.h"
 #include "settings/serversettings.h"
 #include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,7 +63,18 @@ void TConfigRede::FormCreate()
 
 void TConfigRede::Button1Click()
 {
-    // Nothing is checked: a wrong value shows where the section is used.
+    // A typing error stored here would keep this workstation from starting:
+    // the connection is tried first, and a failure is saved only on request.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString failure = TryServerDatabase(m_ip->text() + u':' + m_path->text());
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty() &&
+        !Dialogs().question(QStringLiteral("Aviso"),
+                            failure + QStringLiteral("\n\nO programa não abrirá nesta estação "
+                                                     "enquanto o servidor não responder. "
+                                                     "Gravar assim mesmo?"))) {
+        return;
+    }
     WriteServerSettings({m_ip->text(), m_path->text()});
     Dialogs().information(QStringLiteral("Atualizado com Sucesso"));
     WriteServerSection(m_ip->text(), m_path->text());

@@ -4,6 +4,7 @@
 #include "data/inifile.h"
 #include "settings/serversettings.h"
 #include "settings/serverwindow.h"
+#include "tests/support/testdatabase.h"
 #include "ui/scripteddialogs.h"
 
 #include <QFile>
@@ -25,9 +26,13 @@ private slots:
     void updateWritesTheServerSection();
     void updateKeepsWhatElseTheFileHolds();
     void reopeningShowsWhatWasStored();
+    void unreachableDatabaseAsksBeforeSaving_data();
+    void unreachableDatabaseAsksBeforeSaving();
+    void reachableDatabaseIsSavedWithoutAQuestion();
 
 private:
-    void update(const QString &ip, const QString &path);
+    // Answers yes when asked whether to save a database that did not answer.
+    void update(const QString &ip, const QString &path, bool saveAnyway = true);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<ScriptedDialogService> m_dialogs;
@@ -40,8 +45,13 @@ void TestServerWindow::init()
     m_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
-void TestServerWindow::update(const QString &ip, const QString &path)
+void TestServerWindow::update(const QString &ip, const QString &path, bool saveAnyway)
 {
+    if (saveAnyway) {
+        m_dialogs->answerYes();
+    } else {
+        m_dialogs->answerNo();
+    }
     TConfigRede window;
     auto *ipBox = window.findChild<QLineEdit *>("Edit1");
     auto *pathBox = window.findChild<QLineEdit *>("Edit2");
@@ -83,7 +93,8 @@ void TestServerWindow::updateWritesTheServerSection()
     QFETCH(QString, path);
     QFETCH(QString, database);
     update(ip, path);
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Atualizado com Sucesso")});
+    // No server answers at these addresses here: saved after the question.
+    QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Atualizado com Sucesso"));
 
     const IniFile settings(DataFolder::configIniPath());
     const auto read = [&settings](const char *key) {
@@ -133,6 +144,46 @@ void TestServerWindow::reopeningShowsWhatWasStored()
     QCOMPARE(window.findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("10.0.0.7"));
     QCOMPARE(window.findChild<QLineEdit *>("Edit2")->text(), QStringLiteral("D:/DADOS/LOJA.FDB"));
     QCOMPARE(ReadServerSettings().dados, QStringLiteral("D:/DADOS/LOJA.FDB"));
+}
+
+void TestServerWindow::unreachableDatabaseAsksBeforeSaving_data()
+{
+    QTest::addColumn<bool>("saveAnyway");
+    QTest::newRow("saved anyway") << true;
+    QTest::newRow("not saved") << false;
+}
+
+void TestServerWindow::unreachableDatabaseAsksBeforeSaving()
+{
+    QFETCH(bool, saveAnyway);
+    update(QStringLiteral("127.0.0.1/1"), QStringLiteral("/srv/bd/DADOS.FDB"), saveAnyway);
+    QVERIFY(m_dialogs->calls().first().kind == DialogCall::Kind::Question);
+    const QString asked = m_dialogs->calls().first().text;
+    QVERIFY2(asked.contains(QStringLiteral("127.0.0.1/1:/srv/bd/DADOS.FDB")), qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("Detalhe: ")), qPrintable(asked));
+    QVERIFY2(asked.endsWith(QStringLiteral("Gravar assim mesmo?")), qPrintable(asked));
+    if (saveAnyway) {
+        QCOMPARE(m_dialogs->texts().last(), QStringLiteral("Atualizado com Sucesso"));
+        QCOMPARE(ConfigServerDatabase(), QStringLiteral("127.0.0.1/1:/srv/bd/DADOS.FDB"));
+    } else {
+        // The workstation keeps the database it had.
+        QCOMPARE(m_dialogs->calls().size(), 1);
+        QCOMPARE(ConfigServerDatabase(), QString());
+        QVERIFY(!QFile::exists(ServerSettingsPath()));
+    }
+}
+
+void TestServerWindow::reachableDatabaseIsSavedWithoutAQuestion()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams server = TestDatabase::freshServerDatabase(QStringLiteral("rede"));
+    qputenv("SISTEMA_COMERCIAL_DB_PASSWORD", server.password.toUtf8());
+    const qsizetype colon = server.database.indexOf(QLatin1Char(':'));
+    update(server.database.left(colon), server.database.mid(colon + 1));
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Atualizado com Sucesso")});
+    QCOMPARE(ConfigServerDatabase(), server.database);
 }
 
 QTEST_MAIN(TestServerWindow)
