@@ -2,6 +2,7 @@
 // at random points, again and again, and afterwards nothing is half-made.
 // The seed of a run is printed; SC_CRASH_SEED repeats it.
 #include "data/configini.h"
+#include "data/embeddedengine.h"
 #include "data/money.h"
 #include "sales/saledata.h"
 #include "settings/firebirdservice.h"
@@ -71,11 +72,16 @@ void killNow(QProcess &child)
     child.waitForFinished(30000);
 }
 
-// gfix's full validation; empty when it finds nothing wrong.
+// gfix's full validation; empty when it finds no error. Warnings (such as the
+// orphan pages a killed process leaves) are no damage and pass.
 QString validationErrors(const ConnectionParams &params)
 {
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
+    // The embedded engine as the program runs it, sharing the file.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
+    gfix.setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
                           params.user};
     if (!params.password.isEmpty()) {
@@ -89,7 +95,19 @@ QString validationErrors(const ConnectionParams &params)
     if (gfix.exitCode() != 0 && output.isEmpty()) {
         return QStringLiteral("gfix ended with %1").arg(gfix.exitCode());
     }
-    return output;
+    static const QRegularExpression warning(
+        QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
+    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() &&
+        lines.first().trimmed() == QLatin1String("Summary of validation errors")) {
+        lines.removeFirst();
+    }
+    for (const QString &line : lines) {
+        if (!warning.match(line.trimmed()).hasMatch()) {
+            return output;
+        }
+    }
+    return {};
 }
 
 QStringList userTables(Connection &connection)
