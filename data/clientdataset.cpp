@@ -174,12 +174,22 @@ void ClientDataSet::open()
         }
         readColumns(columns);
     }
+    emit aboutToReset();
     m_rows.clear();
     m_deleted.clear();
     m_visible.clear();
     m_cursor = std::move(cursor);
     m_state = State::Browse;
-    fetchRows(m_fetchOnDemand ? FirstFetch : -1);
+    try {
+        fetchRows(m_fetchOnDemand ? FirstFetch : -1);
+    } catch (...) {
+        // What was fetched stays; whoever was told of the reset sees it.
+        m_current = m_visible.isEmpty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_visible.isEmpty();
+        emit reset();
+        throw;
+    }
     m_current = m_visible.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_visible.isEmpty();
@@ -267,6 +277,7 @@ void ClientDataSet::close()
     if (m_state == State::Inactive) {
         return;
     }
+    emit aboutToReset();
     closeCursor();
     m_state = State::Inactive;
     if (!m_memoryOnly) {
@@ -328,6 +339,7 @@ void ClientDataSet::addField(const QString &name, QMetaType::Type type, int size
 
 void ClientDataSet::createDataSet()
 {
+    emit aboutToReset();
     m_memoryOnly = true;
     m_rows.clear();
     m_deleted.clear();
@@ -360,6 +372,7 @@ bool ClientDataSet::rowMatches(const QVariantList &values) const
 
 void ClientDataSet::rebuildVisible()
 {
+    emit aboutToReset();
     m_visible.clear();
     for (int i = 0; i < m_rows.size(); ++i) {
         if (rowMatches(m_rows.at(i).values)) {
@@ -669,6 +682,7 @@ void ClientDataSet::append()
         row.values[i] = QVariant(QMetaType(m_fields.at(i).type));
     }
     row.status = RowStatus::Inserted;
+    emit rowAboutToBeInserted(int(m_visible.size()));
     m_rows.append(row);
     m_visible.append(int(m_rows.size()) - 1);
     m_state = State::Insert;
@@ -698,6 +712,7 @@ void ClientDataSet::insert()
         row.values[i] = QVariant(QMetaType(m_fields.at(i).type));
     }
     row.status = RowStatus::Inserted;
+    emit rowAboutToBeInserted(at);
     m_rows.insert(rowIndex, row);
     for (int &index : m_visible) {
         if (index >= rowIndex) {
@@ -743,6 +758,7 @@ void ClientDataSet::post()
     emit rowChanged(posted);
     if (!rowMatches(row.values)) {
         // A row edited out of the filter leaves the view, as on any reopen.
+        emit rowAboutToBeRemoved(posted);
         m_visible.removeAt(posted);
         emit rowRemoved(posted);
         m_current = -2;
@@ -759,6 +775,7 @@ void ClientDataSet::cancel()
     if (m_state == State::Insert) {
         const int at = m_current;
         const int rowIndex = m_visible.at(at);
+        emit rowAboutToBeRemoved(at);
         m_rows.removeAt(rowIndex);
         m_visible.removeAt(at);
         for (int &index : m_visible) {
@@ -799,6 +816,7 @@ void ClientDataSet::deleteRecord()
     if (row.status != RowStatus::Inserted) {
         m_deleted.append(row);
     }
+    emit rowAboutToBeRemoved(at);
     m_rows.removeAt(rowIndex);
     m_visible.removeAt(at);
     for (int &index : m_visible) {
@@ -831,6 +849,7 @@ void ClientDataSet::cancelUpdates()
     if (m_state != State::Browse) {
         cancel();
     }
+    emit aboutToReset();
     for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
         Row &row = m_rows[i];
         if (row.status == RowStatus::Inserted) {

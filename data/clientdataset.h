@@ -137,10 +137,16 @@ public:
     std::function<void(ClientDataSet &)> afterApplyUpdates;
 
 signals:
+    // Each change of the rows shown is announced before it is made, so a
+    // model over them can tell its views while the old rows still stand.
+    // Rows fetched are only ever added after the last one, and only told.
+    void aboutToReset();
     void reset();
     void rowsAppended(int first, int count);
     void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
     void stateChanged();

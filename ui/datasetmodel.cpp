@@ -59,9 +59,15 @@ void DataSetModel::setDataSet(ClientDataSet *dataset)
     m_dataset = dataset;
     if (dataset) {
         m_connections
+            << connect(dataset, &ClientDataSet::aboutToReset, this,
+                       &DataSetModel::datasetAboutToReset)
             << connect(dataset, &ClientDataSet::reset, this, &DataSetModel::datasetReset)
             << connect(dataset, &ClientDataSet::rowsAppended, this, &DataSetModel::rowsAppended)
+            << connect(dataset, &ClientDataSet::rowAboutToBeInserted, this,
+                       &DataSetModel::rowAboutToBeInserted)
             << connect(dataset, &ClientDataSet::rowInserted, this, &DataSetModel::rowInserted)
+            << connect(dataset, &ClientDataSet::rowAboutToBeRemoved, this,
+                       &DataSetModel::rowAboutToBeRemoved)
             << connect(dataset, &ClientDataSet::rowRemoved, this, &DataSetModel::rowRemoved)
             << connect(dataset, &ClientDataSet::rowChanged, this, &DataSetModel::rowChanged)
             << connect(dataset, &QObject::destroyed, this, &DataSetModel::datasetReset);
@@ -131,16 +137,33 @@ void DataSetModel::resolveFields()
     }
 }
 
+void DataSetModel::datasetAboutToReset()
+{
+    if (m_change != Change::Reset) {
+        m_change = Change::Reset;
+        beginResetModel();
+    }
+}
+
+// Also the end of a change that was never announced (another dataset set,
+// the dataset destroyed).
 void DataSetModel::datasetReset()
 {
-    beginResetModel();
+    if (m_change != Change::Reset) {
+        m_change = Change::Reset;
+        beginResetModel();
+    }
     resolveFields();
     m_rowCount = m_dataset && m_dataset->isActive() ? m_dataset->fetchedCount() : 0;
     endResetModel();
+    m_change = Change::None;
 }
 
 void DataSetModel::rowsAppended()
 {
+    if (m_change == Change::Reset) {
+        return; // the rows of a reopen arrive before its reset
+    }
     const int count = m_dataset->fetchedCount();
     if (count <= m_rowCount) {
         return;
@@ -150,18 +173,48 @@ void DataSetModel::rowsAppended()
     endInsertRows();
 }
 
+void DataSetModel::rowAboutToBeInserted(int row)
+{
+    if (m_change == Change::None) {
+        m_change = Change::Insert;
+        beginInsertRows(QModelIndex(), row, row);
+    }
+}
+
 void DataSetModel::rowInserted(int row)
 {
-    beginInsertRows(QModelIndex(), row, row);
-    m_rowCount = m_dataset->fetchedCount();
+    if (m_change == Change::Reset) {
+        return;
+    }
+    if (m_change != Change::Insert) {
+        m_change = Change::Insert;
+        beginInsertRows(QModelIndex(), row, row);
+    }
+    ++m_rowCount;
     endInsertRows();
+    m_change = Change::None;
+}
+
+void DataSetModel::rowAboutToBeRemoved(int row)
+{
+    if (m_change == Change::None) {
+        m_change = Change::Remove;
+        beginRemoveRows(QModelIndex(), row, row);
+    }
 }
 
 void DataSetModel::rowRemoved(int row)
 {
-    beginRemoveRows(QModelIndex(), row, row);
-    m_rowCount = m_dataset->fetchedCount();
+    if (m_change == Change::Reset) {
+        return;
+    }
+    if (m_change != Change::Remove) {
+        m_change = Change::Remove;
+        beginRemoveRows(QModelIndex(), row, row);
+    }
+    --m_rowCount;
     endRemoveRows();
+    m_change = Change::None;
 }
 
 void DataSetModel::rowChanged(int row)
@@ -334,14 +387,16 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     return true;
 }
 
+// Not while a change is being told: rows fetched then would land among rows
+// the views have not heard of yet.
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_dataset && m_dataset->canFetchMore();
+    return !parent.isValid() && m_change == Change::None && m_dataset && m_dataset->canFetchMore();
 }
 
 void DataSetModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid() && m_dataset) {
+    if (canFetchMore(parent)) {
         m_dataset->fetchMore(FetchStep);
     }
 }

@@ -84,10 +84,17 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // True while the dataset changes its rows: the views learn of it and may
+    // move their current cell, which must not move the dataset then.
+    bool isChanging() const { return m_change != Change::None; }
+
 private:
+    void datasetAboutToReset();
     void datasetReset();
     void rowsAppended();
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void resolveFields();
@@ -101,6 +108,9 @@ private:
     bool m_declared = false;
     bool m_readOnly = false;
     int m_rowCount = 0;
+    // Between the dataset's announcement of a change and its end.
+    enum class Change { None, Reset, Insert, Remove };
+    Change m_change = Change::None;
     std::function<QColor(int)> m_background;
     std::function<QColor(int)> m_foreground;
 };

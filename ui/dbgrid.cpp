@@ -146,8 +146,9 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     if (current.isValid()) {
         m_lastColumn = current.column();
     }
+    // While the dataset changes its rows, it sets its own current row after.
     ClientDataSet *rows = dataset();
-    if (m_syncing || !rows || !rows->isActive() || !current.isValid() ||
+    if (m_syncing || m_model->isChanging() || !rows || !rows->isActive() || !current.isValid() ||
         current.row() == rows->recNo()) {
         return;
     }
