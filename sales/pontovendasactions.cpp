@@ -346,7 +346,12 @@ void TfrmPontoVendas::DBGrid1ColExit()
         !m_sales.text(QStringLiteral("DESCONTO")).isEmpty()) {
         focusPaid();
     }
-    m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
+    // Run from the event loop after the grid moved: nothing may escape it.
+    try {
+        m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
 }
 
 void TfrmPontoVendas::showColourWindow()
@@ -454,10 +459,15 @@ QWidget *TfrmPontoVendas::openCellEditor() const
 
 void TfrmPontoVendas::closeCellEditor(QWidget *editor, int hint)
 {
-    QMetaObject::invokeMethod(m_lines, "commitData", Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(
-        m_lines, "closeEditor", Q_ARG(QWidget *, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::EndEditHint(hint)));
+    // Called from key handling, where nothing may escape.
+    try {
+        QMetaObject::invokeMethod(m_lines, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(
+            m_lines, "closeEditor", Q_ARG(QWidget *, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::EndEditHint(hint)));
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
+    }
 }
 
 bool TfrmPontoVendas::focusNextPrevChild(bool next)

@@ -31,7 +31,8 @@ void press(const QString &step)
 {
     static const QHash<QString, Qt::Key> keys = {
         {"Insert", Qt::Key_Insert}, {"Enter", Qt::Key_Return}, {"Tab", Qt::Key_Tab},
-        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},    {"Esc", Qt::Key_Escape}};
+        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},    {"Esc", Qt::Key_Escape},
+        {"Left", Qt::Key_Left},     {"F2", Qt::Key_F2},        {"Backspace", Qt::Key_Backspace}};
     if (step == "ClickRow0") {
         // The mouse on the first line, as a user leaves a line for another.
         auto *grid = qobject_cast<DBGrid *>(QApplication::focusWidget());
@@ -215,6 +216,11 @@ void TestPontoVendasKeys::keyboardRoutes_data()
     QTest::newRow("a changed quantity 0 keeps the stored one")
         << "" << true << QStringList{"0", "Enter"} << QStringList{"S200x1=100"}
         << QStringList{badQuantity} << "DBGrid1" << true;
+    QTest::newRow("the reference of a stored line cannot be emptied")
+        << "" << true << QStringList{"Left",      "Left",      "F2",        "Backspace",
+                                     "Backspace", "Backspace", "Backspace", "Enter"}
+        << QStringList{"S200x1=100"} << QStringList{"Informe a referência do produto"} << "DBGrid1"
+        << true;
     QTest::newRow("Esc twice drops the line being typed")
         << "" << false << QStringList{"Insert", "S20", "Esc", "Esc"} << QStringList{}
         << QStringList{} << "DBGrid1" << true;
