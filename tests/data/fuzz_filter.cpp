@@ -207,10 +207,15 @@ void FuzzFilter::moneyNeverCrashes()
         values.append((random.generateDouble() - 0.5) * magnitude);
     }
     for (double value : values) {
+        // A value that is not a number is refused, never written as money.
+        if (!std::isfinite(value)) {
+            QVERIFY_THROWS_EXCEPTION(InvalidAmount, FormatMoney(value));
+            continue;
+        }
         const QString money = FormatMoney(value);
         const QString number = NumberText(value);
         QVERIFY(money.contains(QLatin1String("R$ ")));
-        if (!std::isfinite(value) || std::abs(value) >= 1e12)
+        if (std::abs(value) >= 1e12)
             continue;
         // What is written reads back as the amount, to the cent, within the
         // 15 significant digits that a double holds.
