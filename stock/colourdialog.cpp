@@ -10,6 +10,7 @@
 #include "ui/dbgrid.h"
 #include "ui/dbnavigator.h"
 #include "ui/dialogs.h"
+#include "ui/numberinput.h"
 #include "ui/windowsetup.h"
 
 #include <QFocusEvent>
@@ -24,11 +25,13 @@
 
 namespace {
 
-int WholeNumber(const QString &text)
+// An empty box is none; text that cannot be read is refused, never taken as 0.
+std::optional<double> TypedNumber(QLineEdit *box, const QLabel *caption)
 {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    return ok ? number : 0;
+    if (box->text().trimmed().isEmpty()) {
+        return 0.0;
+    }
+    return ReadNumberBox(box, caption->text());
 }
 
 } // namespace
@@ -68,6 +71,8 @@ void Tcor::setupUi()
     m_edit4 = edit(QStringLiteral("Edit4"));
     m_edit5 = edit(QStringLiteral("Edit5"));
     m_edit3->installEventFilter(this);
+    SetNumberFormat(m_edit4, NumberFormat::decimal(3));
+    SetNumberFormat(m_edit5, NumberFormat::quantity());
     auto caption = [this](const QString &text, QLineEdit *buddy) {
         auto *label = new QLabel(text, this);
         label->setBuddy(buddy);
@@ -201,6 +206,14 @@ void Tcor::Button1Click()
     if (m_edit2->text().isEmpty()) {
         Dialogs().information(QStringLiteral("Informe a COR"));
     } else {
+        const std::optional<double> weight = TypedNumber(m_edit4, m_caption4);
+        if (!weight) {
+            return;
+        }
+        const std::optional<double> pieces = TypedNumber(m_edit5, m_caption5);
+        if (!pieces) {
+            return;
+        }
         try {
             const int id = NextId(m_conexao, QStringLiteral("COR"));
             m_colours.append();
@@ -209,8 +222,8 @@ void Tcor::Button1Click()
             m_colours.setValue(QStringLiteral("TAM"), m_edit3->text());
             m_colours.setValue(QStringLiteral("COD"), m_edit1->text());
             m_colours.setValue(QStringLiteral("COR"), m_edit2->text());
-            m_colours.setValue(QStringLiteral("PESO"), NumberText(ParseMoney(m_edit4->text())));
-            m_colours.setValue(QStringLiteral("QTD"), WholeNumber(m_edit5->text()));
+            m_colours.setValue(QStringLiteral("PESO"), NumberText(*weight));
+            m_colours.setValue(QStringLiteral("QTD"), qRound(*pieces));
             m_colours.setValue(QStringLiteral("SITUACAO"), QStringLiteral("estoque"));
             const ApplyResult result = m_colours.applyUpdates(ClientDataSet::NoErrorAllowed);
             if (!result.ok()) {

@@ -59,6 +59,8 @@ private slots:
     void registeringAColour_data();
     void registeringAColour();
     void colourNameIsRequired();
+    void colourNumbersThatCannotBeRead_data();
+    void colourNumbersThatCannotBeRead();
     void colourNameBoxShowsAWholeName();
     void elasticColourCaptionsAndMetres();
     void deletingTheLastColourFreesTheTotal();
@@ -138,6 +140,89 @@ void TestStockDialogs::colourNameIsRequired()
     QCOMPARE(m_fixture.value("select count(*) from COR where ID_PROD = ?", id).toInt(), 0);
     // Without colours the product keeps the stock it carries.
     QCOMPARE(Child<DBEdit>(window, "DBEdit7")->text(), QString("3"));
+}
+
+void TestStockDialogs::colourNumbersThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted"); // put in whole, as a program would, not key by key
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message"); // empty: stored
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<QString>("weight");
+
+    const QString weightRefused = "PESO: '%1' não é um valor aceito. Digite um número com até "
+                                  "3 casas decimais de 0,000 a 999.999.999.999,990.";
+    QTest::newRow("quantity -5: the minus is not taken") << "Edit5"
+                                                         << "-5" << false << "5"
+                                                         << ""
+                                                         << "5"
+                                                         << "0";
+    QTest::newRow("quantity abc: nothing is taken") << "Edit5"
+                                                    << "abc" << false << ""
+                                                    << ""
+                                                    << "0"
+                                                    << "0";
+    QTest::newRow("weight abc: nothing is taken") << "Edit4"
+                                                  << "abc" << false << ""
+                                                  << ""
+                                                  << "0"
+                                                  << "0";
+    QTest::newRow("weight 2,5") << "Edit4"
+                                << "2,5" << false << "2,5"
+                                << ""
+                                << "0"
+                                << "2,5";
+    QTest::newRow("weight left half typed")
+        << "Edit4"
+        << "1.2" << false << "1.2" << weightRefused.arg("1.2") << ""
+        << "";
+    QTest::newRow("weight abc put in whole")
+        << "Edit4"
+        << "abc" << true << "abc" << weightRefused.arg("abc") << ""
+        << "";
+    QTest::newRow("quantity -5 put in whole")
+        << "Edit5"
+        << "-5" << true << "-5"
+        << "QUANTIDADE: '-5' não é um valor aceito. Digite um número inteiro de 0 a "
+           "2.147.483.647."
+        << ""
+        << "";
+}
+
+void TestStockDialogs::colourNumbersThatCannotBeRead()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QString, message);
+    int id = 0;
+    DB_CHECK(id = m_fixture.addProduct("T4"));
+    TfrmEstoquePrincipal window;
+    Tcor colours(&window);
+    TypeInto(Child<QLineEdit>(colours, "Edit2"), "Azul");
+    auto *number = Child<QLineEdit>(colours, qPrintable(box));
+    if (pasted) {
+        number->setText(typed);
+    } else {
+        TypeInto(number, typed);
+    }
+    QTEST(number->text(), "shown");
+    QTest::keyClick(&colours, Qt::Key_Return);
+    SqlQuery row(m_fixture.db);
+    DB_CHECK(row.exec("select QTD, PESO from COR where ID_PROD = ?", {id}));
+    if (message.isEmpty()) {
+        QVERIFY(m_fixture.dialogs->calls().isEmpty());
+        QVERIFY(row.next());
+        QTEST(row.value(0).toString(), "pieces");
+        QTEST(row.value(1).toString(), "weight");
+    } else {
+        QCOMPARE(m_fixture.dialogs->texts(), QStringList({message}));
+        QVERIFY(!row.next());
+        // The colour name waits for the number to be put right.
+        QCOMPARE(Child<QLineEdit>(colours, "Edit2")->text(), QString("Azul"));
+    }
 }
 
 void TestStockDialogs::colourNameBoxShowsAWholeName()
