@@ -1,16 +1,21 @@
 #include "app/appearancewindow.h"
 
 #include "data/configini.h"
+#include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "settings/settingsnames.h"
 #include "ui/actionguard.h"
+#include "ui/dbimage.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +26,30 @@ SC_REGISTER_WINDOW("Configurações/Aparência", TfrmAparencia);
 namespace {
 const QString PictureFilter =
     QStringLiteral("Imagens|*.jpg;*.jpeg;*.bmp;*.png|Todos os arquivos|*.*");
+
+// The main picture as a JPEG file, which every workstation can show: a
+// picture of another kind is converted into the data folder's image folder.
+// A name that is no readable picture stays as it was typed.
+QString MainPictureAsJpeg(const QString &path)
+{
+    const QString file = ResolveProgramPath(path);
+    if (!QFileInfo(file).isFile() || QImageReader(file).format() == "jpeg") {
+        return path;
+    }
+    const std::optional<QByteArray> jpeg = ReadPictureAsJpeg(file);
+    if (!jpeg) {
+        return path;
+    }
+    const QDir folder(DataFolder::filePath(QStringLiteral("image")));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        return path;
+    }
+    QFile converted(folder.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".jpg")));
+    if (!converted.open(QIODevice::WriteOnly) || converted.write(*jpeg) != jpeg->size()) {
+        return path;
+    }
+    return converted.fileName();
+}
 } // namespace
 
 const QStringList &TfrmAparencia::SwatchColours()
@@ -141,32 +170,45 @@ void TfrmAparencia::SpeedButton2Click()
         return;
     }
     m_reportPicture->setText(file);
-    // The logo goes into the company row at once, for the print-outs.
+    // The logo goes into the company row at once, for the print-outs, as
+    // JPEG whatever kind of picture was chosen.
+    const std::optional<QByteArray> jpeg = ReadPictureAsJpeg(file);
+    if (!jpeg) {
+        Dialogs().information(QStringLiteral("Arquivo Invalido!"));
+        return;
+    }
+    ClientDataSet &company = SharedDataSet(CompanyDataSet);
     try {
-        QFile picture(file);
-        if (!picture.open(QIODevice::ReadOnly)) {
-            return;
-        }
-        ClientDataSet &company = SharedDataSet(CompanyDataSet);
         if (!company.isActive()) {
             company.open();
         }
         company.first();
         company.edit();
-        company.setValue(QStringLiteral("FOTO"), picture.readAll());
+        company.setValue(QStringLiteral("FOTO"), *jpeg);
         company.post();
-        if (!company.applyUpdates(ClientDataSet::NoErrorAllowed).ok()) {
+        const ApplyResult result = company.applyUpdates(ClientDataSet::NoErrorAllowed);
+        if (!result.ok()) {
             company.cancelUpdates();
+            Dialogs().error(result.firstError);
             return;
         }
-        Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
-    } catch (const std::exception &) {
-        // As it always was: a picture that cannot be stored is left out.
+    } catch (const DbError &error) {
+        if (company.isActive()) {
+            company.cancelUpdates();
+        }
+        Dialogs().error(error.message());
+        return;
     }
+    Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
 }
 
 void TfrmAparencia::Button1Click()
 {
-    WritePictures(m_mainPicture->text(), m_reportPicture->text());
+    m_mainPicture->setText(MainPictureAsJpeg(m_mainPicture->text()));
+    if (!WritePictures(m_mainPicture->text(), m_reportPicture->text())) {
+        Dialogs().error(
+            QStringLiteral("Não foi possível gravar %1.").arg(DataFolder::configIniPath()));
+        return;
+    }
     Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
 }

@@ -2,7 +2,32 @@
 
 #include "ui/fieldlink.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+
+std::optional<QByteArray> ReadPictureAsJpeg(const QString &path)
+{
+    QImageReader reader(path);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    if (format == "jpeg") {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            return file.readAll();
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
 
 DBImage::DBImage(QWidget *parent)
     : QLabel(parent), m_link(new FieldLink(this, [this] { showField(); }))

@@ -6,8 +6,15 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <optional>
+
 class ClientDataSet;
 class FieldLink;
+
+// A picture file as JPEG bytes, the form every reader of a stored picture
+// expects: a JPEG file as it is, any other picture converted. nullopt for a
+// file that is no picture.
+std::optional<QByteArray> ReadPictureAsJpeg(const QString &path);
 
 class DBImage : public QLabel
 {

@@ -11,7 +11,11 @@
 #include "ui/scripteddialogs.h"
 #include "users/userdatasets.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,9 +36,16 @@ private slots:
     void opensWithTheStoredOrProposedPictures();
     void updateWritesBothPictures();
     void reportPictureGoesIntoTheCompanyRow();
+    void picturesAreStoredAsJpeg_data();
+    void picturesAreStoredAsJpeg();
+    void logoThatIsNoPictureIsRefused();
+    void updateThatCannotBeWrittenSaysSo();
     void aboutBoxShowsTheVersion();
 
 private:
+    // What the window said, leaving out the file choices.
+    QStringList messages() const;
+
     WindowTestEnvironment m_env;
 };
 
@@ -122,6 +133,88 @@ void TestAppearanceWindow::reportPictureGoesIntoTheCompanyRow()
     QCOMPARE(SelectValue(m_env.db, QStringLiteral("select FOTO from EMPRESA_CONFIG where ID = 1"))
                  .toByteArray(),
              picture);
+}
+
+QStringList TestAppearanceWindow::messages() const
+{
+    QStringList texts;
+    for (const DialogCall &call : m_env.dialogs->calls()) {
+        if (call.kind != DialogCall::Kind::OpenFile) {
+            texts << call.text;
+        }
+    }
+    return texts;
+}
+
+void TestAppearanceWindow::picturesAreStoredAsJpeg_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("png") << QByteArray("png");
+    QTest::newRow("bmp") << QByteArray("bmp");
+    QTest::newRow("jpeg") << QByteArray("jpeg");
+}
+
+void TestAppearanceWindow::picturesAreStoredAsJpeg()
+{
+    QFETCH(QByteArray, format);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString chosen =
+        QDir(m_env.folderPath()).filePath(QStringLiteral("escolhida.") + QString(format));
+    QVERIFY(image.save(chosen, format));
+
+    TfrmAparencia window;
+    m_env.dialogs->answerText(chosen);
+    QTest::mouseClick(window.findChild<QToolButton *>("SpeedButton1"), Qt::LeftButton);
+    m_env.dialogs->answerText(chosen);
+    QTest::mouseClick(window.findChild<QToolButton *>("SpeedButton2"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(messages(), QStringList({"Atualizado com sucesso!", "Atualizado com sucesso!"}));
+
+    // The main picture the settings name is a JPEG of the chosen picture; a
+    // JPEG is named as it was chosen.
+    const QString main = ConfigPicture1();
+    QCOMPARE(main == chosen, format == "jpeg");
+    QImageReader mainReader(main);
+    QCOMPARE(mainReader.format(), QByteArray("jpeg"));
+    QCOMPARE(mainReader.read().size(), QSize(40, 30));
+
+    // The logo in the company row likewise.
+    QByteArray logo =
+        SelectValue(m_env.db, QStringLiteral("select FOTO from EMPRESA_CONFIG where ID = 1"))
+            .toByteArray();
+    QBuffer buffer(&logo);
+    QImageReader logoReader(&buffer);
+    QCOMPARE(logoReader.format(), QByteArray("jpeg"));
+    QCOMPARE(logoReader.read().size(), QSize(40, 30));
+}
+
+void TestAppearanceWindow::logoThatIsNoPictureIsRefused()
+{
+    const QString chosen = QDir(m_env.folderPath()).filePath(QStringLiteral("texto.jpg"));
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("não é uma imagem");
+    file.close();
+    TfrmAparencia window;
+    m_env.dialogs->answerText(chosen);
+    QTest::mouseClick(window.findChild<QToolButton *>("SpeedButton2"), Qt::LeftButton);
+    QCOMPARE(messages(), QStringList({"Arquivo Invalido!"}));
+    QVERIFY(SelectValue(m_env.db, QStringLiteral("select FOTO from EMPRESA_CONFIG where ID = 1"))
+                .isNull());
+}
+
+void TestAppearanceWindow::updateThatCannotBeWrittenSaysSo()
+{
+    TfrmAparencia window;
+    // A folder where the settings file should be: it cannot be written.
+    QFile::remove(DataFolder::configIniPath());
+    QVERIFY(QDir().mkpath(DataFolder::configIniPath()));
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Error);
+    QVERIFY(m_env.dialogs->last().text.contains(DataFolder::configIniPath()));
+    QVERIFY(QDir().rmdir(DataFolder::configIniPath()));
 }
 
 void TestAppearanceWindow::aboutBoxShowsTheVersion()
