@@ -72,9 +72,13 @@ void TfrmVendedor::Button1Click()
             m_register->focusColumn(QStringLiteral("NOME"));
         } else {
             m_sellers.post();
-            if (m_sellers.applyUpdates(ClientDataSet::ErrorsTolerated).ok()) {
-                Dialogs().information(QStringLiteral("Inserido Com Sucesso!"));
+            // A refused save says why and keeps the row for another try.
+            const ApplyResult result = m_sellers.applyUpdates(ClientDataSet::ErrorsTolerated);
+            if (!result.ok()) {
+                Dialogs().error(result.firstError);
+                return;
             }
+            Dialogs().information(QStringLiteral("Inserido Com Sucesso!"));
         }
         switch (m_sellers.state()) {
         case ClientDataSet::State::Insert:
@@ -89,8 +93,8 @@ void TfrmVendedor::Button1Click()
             m_sellers.refresh();
             break;
         }
-    } catch (const DbError &) {
-        // As the window always did: a failed save says nothing.
+    } catch (const DbError &error) {
+        Dialogs().error(error.message());
     }
 }
 

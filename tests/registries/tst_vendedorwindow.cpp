@@ -25,6 +25,7 @@ private slots:
     void cleanup();
     void opensWithItsCaptionsAndColumns();
     void newSellerIsStoredOnLeavingItsFirstCellThenSaved();
+    void refusedSaveSaysWhyAndNotSuccess();
     void deleteRemovesTheSellerWithoutAsking();
     void escapeCloses();
 
@@ -134,6 +135,33 @@ void TestVendedorWindow::newSellerIsStoredOnLeavingItsFirstCellThenSaved()
     QCOMPARE(include->text(), QStringLiteral("INCLUIR"));
     QCOMPARE(sellers.state(), ClientDataSet::State::Browse);
     QCOMPARE(sellers.recordCount(), 1);
+}
+
+void TestVendedorWindow::refusedSaveSaysWhyAndNotSuccess()
+{
+    DB_CHECK(
+        ExecSql(m_env.db, "insert into VENDEDOR (ID, NOME, COMISSAO) values (1, 'Ana', '5')"));
+    // The database refuses one change, as a constraint of another workstation's would.
+    DB_CHECK(ExecSql(m_env.db, "create exception E_RECUSA 'comissão recusada'"));
+    DB_CHECK(ExecSql(m_env.db, "create trigger T_RECUSA for VENDEDOR before update as "
+                               "begin if (new.COMISSAO = '99') then exception E_RECUSA; end"));
+    SharedDataSet("CDSvendedor").refresh();
+    TfrmVendedor window;
+    ShowAndActivate(window);
+    type(window, 0, "COMISSAO", "99");
+    QPushButton *save = button(window, "Button1");
+    QCOMPARE(save->text(), QStringLiteral("GRAVAR"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Error);
+    QVERIFY2(m_env.dialogs->last().text.contains("comissão recusada"),
+             qPrintable(m_env.dialogs->last().text));
+    QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Ana", "5", ""}}));
+    // The typed value stays to be corrected and saved.
+    type(window, 0, "COMISSAO", "6");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Inserido Com Sucesso!"));
+    QCOMPARE(storedSellers(), QList<QStringList>({{"1", "Ana", "6", ""}}));
 }
 
 void TestVendedorWindow::deleteRemovesTheSellerWithoutAsking()
