@@ -46,16 +46,23 @@ std::optional<QList<QDate>> askCardDueDates()
     QList<QDate> dates;
     QDate proposed = QDate::currentDate();
     for (int i = 1; i <= count; ++i) {
-        const std::optional<QString> due = Dialogs().inputBox(
-            QStringLiteral("Data de Vencimento nº %1").arg(i),
-            QStringLiteral(" Por favor Informe a Data de Vencimento nº %1").arg(i),
-            BrazilianDateText(proposed));
-        if (!due) {
-            return std::nullopt;
-        }
-        QDate date = ParseBrazilianDate(due->trimmed());
-        if (!date.isValid()) {
-            date = QDate::currentDate();
+        QDate date;
+        // A date that cannot be read is asked again, never taken as today.
+        while (!date.isValid()) {
+            const std::optional<QString> due = Dialogs().inputBox(
+                QStringLiteral("Data de Vencimento nº %1").arg(i),
+                QStringLiteral(" Por favor Informe a Data de Vencimento nº %1").arg(i),
+                BrazilianDateText(proposed));
+            if (!due) {
+                return std::nullopt;
+            }
+            date = ParseBrazilianDate(due->trimmed());
+            if (!date.isValid()) {
+                Dialogs().information(
+                    QStringLiteral("'%1' não é um valor de data válido. Informe a data como "
+                                   "dia/mês/ano, por exemplo %2.")
+                        .arg(due->trimmed(), BrazilianDateText(proposed)));
+            }
         }
         dates << date;
         proposed = date.addDays(30);

@@ -50,6 +50,8 @@ private slots:
     void discountGivesTheTotal();
     void paidAmountAndChange();
     void cardInInstalments();
+    void unreadableDueDateIsAskedAgain_data();
+    void unreadableDueDateIsAskedAgain();
     void colouredAndPlainLinesLeaveTheirOwnStock();
     void cancelDeletesEveryLine();
     void deleteKeyRemovesTheLineOrItsReference();
@@ -272,6 +274,45 @@ void TestPontoVendas::cardInInstalments()
     // Ready for the next sale.
     QVERIFY(window.currentSaleId() > sale);
     QCOMPARE(saleColumn(window.currentSaleId(), "STATUS"), QString("0"));
+}
+
+void TestPontoVendas::unreadableDueDateIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("no such day") << "31/02/2027";
+    QTest::newRow("letters") << "amanhã";
+    QTest::newRow("year first") << "2027-03-15";
+    QTest::newRow("empty") << "";
+}
+
+void TestPontoVendas::unreadableDueDateIsAskedAgain()
+{
+    QFETCH(QString, typed);
+    TfrmPontoVendas window;
+    showPointOfSale(window);
+    newSale(window);
+    const int sale = window.currentSaleId();
+    addLine(window, "S200", "1");
+    chooseSeller(window, "Ana Paula");
+    typeInto(child<DBEdit>(window, "DBEdit3"), "100", child<DBEdit>(window, "DBEdit4"));
+    child<DBRadioGroup>(window, "DBRadioGroup2")->button(2)->click();
+    m_dialogs->answerText("1");
+    m_dialogs->answerText(typed);
+    m_dialogs->answerText("15/03/2027");
+    m_dialogs->answerText("0"); // no commission
+    QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
+
+    const QString refusal = QStringLiteral("'%1' não é um valor de data válido. Informe a data "
+                                           "como dia/mês/ano, por exemplo %2.")
+                                .arg(typed, BrazilianDateText(m_today));
+    QCOMPARE(m_dialogs->texts(),
+             QStringList({"Quantidade de parcelas", " Por favor Informe a Data de Vencimento nº 1",
+                          refusal, " Por favor Informe a Data de Vencimento nº 1",
+                          "Confirme a comissão do vendedor", "Venda finalizada com sucesso!"}));
+    QCOMPARE(
+        SelectValue(m_db, "select VENC from CONTASARECEBER where ORIGEM = ?", {SaleOrigin(sale)})
+            .toDate(),
+        QDate(2027, 3, 15));
 }
 
 void TestPontoVendas::colouredAndPlainLinesLeaveTheirOwnStock()
