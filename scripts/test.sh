@@ -54,10 +54,13 @@ if [[ -n ${SC_SYSTEM_SERVER_PASSWORD:-} ]] && ! system_server_takes_password; th
     failed+=("the system Firebird server no longer takes SC_SYSTEM_SERVER_PASSWORD")
 fi
 
+if [[ -n $before ]]; then
+    echo "Firebird servers running before the tests: $(echo $before)"
+fi
+if [[ -n ${SC_SYSTEM_SERVER_PASSWORD:-} ]]; then
+    echo "The system Firebird server was checked for its SYSDBA password before and after"
+fi
 if ((${#failed[@]} > 0)); then
     printf 'FAILED: %s\n' "${failed[@]}" >&2
     exit 1
-fi
-if [[ -n $before ]]; then
-    echo "Firebird servers running before the tests still run: $(echo $before)"
 fi
