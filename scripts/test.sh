@@ -19,14 +19,20 @@ failed=()
 SC_WERROR=ON SC_BUILD_BENCHMARKS=ON ./scripts/build.sh
 
 # Process ids of the Firebird servers running before the tests, read from
-# /proc so nothing here depends on process tools.
+# /proc so nothing here depends on process tools. The private servers of
+# other test runs of this user come and go on their own and are left out.
 firebird_pids() {
-    local comm
+    local comm pid
     for comm in /proc/[0-9]*/comm; do
         case $(cat "$comm" 2>/dev/null) in
         firebird | fbguard)
-            comm=${comm#/proc/}
-            echo "${comm%/comm}"
+            pid=${comm#/proc/}
+            pid=${pid%/comm}
+            if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+                grep -q '^FIREBIRD=.*/firebird-server\.[^/]*$'; then
+                continue
+            fi
+            echo "$pid"
             ;;
         esac
     done
