@@ -58,7 +58,8 @@ const QList<DBGridColumn> &ColourColumns()
         DBGridColumn::text(QStringLiteral("COR"), QStringLiteral("COR"), 220),
         DBGridColumn::text(QStringLiteral("TAM"), QStringLiteral("TAM"), 30),
         DBGridColumn::text(QStringLiteral("QTD"), QStringLiteral("QTD PEÇAS"), 100),
-        DBGridColumn::text(QStringLiteral("PESO"), QStringLiteral("QTD EM KG"), 100),
+        DBGridColumn::numeric(QStringLiteral("PESO"), NumberFormat::decimal(6),
+                              QStringLiteral("QTD EM KG"), 100),
     };
     return columns;
 }
@@ -177,6 +178,9 @@ QWidget *TfrmEstoquePrincipal::setupProductBox()
     m_dbEdit10->setReadOnly(true);
     m_dbEdit11 = edit(QStringLiteral("DBEdit11"), QStringLiteral("M_LUCRO"));
     m_dbEdit13 = edit(QStringLiteral("DBEdit13"), QStringLiteral("PRECO_VENDA"));
+    // Text columns that hold numbers take only numbers, as typed.
+    m_dbEdit13->setNumberFormat(NumberFormat::money());
+    m_dbKg->setNumberFormat(NumberFormat::decimal(6));
     m_dbEdit6 = edit(QStringLiteral("DBEdit6"), QStringLiteral("RENDIMENTO"));
     m_edit1 = new QLineEdit(box);
     m_edit1->setObjectName(QStringLiteral("Edit1"));

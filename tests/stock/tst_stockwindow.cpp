@@ -85,6 +85,8 @@ private slots:
     void opensOnTheAskedReference();
     void marginAndPrice_data();
     void marginAndPrice();
+    void numberBoxesTakeOnlyNumbers_data();
+    void numberBoxesTakeOnlyNumbers();
     void enterThroughTheBoxes_data();
     void enterThroughTheBoxes();
     void newProductWithATakenReference();
@@ -229,6 +231,55 @@ void TestStockWindow::marginAndPrice()
     QTEST(productText(id, "PRECO_VENDA"), "price");
     QTEST(productText(id, "M_LUCRO"), "margin");
     QVERIFY(!save->isEnabled());
+}
+
+void TestStockWindow::numberBoxesTakeOnlyNumbers_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("price letters") << "DBEdit13"
+                                   << "abc"
+                                   << "";
+    QTest::newRow("price exponent") << "DBEdit13"
+                                    << "1e308"
+                                    << "1308";
+    QTest::newRow("price third decimal") << "DBEdit13"
+                                         << "2,999"
+                                         << "2,99";
+    QTest::newRow("weight letters") << "DBkg"
+                                    << "abc"
+                                    << "";
+    QTest::newRow("weight") << "DBkg"
+                            << "1,5x"
+                            << "1,5";
+    QTest::newRow("stock letters") << "DBEdit7"
+                                   << "12abc"
+                                   << "12";
+    QTest::newRow("stock decimals") << "DBEdit7"
+                                    << "1,5"
+                                    << "15";
+    QTest::newRow("minimum letters") << "DBEdit8"
+                                     << "x3"
+                                     << "3";
+}
+
+void TestStockWindow::numberBoxesTakeOnlyNumbers()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    DB_CHECK(m_fixture.addProduct("N1"));
+    TfrmEstoquePrincipal window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = child<DBEdit>(window, qPrintable(box));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
 }
 
 void TestStockWindow::enterThroughTheBoxes_data()
