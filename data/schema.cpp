@@ -117,6 +117,50 @@ void applyData(Connection &connection, const Migration &migration, const QString
     scope.commit();
 }
 
+// Firebird 3 registers a new table's pages outside the transaction that
+// creates it: a run killed while committing one leaves pages under a table
+// number that the next CREATE TABLE takes again, and fails ("cannot create
+// index"). Tables made and dropped here take those numbers and free them.
+void freeNumbersOfTablesNeverMade(Connection &connection)
+{
+    QStringList leftovers;
+    {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                  "where RDB$RELATION_NAME starting with 'SCHEMA_RESERVA_'"));
+        while (query.next()) {
+            leftovers << query.value(0).toString();
+        }
+    }
+    const int stale =
+        SelectValue(connection, QStringLiteral("select count(distinct P.RDB$RELATION_ID) "
+                                               "from RDB$PAGES P where not exists (select 1 "
+                                               "from RDB$RELATIONS R where "
+                                               "R.RDB$RELATION_ID = P.RDB$RELATION_ID)"))
+            .toInt();
+    QStringList reserved;
+    for (int i = 0; i < stale; ++i) {
+        const QString name = QStringLiteral("SCHEMA_RESERVA_%1").arg(i);
+        if (!leftovers.contains(name)) {
+            reserved << name;
+        }
+    }
+    if (!reserved.isEmpty()) {
+        TransactionScope scope(connection);
+        for (const QString &name : reserved) {
+            ExecSql(connection, QStringLiteral("create table %1 (ID integer)").arg(name));
+        }
+        scope.commit();
+    }
+    if (!(reserved + leftovers).isEmpty()) {
+        TransactionScope scope(connection);
+        for (const QString &name : reserved + leftovers) {
+            ExecSql(connection, QStringLiteral("drop table %1").arg(name));
+        }
+        scope.commit();
+    }
+}
+
 QStringList dataStatements(const Migration &migration)
 {
     QStringList data;
@@ -171,6 +215,7 @@ QStringList ApplyMigrations(Connection &connection, int upTo)
         if (migration.version <= current) {
             continue;
         }
+        freeNumbersOfTablesNeverMade(connection);
         QStringList data;
         {
             TransactionScope scope(connection);

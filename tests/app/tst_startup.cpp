@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "data/datafolder.h"
+#include "data/dmconexao.h"
 #include "tests/support/testdatabase.h"
 #include "ui/scripteddialogs.h"
 #include "ui/windowregistry.h"
@@ -67,6 +68,7 @@ private slots:
     void databaseThatCannotBeOpenedIsExplainedAndEndsTheProgram();
     void firstStartWithoutSettings();
     void startupOptionsOpenTheirWindowsFirst();
+    void serverAddressOpensTheDatabaseThroughTheServer();
 
 private:
     // Runs the program until it ends; whenReady runs once its loop runs.
@@ -227,6 +229,28 @@ void TestStartup::startupOptionsOpenTheirWindowsFirst()
     // The agenda before the main window, the birthdays as it opens.
     QCOMPARE(seenWhenMainOpened, (QStringList{QStringLiteral("TAgendaPag"),
                                               QStringLiteral("TfrmListaAniversariante")}));
+}
+
+void TestStartup::serverAddressOpensTheDatabaseThroughTheServer()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams server = TestDatabase::freshServerDatabase(QStringLiteral("inicio"));
+    qputenv("SISTEMA_COMERCIAL_DB_PASSWORD", server.password.toUtf8());
+    QTemporaryDir folder;
+    writeSettings(folder.path(), "[COMERCIAL]\nDatabase=" + server.database.toUtf8() + "\n");
+    QString opened;
+    const int code = run(folder.path(), [&] {
+        TfrmSenha *login = nullptr;
+        QTRY_VERIFY((login = topLevel<TfrmSenha>()) != nullptr);
+        opened = DMconexao::current().conexao.databaseName();
+        login->close();
+    });
+    QVERIFY2(code == 0, qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(opened, server.database);
+    QCOMPARE(m_dialogs->calls().size(), 0);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("DADOS.FDB"))));
 }
 
 QTEST_MAIN(TestStartup)

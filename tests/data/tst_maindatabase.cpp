@@ -104,6 +104,9 @@ void TestMainDatabase::opensWhatTheSettingsName_data()
     QTest::newRow("wnet") << "wnet://%H/DADOS.FDB" << false << "%H";
     QTest::newRow("named pipe") << "\\\\%H\\DADOS.FDB" << false << "\\\\%H";
     QTest::newRow("ipv6 not served") << "[::1]/1:/srv/DADOS.FDB" << false << "[::1]/1";
+    // %W: the right database with a password the server refuses.
+    QTest::newRow("password refused")
+        << "%W%S:%F" << false << "O servidor de banco de dados %S recusou o usuário ou a senha";
 }
 
 void TestMainDatabase::opensWhatTheSettingsName()
@@ -121,6 +124,8 @@ void TestMainDatabase::opensWhatTheSettingsName()
     const QString host = address.section(QLatin1Char('/'), 0, 0);
     const QString port = address.contains(QLatin1Char('/')) ? address.section(QLatin1Char('/'), 1)
                                                             : QStringLiteral("3050");
+    const bool wrongPassword = setting.startsWith(QLatin1String("%W"));
+    setting.remove(QStringLiteral("%W"));
     auto fill = [&](QString text) {
         return text.replace(QStringLiteral("%S"), address)
             .replace(QStringLiteral("%H"), host)
@@ -131,7 +136,7 @@ void TestMainDatabase::opensWhatTheSettingsName()
     qputenv("SISTEMA_COMERCIAL_DB_PASSWORD", server.password.toUtf8());
 
     ConnectionParams params = MainConnectionParams();
-    params.password = server.password;
+    params.password = wrongPassword ? QStringLiteral("errada") : server.password;
     QCOMPARE(params.database, fill(setting));
     Connection connection;
     QString shown;

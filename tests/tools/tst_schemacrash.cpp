@@ -157,6 +157,7 @@ class TestSchemaCrash : public QObject
 private slots:
     void createKilledAtRandom();
     void upgradeOfADatabaseWithDataKilledAtRandom();
+    void dataOfAMigrationLeftUnwrittenIsWrittenNextTime();
 
 private:
     Shape m_complete;
@@ -277,6 +278,28 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
     }
     qInfo("%d of %d upgrades killed before they ended", killedMidway, Kills);
     QVERIFY(killedMidway > 0);
+}
+
+void TestSchemaCrash::dataOfAMigrationLeftUnwrittenIsWrittenNextTime()
+{
+    // What a kill between a migration's structure and its rows leaves.
+    const QString file = TestDatabase::freshCopy(QStringLiteral("halfway"));
+    {
+        Connection connection;
+        DB_CHECK(connection.open(TestDatabase::embeddedParams(file)));
+        DB_CHECK(RunAction(connection, [&connection] {
+            ExecSql(connection,
+                    QStringLiteral("update SCHEMA_VERSION set APPLIED_AT = null where ID = 1"));
+            ExecSql(connection, QStringLiteral("delete from CONFIG"));
+            ExecSql(connection, QStringLiteral("delete from EMPRESA_CONFIG"));
+        }));
+    }
+    QCOMPARE(shapeOf(file).unfinished, 1);
+    QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
+    const Shape shape = shapeOf(file);
+    QCOMPARE(shape.unfinished, 0);
+    QCOMPARE(shape.configRows, 1);
+    QCOMPARE(shape.version, LatestSchemaVersion());
 }
 
 QTEST_GUILESS_MAIN(TestSchemaCrash)
