@@ -123,13 +123,14 @@ void TfrmPontoVendas::setupUi()
     m_lines->setDataSet(&m_items);
     DBGridColumn id = DBGridColumn::text(QStringLiteral("ID"), QString(), 50);
     id.readOnly = true; // given when the line is stored
-    m_lines->setColumns({id, DBGridColumn::text(QStringLiteral("REF"), QString(), 80),
-                         DBGridColumn::text(QStringLiteral("ITEM"), QString(), 200),
-                         DBGridColumn::text(QStringLiteral("QUANT"), QString(), 60),
-                         DBGridColumn::text(QStringLiteral("VALOR_UNI"), QString(), 90),
-                         DBGridColumn::text(QStringLiteral("VALOR_TOTAL"), QString(), 90),
-                         DBGridColumn::text(QStringLiteral("ID_COR"), QString(), 55),
-                         DBGridColumn::text(QStringLiteral("COR"), QString(), 110)});
+    m_lines->setColumns(
+        {id, DBGridColumn::text(QStringLiteral("REF"), QString(), 80),
+         DBGridColumn::text(QStringLiteral("ITEM"), QString(), 200),
+         DBGridColumn::text(QStringLiteral("QUANT"), QString(), 60),
+         DBGridColumn::numeric(QStringLiteral("VALOR_UNI"), NumberFormat::money(), QString(), 90),
+         DBGridColumn::text(QStringLiteral("VALOR_TOTAL"), QString(), 90),
+         DBGridColumn::text(QStringLiteral("ID_COR"), QString(), 55),
+         DBGridColumn::text(QStringLiteral("COR"), QString(), 110)});
     m_lines->setAllowInsert(true);
     m_lines->setAllowDelete(true);
     m_lines->installEventFilter(this);
@@ -141,6 +142,8 @@ void TfrmPontoVendas::setupUi()
     m_payment->setDataField(&m_sales, QStringLiteral("FORMA_PGTO"));
     m_discount = edit(m_sales, "DESCONTO", "DBEdit4", this);
     m_paid = edit(m_sales, "V_PAGO", "DBEdit3", this);
+    m_paid->setNumberFormat(NumberFormat::money());
+    m_paid->setFieldTitle(QStringLiteral("VALOR PAGO R$"));
     m_paid->installEventFilter(this);
     m_change = edit(m_sales, "TROCO", "DBEdit5", this);
     m_lineCount = caption(QStringLiteral("Total de linhas: "), this, "Label12");

@@ -52,6 +52,8 @@ private slots:
     void cardInInstalments();
     void unreadableDueDateIsAskedAgain_data();
     void unreadableDueDateIsAskedAgain();
+    void numberBoxesTakeOnlyWhatTheyHold_data();
+    void numberBoxesTakeOnlyWhatTheyHold();
     void colouredAndPlainLinesLeaveTheirOwnStock();
     void cancelDeletesEveryLine();
     void deleteKeyRemovesTheLineOrItsReference();
@@ -313,6 +315,52 @@ void TestPontoVendas::unreadableDueDateIsAskedAgain()
         SelectValue(m_db, "select VENC from CONTASARECEBER where ORIGEM = ?", {SaleOrigin(sale)})
             .toDate(),
         QDate(2027, 3, 15));
+}
+
+void TestPontoVendas::numberBoxesTakeOnlyWhatTheyHold_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("paid letters") << "DBEdit3"
+                                  << "abc"
+                                  << ""
+                                  << "";
+    QTest::newRow("paid exponent") << "DBEdit3"
+                                   << "1e308"
+                                   << "1308"
+                                   << "";
+    QTest::newRow("paid dot for comma") << "DBEdit3"
+                                        << "29.90"
+                                        << ""
+                                        << "VALOR PAGO R$: '29.90' não é um valor aceito";
+}
+
+void TestPontoVendas::numberBoxesTakeOnlyWhatTheyHold()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    TfrmPontoVendas window;
+    showPointOfSale(window);
+    newSale(window);
+    auto *edit = child<DBEdit>(window, qPrintable(box));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    m_dialogs->clear();
+    QTest::keyClicks(edit, typed);
+    if (refusal.isEmpty()) {
+        QCOMPARE(edit->text(), shown);
+        return;
+    }
+    child<QPushButton>(window, "Button7")->setFocus(); // leaving the box
+    QVERIFY2(!m_dialogs->calls().isEmpty() && m_dialogs->calls().first().text.startsWith(refusal),
+             qPrintable(m_dialogs->texts().join('|')));
+    QCOMPARE(edit->text(), shown);
 }
 
 void TestPontoVendas::colouredAndPlainLinesLeaveTheirOwnStock()
