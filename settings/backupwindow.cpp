@@ -59,6 +59,12 @@ void TBackupBD::setupUi()
     m_progress->setValue(0);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Label3"));
+    // The engine's lines and errors can be long: they wrap inside the
+    // window instead of widening it off the centre.
+    m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_status->setFixedHeight(m_status->fontMetrics().lineSpacing() * 3);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(sourceLabel, 0, 0, 1, 2);

@@ -131,6 +131,8 @@ void TestBackupWindow::secondCopyToTheSameNameIsRefused()
     DB_CHECK(
         ExecSql(m_env.db, QStringLiteral("insert into CLIENTES (ID, NOME) values (1, 'Maria')")));
     TBackupBD window;
+    ShowAndActivate(window);
+    const QRect opened = window.geometry();
     auto *start = window.findChild<QPushButton *>("Button1");
     const QString destination =
         QDir::fromNativeSeparators(window.findChild<QLineEdit *>("Edit2")->text());
@@ -145,6 +147,10 @@ void TestBackupWindow::secondCopyToTheSameNameIsRefused()
              (QStringList{QStringLiteral("O arquivo foi copiado com sucesso"),
                           QStringLiteral("Não foi possível copiar o arquivo")}));
     QCOMPARE(QFileInfo(destination).lastModified(), written);
+    // However long the engine's lines, the window keeps its size and place.
+    QVERIFY(!window.findChild<QLabel *>("Label3")->text().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(window.geometry(), opened);
 
     Connection copy;
     DB_CHECK(copy.open(TestDatabase::embeddedParams(destination)));
