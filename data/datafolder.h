@@ -22,7 +22,7 @@ public:
 
 // Pictures and icons named in the settings file: a relative name
 // ("image/logomarca.jpg") is looked for in the program's folder, which ships
-// the default pictures; a Windows path carried over from the old installation
+// the default pictures; a drive-letter path carried over from the old installation
 // ("C:/Sistema Comercial - Brevantino/image/icone.ico") that does not exist
 // here becomes that file name in the program's image folder; any other path
 // stays as it is.
