@@ -38,7 +38,7 @@ mkdir -p "$CACHE"
 if [[ ! -f $DATABASE ]]; then
     rm -f "$CACHE/scale$SCALE-seed$SEED-"*.fdb "$CACHE/scale$SCALE-seed$SEED-"*.new
     echo "Generating $DATABASE (scale $SCALE, seed $SEED)..."
-    "$BUILD/tools/sistema-comercial-admin" generate "$DATABASE.new" --scale "$SCALE" --seed "$SEED"
+    "$BUILD/sistema-comercial-admin" generate "$DATABASE.new" --scale "$SCALE" --seed "$SEED"
     mv "$DATABASE.new" "$DATABASE"
 fi
 
