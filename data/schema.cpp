@@ -67,6 +67,19 @@ static bool hasVersionTable(Connection &connection)
     return found.toInt() > 0;
 }
 
+QStringList UserTables(Connection &connection)
+{
+    QStringList tables;
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                              "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
+                              "order by 1"));
+    while (query.next()) {
+        tables << query.value(0).toString();
+    }
+    return tables;
+}
+
 int SchemaVersion(Connection &connection)
 {
     if (!hasVersionTable(connection)) {

@@ -15,6 +15,8 @@ QList<Migration> AllMigrations();
 // Statements of a script: each ends with ";" at the end of a line.
 QStringList SplitSqlScript(const QString &script);
 int SchemaVersion(Connection &connection);
+// The names of the database's own tables (no system tables, no views), sorted.
+QStringList UserTables(Connection &connection);
 // The newest schema this program knows.
 int LatestSchemaVersion();
 // Applies what is pending, up to upTo; gives the names of the migrations

@@ -1,6 +1,7 @@
 #include "settings/databasebackup.h"
 
 #include "data/datafolder.h"
+#include "data/schema.h"
 #include "settings/firebirdservice.h"
 
 #include <QCoreApplication>
@@ -38,24 +39,11 @@ bool processRuns(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-QStringList userTables(Connection &connection)
-{
-    QStringList tables;
-    SqlQuery query(connection);
-    query.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                              "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
-                              "order by 1"));
-    while (query.next()) {
-        tables << query.value(0).toString();
-    }
-    return tables;
-}
-
 QStringList userTables(const ConnectionParams &params)
 {
     Connection connection;
     connection.open(params);
-    return userTables(connection);
+    return UserTables(connection);
 }
 
 // Files the engine of this process creates while the copy is made (the
@@ -180,7 +168,7 @@ void checkCopy(const ConnectionParams &copy, const QStringList &tables,
 {
     Connection connection;
     connection.open(copy);
-    const QStringList restored = userTables(connection);
+    const QStringList restored = UserTables(connection);
     for (const QString &table : tables) {
         if (!restored.contains(table)) {
             throw DbError(QStringLiteral("A cópia não tem a tabela ") + table);

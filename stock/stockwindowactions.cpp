@@ -15,8 +15,6 @@
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,22 +28,6 @@ constexpr int HighestPicture = 500;
 bool HasProduct(ClientDataSet &products)
 {
     return products.isActive() && products.recNo() >= 0;
-}
-
-// The picture as JPEG bytes, as every reader of FOTO expects.
-QByteArray JpegBytes(const QString &path, const QImage &image, const QByteArray &format)
-{
-    if (format == "jpeg") {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            return file.readAll();
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
 }
 
 } // namespace
@@ -341,7 +323,7 @@ void TfrmEstoquePrincipal::Image1DblClick()
             QStringLiteral("Imagem muito Grande, tamanho maximo 500px de altura"));
         return;
     }
-    m_products.setValue(QStringLiteral("FOTO"), JpegBytes(path, image, format));
+    m_products.setValue(QStringLiteral("FOTO"), PictureAsJpeg(path, image, format));
 }
 
 void TfrmEstoquePrincipal::CompleteText(DBEdit *box, const QString &column)

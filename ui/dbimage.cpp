@@ -6,14 +6,8 @@
 #include <QFile>
 #include <QImageReader>
 
-std::optional<QByteArray> ReadPictureAsJpeg(const QString &path)
+QByteArray PictureAsJpeg(const QString &path, const QImage &image, const QByteArray &format)
 {
-    QImageReader reader(path);
-    const QByteArray format = reader.format();
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        return std::nullopt;
-    }
     if (format == "jpeg") {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
@@ -24,6 +18,21 @@ std::optional<QByteArray> ReadPictureAsJpeg(const QString &path)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPEG", 90)) {
+        return {};
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> ReadPictureAsJpeg(const QString &path)
+{
+    QImageReader reader(path);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    QByteArray bytes = PictureAsJpeg(path, image, format);
+    if (bytes.isEmpty()) {
         return std::nullopt;
     }
     return bytes;

@@ -3,6 +3,7 @@
 // shown scaled to the label keeping its proportions. Data that is no picture
 // shows nothing.
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 
@@ -15,6 +16,9 @@ class FieldLink;
 // expects: a JPEG file as it is, any other picture converted. nullopt for a
 // file that is no picture.
 std::optional<QByteArray> ReadPictureAsJpeg(const QString &path);
+// The same for a picture already read from path in format; empty when it
+// cannot be converted.
+QByteArray PictureAsJpeg(const QString &path, const QImage &image, const QByteArray &format);
 
 class DBImage : public QLabel
 {

@@ -1,11 +1,14 @@
 #include "tests/support/testdatabase.h"
 
+#include "data/embeddedengine.h"
 #include "data/schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUuid>
 
@@ -125,6 +128,42 @@ std::optional<ConnectionParams> freshParams(bool throughServer)
         return std::nullopt;
     }
     return freshServerDatabase();
+}
+
+QString validationErrors(const ConnectionParams &params)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    // The embedded engine as the program runs it, sharing the file.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
+    gfix.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
+                          params.user};
+    if (!params.password.isEmpty()) {
+        arguments << QStringLiteral("-password") << params.password;
+    }
+    gfix.start(QStringLiteral("gfix"), arguments << params.database);
+    if (!gfix.waitForFinished(120000)) {
+        return QStringLiteral("gfix did not finish");
+    }
+    const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    if (gfix.exitCode() != 0 && output.isEmpty()) {
+        return QStringLiteral("gfix ended with %1").arg(gfix.exitCode());
+    }
+    static const QRegularExpression warning(
+        QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
+    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!lines.isEmpty() &&
+        lines.first().trimmed() == QLatin1String("Summary of validation errors")) {
+        lines.removeFirst();
+    }
+    for (const QString &line : lines) {
+        if (!warning.match(line.trimmed()).hasMatch()) {
+            return output;
+        }
+    }
+    return {};
 }
 
 } // namespace TestDatabase

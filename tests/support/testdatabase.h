@@ -49,4 +49,8 @@ ConnectionParams freshServerDatabase(const QString &stem = QStringLiteral("serve
 // A fresh database, embedded or through the server; nothing when the server
 // is asked for and none runs.
 std::optional<ConnectionParams> freshParams(bool throughServer);
+// gfix's full validation, with the embedded engine shared as the program
+// runs it; empty when it finds no error. Warnings (such as the orphan pages
+// a killed process leaves) are no damage and pass.
+QString validationErrors(const ConnectionParams &params);
 } // namespace TestDatabase

@@ -4,6 +4,7 @@
 #include "data/configini.h"
 #include "data/embeddedengine.h"
 #include "data/money.h"
+#include "data/schema.h"
 #include "sales/saledata.h"
 #include "settings/firebirdservice.h"
 #include "tests/sales/salefixture.h"
@@ -72,57 +73,6 @@ void killNow(QProcess &child)
     child.waitForFinished(30000);
 }
 
-// gfix's full validation; empty when it finds no error. Warnings (such as the
-// orphan pages a killed process leaves) are no damage and pass.
-QString validationErrors(const ConnectionParams &params)
-{
-    QProcess gfix;
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    // The embedded engine as the program runs it, sharing the file.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
-    gfix.setProcessEnvironment(environment);
-    QStringList arguments{QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
-                          params.user};
-    if (!params.password.isEmpty()) {
-        arguments << QStringLiteral("-password") << params.password;
-    }
-    gfix.start(QStringLiteral("gfix"), arguments << params.database);
-    if (!gfix.waitForFinished(120000)) {
-        return QStringLiteral("gfix did not finish");
-    }
-    const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    if (gfix.exitCode() != 0 && output.isEmpty()) {
-        return QStringLiteral("gfix ended with %1").arg(gfix.exitCode());
-    }
-    static const QRegularExpression warning(
-        QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
-    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (!lines.isEmpty() &&
-        lines.first().trimmed() == QLatin1String("Summary of validation errors")) {
-        lines.removeFirst();
-    }
-    for (const QString &line : lines) {
-        if (!warning.match(line.trimmed()).hasMatch()) {
-            return output;
-        }
-    }
-    return {};
-}
-
-QStringList userTables(Connection &connection)
-{
-    QStringList tables;
-    SqlQuery query(connection);
-    query.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                              "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
-                              "order by 1"));
-    while (query.next()) {
-        tables << query.value(0).toString();
-    }
-    return tables;
-}
-
 constexpr int BaseCustomers = 300;
 constexpr int FirstWrittenCustomer = 1000000;
 
@@ -185,7 +135,7 @@ void TestCrashCampaign::backupKilledWhileAWriterRuns()
                         {id, QStringLiteral("Cliente %1").arg(id)});
             }
         }));
-        tables = userTables(setup);
+        tables = UserTables(setup);
     }
 
     QProcess writer;
@@ -265,7 +215,7 @@ void TestCrashCampaign::checkBackupFolder(const QString &folder, const ServiceTa
         {
             Connection copy;
             DB_CHECK(copy.open(copyParams));
-            QCOMPARE(userTables(copy), tables);
+            QCOMPARE(UserTables(copy), tables);
             QCOMPARE(SelectValue(copy, QStringLiteral("select count(*) from CONFIG")).toInt(), 1);
             QCOMPARE(SelectValue(copy,
                                  QStringLiteral("select count(*) from CLIENTES where ID <= ?"),
@@ -282,7 +232,7 @@ void TestCrashCampaign::checkBackupFolder(const QString &folder, const ServiceTa
             QCOMPARE(written.value(0).toInt(),
                      written.value(1).toInt() - FirstWrittenCustomer + 1);
         }
-        QCOMPARE(validationErrors(copyParams), QString());
+        QCOMPARE(TestDatabase::validationErrors(copyParams), QString());
     }
 }
 
@@ -331,7 +281,7 @@ void TestCrashCampaign::finishingSalesKilledAtRandom()
             return;
         }
         db.close();
-        QCOMPARE(validationErrors(params), QString());
+        QCOMPARE(TestDatabase::validationErrors(params), QString());
     }
     qInfo("%lld sales finished across %d kills", qlonglong(reportedSold.size()), Kills);
     QVERIFY(!reportedSold.isEmpty());

@@ -67,42 +67,6 @@ int runAdmin(const QStringList &arguments, int killAfterMs = -1)
     return admin.exitCode();
 }
 
-// gfix's full validation through the same shared engine; empty when it finds
-// no error. A process killed mid-write may leave a page allocated and never
-// used ("Page N is an orphan") or a pointer page's full/empty hint out of
-// date: warnings about space and hints, not about data, which gfix counts
-// apart from errors.
-QString validationErrors(const QString &file)
-{
-    QProcess gfix;
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
-    gfix.setProcessEnvironment(environment);
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"),
-                                        QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
-    if (!gfix.waitForFinished(120000)) {
-        return QStringLiteral("gfix did not finish");
-    }
-    const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-    if (gfix.exitCode() != 0 && output.isEmpty()) {
-        return QStringLiteral("gfix ended with %1").arg(gfix.exitCode());
-    }
-    static const QRegularExpression warning(
-        QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
-    QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (!lines.isEmpty() &&
-        lines.first().trimmed() == QLatin1String("Summary of validation errors")) {
-        lines.removeFirst();
-    }
-    for (const QString &line : lines) {
-        if (!warning.match(line.trimmed()).hasMatch()) {
-            return output;
-        }
-    }
-    return {};
-}
-
 struct Shape
 {
     int version = -1;
@@ -195,7 +159,7 @@ void TestSchemaCrash::createKilledAtRandom()
         QCOMPARE(shape.tables, m_complete.tables);
         QCOMPARE(shape.sequences, m_complete.sequences);
         QCOMPARE(shape.configRows, 1);
-        const QString errors = validationErrors(file);
+        const QString errors = TestDatabase::validationErrors(TestDatabase::embeddedParams(file));
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
     qInfo("%d of %d creations killed before they ended", killedMidway, Kills);
@@ -267,7 +231,7 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
         QCOMPARE(shape.unfinished, 0);
         QCOMPARE(shape.sequences, sequencesAt.value(shape.version));
         QCOMPARE(shape.products, before);
-        const QString errors = validationErrors(file);
+        const QString errors = TestDatabase::validationErrors(TestDatabase::embeddedParams(file));
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
         // The next run takes it up again.
         QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
