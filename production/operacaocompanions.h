@@ -1,0 +1,84 @@
+#pragma once
+// The small windows the cutting window opens: the responsible list, the
+// product insertion, the cost window, the operation list and the date
+// filter.
+
+#include <QDialog>
+
+#include <optional>
+
+class ClientDataSet;
+class Connection;
+class DBGrid;
+class QDateEdit;
+
+// "Lista ": every supplier; a double click makes it the responsible.
+class TfrmResponsavel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmResponsavel(QWidget *parent = nullptr);
+    void DBGrid1DblClick();
+
+private:
+    ClientDataSet &m_suppliers;
+    DBGrid *m_grid;
+};
+
+// "Inserir Produto na Operação": Enter or a double click adds the product
+// as a reference line of the operation.
+class TfrmProdOp : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmProdOp(int operationId, std::optional<int> cutterId, QWidget *parent = nullptr);
+    void PesquisarClick();
+    void InserirClick();
+
+private:
+    int m_operation;
+    std::optional<int> m_cutter;
+    ClientDataSet &m_products;
+    DBGrid *m_grid;
+};
+
+// "Custos e Cores Disponiveis": the current reference's cost items; " INSERIR"
+// makes the chosen one the line's unit value.
+class TfrmOpCustoCor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmOpCustoCor(ClientDataSet &refs, QWidget *parent = nullptr);
+    void InserirClick();
+
+private:
+    ClientDataSet &m_refs;
+    ClientDataSet &m_costs;
+    DBGrid *m_grid;
+};
+
+// "Lista de Operações": the shared operation list under its current filter.
+class TfrmListaOp : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmListaOp(QWidget *parent = nullptr);
+};
+
+// "Relatório": the operations sent between two dates, of every type.
+class TfrmRelFixa : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmRelFixa(QWidget *parent = nullptr);
+    void FiltrarClick();
+
+private:
+    QDateEdit *m_start;
+    QDateEdit *m_end;
+};

@@ -1,0 +1,7 @@
+#include "production/operationlinks.h"
+
+OperationLinkSet &OperationLinks()
+{
+    static OperationLinkSet links;
+    return links;
+}

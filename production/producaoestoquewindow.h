@@ -1,0 +1,52 @@
+#pragma once
+// The two windows that move goods between an operation and the stock: the
+// raw-material write-off and the finished pieces into stock.
+
+#include <QDialog>
+
+class ClientDataSet;
+class DBGrid;
+class QLabel;
+class QPushButton;
+struct WriteOffResult;
+
+// "Finalizar Operação": writes the operation's raw material off when it is
+// created, tells what it could not, then only closes.
+class TFInalizarOp : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFInalizarOp(int operationId, QWidget *parent = nullptr);
+};
+
+// Tells the user what a write-off left undone, one box per line.
+void ShowWriteOffResult(const WriteOffResult &result);
+
+// "Lançar produção no estoque": per reference line, the transfers typed on
+// the product's colours (or the pieces received) go into stock.
+class TfrmProducaoEstoque : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmProducaoEstoque(int operationId, QWidget *parent = nullptr);
+
+    void LancarClick();
+    void ProductionColourDblClick();
+    void DeleteColourKey();
+
+private:
+    void lineChanged();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    int m_operation;
+    ClientDataSet *m_lines;
+    ClientDataSet *m_colours;
+    ClientDataSet *m_productionColours;
+    QLabel *m_sentDate;
+    QLabel *m_coloursTitle;
+    QLabel *m_productionTitle;
+    DBGrid *m_colourGrid;
+    DBGrid *m_productionGrid;
+};

@@ -1,0 +1,41 @@
+#include "production/productiondatasets.h"
+
+#include "data/dmconexao.h"
+#include "production/productionnames.h"
+
+void DeclareProductionDatasets(DMconexao &module)
+{
+    if (module.has(OperationsDataSet)) {
+        return;
+    }
+    module.declare({
+        {.name = OperationsDataSet, .sql = "select * from OPERACAO", .table = "OPERACAO"},
+        // The windows narrow both joins to one operation through :IDOP, so
+        // moving to another operation reads only its lines.
+        {.name = OperationRefsDataSet,
+         .sql = "select * from REF_OP inner join estoque ON REF_OP.id_prod = ESTOQUE.id "
+                "where REF_OP.ID_OP = :IDOP order by REF_OP.ID",
+         .table = "REF_OP"},
+        {.name = OperationRawMaterialDataSet,
+         .sql = "select * from MATERIAPRIMA inner join ESTOQUE ON "
+                "MATERIAPRIMA.id_prod = ESTOQUE.id where MATERIAPRIMA.ID_OP = :IDOP "
+                "order by MATERIAPRIMA.ID",
+         .table = "MATERIAPRIMA"},
+        {.name = RefLinesDataSet,
+         .sql = "select * from REF_OP",
+         .openAtCreation = true,
+         .fetchOnDemand = true},
+        {.name = RawMaterialLinesDataSet,
+         .sql = "select * from MATERIAPRIMA",
+         .openAtCreation = true,
+         .fetchOnDemand = true},
+    });
+}
+
+ClientDataSet &ProductionDataSet(const QString &name)
+{
+    if (DMconexao *module = DMconexao::currentOrNull()) {
+        DeclareProductionDatasets(*module);
+    }
+    return SharedDataSet(name);
+}
