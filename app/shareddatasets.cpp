@@ -2,6 +2,7 @@
 
 #include "accounts/accountsdatasets.h"
 #include "cash/cashdatasets.h"
+#include "cheques/chequedatasets.h"
 #include "registries/registrydatasets.h"
 #include "sales/salesdatasets.h"
 #include "settings/settingsdatasets.h"
@@ -17,4 +18,5 @@ void DeclareAllSharedDatasets(DMconexao &module)
     DeclareSalesDatasets(module);
     DeclareAccountsDatasets(module);
     DeclareCashDatasets(module);
+    DeclareChequeDatasets(module);
 }
