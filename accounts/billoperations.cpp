@@ -1,0 +1,508 @@
+#include "accounts/billoperations.h"
+
+#include "cash/cashsources.h"
+#include "data/clientdataset.h"
+#include "data/datasetops.h"
+#include "data/filter.h"
+#include "data/money.h"
+#include "data/sharedops.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+using Wide = __int128;
+
+// Half a cent and more rounds up; amounts here are never negative.
+qint64 roundedDivision(Wide numerator, Wide denominator)
+{
+    if (numerator < 0) {
+        return -qint64((-numerator + denominator / 2) / denominator);
+    }
+    return qint64((numerator + denominator / 2) / denominator);
+}
+
+// Rates in ten-thousandths of a percent, so 1,5 % is exact.
+constexpr qint64 RateScale = 10000;
+qint64 scaledRate(double rate)
+{
+    return std::llround(rate * RateScale);
+}
+
+QString sharedDatasetOf(BillTable table)
+{
+    return table == BillTable::Payables ? QStringLiteral("CDScontas")
+                                        : QStringLiteral("CDSreceber");
+}
+
+QVariant dateOrNull(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// A bill as its row holds it, read under a row lock: a second workstation
+// settling it waits here and then sees the outcome of the first.
+struct LockedBill
+{
+    int id = 0;
+    int responsibleId = 0;
+    QString type;
+    QString expense;
+    QString name;
+    QString origin;
+    QString document;
+    QDate entryDate;
+    QString value;
+    QString frequency;
+    QDate dueDate;
+    QString paymentForm;
+    QString cashType;
+    QString category;
+    int status = 0;
+};
+
+LockedBill lockBill(Connection &connection, BillTable table, int billId)
+{
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select ID, ID_RESP, TIPO, DESPESA, NOME, ORIGEM, N_DOC, "
+                              "DT_ENTRADA, VALOR, FREQ, VENC, FORMA_PAG, CAIXA, CATEGORIA, "
+                              "STATUS from %1 where ID = ? with lock")
+                   .arg(BillTableName(table)),
+               {billId});
+    if (!query.next()) {
+        throw BillRefused(BillRefused::Reason::NotFound,
+                          QStringLiteral("Conta nº %1 não encontrada").arg(billId));
+    }
+    LockedBill bill;
+    bill.id = query.value(0).toInt();
+    bill.responsibleId = query.value(1).toInt();
+    bill.type = query.value(2).toString();
+    bill.expense = query.value(3).toString();
+    bill.name = query.value(4).toString();
+    bill.origin = query.value(5).toString();
+    bill.document = query.value(6).toString();
+    bill.entryDate = query.value(7).toDate();
+    bill.value = query.value(8).toString();
+    bill.frequency = query.value(9).toString();
+    bill.dueDate = query.value(10).toDate();
+    bill.paymentForm = query.value(11).toString();
+    bill.cashType = query.value(12).toString();
+    bill.category = query.value(13).toString();
+    bill.status = query.value(14).toInt();
+    query.finish();
+    return bill;
+}
+
+BillSettlement settlementOf(const LockedBill &bill, const QString &amountText,
+                            const QString &cashType, const QDate &date)
+{
+    BillSettlement settlement;
+    settlement.billId = bill.id;
+    settlement.responsibleId = bill.responsibleId;
+    settlement.name = bill.name;
+    settlement.origin = bill.origin;
+    settlement.cashType = cashType;
+    settlement.amountText = amountText;
+    settlement.date = date;
+    return settlement;
+}
+
+void markSettled(Connection &connection, BillTable table, int billId, const QDate &date)
+{
+    ExecSql(connection,
+            QStringLiteral("update %1 set STATUS = 1, DT_PGTO = ? where ID = ? and STATUS = 0")
+                .arg(BillTableName(table)),
+            {date, billId});
+}
+
+QString billLabel(const LockedBill &bill)
+{
+    QString label = bill.name;
+    if (!bill.origin.isEmpty()) {
+        label += QStringLiteral(" - ") + bill.origin;
+    }
+    return QStringLiteral("%1 (nº %2)").arg(label).arg(bill.id);
+}
+
+} // namespace
+
+qint64 MoneyCents(const QString &text)
+{
+    const double value = ParseMoney(text);
+    // Rounded to 15 digits first so the binary noise of * 100 is dropped.
+    return std::llround(QString::number(value * 100.0, 'g', 15).toDouble());
+}
+
+QString CentsNumberText(qint64 cents)
+{
+    return NumberText(double(cents) / 100.0);
+}
+
+QString CentsMoneyText(qint64 cents)
+{
+    return FormatMoney(double(cents) / 100.0);
+}
+
+BillRefused::BillRefused(Reason reason, const QString &message)
+    : DbError(message), m_reason(reason)
+{
+}
+
+QString AlreadySettledMessage(const QString &billName)
+{
+    if (billName.isEmpty()) {
+        return QStringLiteral("Esta conta já foi quitada");
+    }
+    return QStringLiteral("Esta conta já foi quitada: ") + billName;
+}
+
+std::optional<int> SettleBill(Connection &connection, BillTable table, int billId,
+                              const SettleOneOptions &options)
+{
+    std::optional<int> cashRow;
+    const QDate date = options.date.isValid() ? options.date : options.today;
+    RunAction(connection, [&] {
+        cashRow.reset();
+        const LockedBill bill = lockBill(connection, table, billId);
+        if (bill.status != 0) {
+            throw BillRefused(BillRefused::Reason::AlreadySettled, AlreadySettledMessage());
+        }
+        if (options.postToCash) {
+            const BillSettlement settlement = settlementOf(bill, bill.value, bill.cashType, date);
+            cashRow = PostToCashBook(connection, table == BillTable::Payables
+                                                     ? PaidBillPosting(settlement)
+                                                     : ReceivedBillPosting(settlement));
+        }
+        markSettled(connection, table, billId, date);
+    });
+    RefreshSharedAfterCommit(connection, sharedDatasetOf(table));
+    if (cashRow) {
+        RefreshSharedAfterCommit(connection, QStringLiteral("CDScaixa"));
+    }
+    return cashRow;
+}
+
+int SettleBills(Connection &connection, BillTable table, const SettleManyOptions &options)
+{
+    int settled = 0;
+    RunAction(connection, [&] {
+        settled = 0;
+        const LateFeeRates rates =
+            table == BillTable::Receivables ? CurrentLateFeeRates(connection) : LateFeeRates();
+        for (int i = 0; i < options.lines.size(); ++i) {
+            const SettlementLine &line = options.lines.at(i);
+            if (options.beforeLine) {
+                options.beforeLine(i);
+            }
+            const LockedBill bill = lockBill(connection, table, line.billId);
+            if (bill.status != 0) {
+                throw BillRefused(BillRefused::Reason::AlreadySettled,
+                                  AlreadySettledMessage(billLabel(bill)));
+            }
+            const QDate date = line.date.isValid() ? line.date : options.today;
+            QString amount = bill.value;
+            if (table == BillTable::Receivables) {
+                const LateFee fee = ComputeLateFee(bill.value, bill.dueDate, options.today, rates);
+                amount = fee.amountDue;
+                ExecSql(connection,
+                        QStringLiteral("update CONTASARECEBER set MULTA = ?, JUROS = ?, "
+                                       "A_RECEBER = ? where ID = ?"),
+                        {fee.fine.isEmpty() ? QVariant() : QVariant(fee.fine),
+                         fee.interest.isEmpty() ? QVariant() : QVariant(fee.interest),
+                         fee.amountDue, bill.id});
+            }
+            if (options.postToCash) {
+                const BillSettlement settlement = settlementOf(bill, amount, line.cashType, date);
+                PostToCashBook(connection, table == BillTable::Payables
+                                               ? PaidBillPosting(settlement)
+                                               : ReceivedBillPosting(settlement));
+            }
+            ExecSql(connection,
+                    QStringLiteral("update %1 set STATUS = 1, DT_PGTO = ?, CAIXA = ? "
+                                   "where ID = ? and STATUS = 0")
+                        .arg(BillTableName(table)),
+                    {date, line.cashType.isEmpty() ? QVariant(bill.cashType) : line.cashType,
+                     bill.id});
+            ++settled;
+        }
+    });
+    RefreshSharedAfterCommit(connection, sharedDatasetOf(table));
+    RefreshSharedAfterCommit(connection, QStringLiteral("CDScaixa"));
+    return settled;
+}
+
+std::optional<QString> RemainingAfter(const QString &openValue, const QString &paidText)
+{
+    if (ParseMoney(paidText) == 0.0) {
+        return std::nullopt;
+    }
+    return CentsNumberText(MoneyCents(openValue) - MoneyCents(paidText));
+}
+
+PartPaymentResult PayPartOfBill(Connection &connection, BillTable table,
+                                const PartPayment &payment)
+{
+    const qint64 paid = MoneyCents(payment.paidText);
+    if (paid <= 0) {
+        throw BillRefused(BillRefused::Reason::InvalidAmount,
+                          QStringLiteral("Informe o valor pago: '%1' não é um valor acima de "
+                                         "zero.")
+                              .arg(payment.paidText));
+    }
+    const QDate date = payment.date.isValid() ? payment.date : QDate::currentDate();
+    PartPaymentResult result;
+    RunAction(connection, [&] {
+        const LockedBill bill = lockBill(connection, table, payment.billId);
+        if (bill.status != 0) {
+            throw BillRefused(BillRefused::Reason::AlreadySettled, AlreadySettledMessage());
+        }
+        const qint64 remaining = MoneyCents(bill.value) - paid;
+        result.before = bill.value;
+        result.remaining = CentsNumberText(remaining);
+        result.closed = remaining <= 0;
+        ExecSql(connection,
+                QStringLiteral("insert into HIST_CONTAS (ID, HISTORICO, VALOR_ANT, VALOR_PAGO, "
+                               "A_PAGAR, DATA, ID_CONTA, TIPO) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {NextId(connection, QStringLiteral("HIST_CONTAS")), payment.description.left(400),
+                 bill.value, payment.paidText.left(20), result.remaining, BrazilianDateText(date),
+                 bill.id, BillTableName(table)});
+        // A bill paid off is settled like any other, with its date.
+        ExecSql(connection,
+                QStringLiteral("update %1 set VALOR = ?, STATUS = ?, DT_PGTO = ? where ID = ?")
+                    .arg(BillTableName(table)),
+                {result.remaining, result.closed ? 1 : 0,
+                 result.closed ? QVariant(date) : QVariant(), bill.id});
+    });
+    RefreshSharedAfterCommit(connection, sharedDatasetOf(table));
+    RefreshSharedAfterCommit(connection, QStringLiteral("CDShistConta"));
+    return result;
+}
+
+QList<int> SettleFixedExpenses(Connection &connection, const FixedExpenseOptions &options)
+{
+    QList<int> copies;
+    RunAction(connection, [&] {
+        copies.clear();
+        for (const FixedExpenseLine &line : options.lines) {
+            const LockedBill bill = lockBill(connection, BillTable::Payables, line.billId);
+            if (bill.status != 0 || bill.dueDate != line.dueSeen) {
+                throw BillRefused(BillRefused::Reason::Moved,
+                                  AlreadySettledMessage(billLabel(bill)));
+            }
+            const QDate paid = line.paidDate.isValid() ? line.paidDate : options.today;
+            const QString cashType = line.cashType.isEmpty() ? bill.cashType : line.cashType;
+            ExecSql(connection,
+                    QStringLiteral("update CONTASAPAGAR set VENC = ?, DT_PGTO = null, CAIXA = ? "
+                                   "where ID = ?"),
+                    {NextDueDate(bill.dueDate, bill.frequency), cashType, bill.id});
+            Bill copy;
+            copy.responsibleId = bill.id;
+            copy.type = QStringLiteral("SAIDA");
+            copy.expense = bill.expense;
+            copy.name = bill.name;
+            copy.origin = bill.origin;
+            copy.document = bill.document;
+            copy.entryDate = bill.entryDate;
+            copy.value = bill.value;
+            copy.frequency = bill.frequency;
+            copy.paymentForm = bill.paymentForm;
+            copy.cashType = cashType;
+            copy.category = bill.category;
+            copy.dueDate = options.today;
+            copy.paidDate = paid;
+            copy.status = 1;
+            const int copyId = InsertBill(connection, BillTable::Payables, copy);
+            copies << copyId;
+            if (options.postToCash) {
+                LockedBill settled = bill;
+                settled.id = copyId;
+                PostToCashBook(connection, PaidFixedExpensePosting(
+                                               settlementOf(settled, bill.value, cashType, paid)));
+            }
+        }
+    });
+    RefreshSharedAfterCommit(connection, QStringLiteral("CDScontas"));
+    RefreshSharedAfterCommit(connection, QStringLiteral("CDScaixa"));
+    return copies;
+}
+
+int DeleteBill(Connection &connection, BillTable table, int billId, bool deleteCheque,
+               bool wholeSeries)
+{
+    const bool payables = table == BillTable::Payables;
+    const QString cheques =
+        payables ? QStringLiteral("CHEQUE_ENVIADO") : QStringLiteral("CHEQUE_RECEBIDO");
+    const QString historyType = payables ? QStringLiteral("ENVIADO") : QStringLiteral("RECEBIDO");
+    int deleted = 0;
+    RunAction(connection, [&] {
+        const LockedBill bill = lockBill(connection, table, billId);
+        if (deleteCheque && !bill.document.isEmpty()) {
+            ExecSql(connection,
+                    QStringLiteral("delete from CHEQUE_HISTORICO where TIPO = ? and ID_CH in "
+                                   "(select ID from %1 where NUMERO = ?)")
+                        .arg(cheques),
+                    {historyType, bill.document});
+            ExecSql(connection, QStringLiteral("delete from %1 where NUMERO = ?").arg(cheques),
+                    {bill.document});
+        }
+        if (wholeSeries && bill.status == 0) {
+            Bill series;
+            series.type = bill.type;
+            series.name = bill.name;
+            series.value = bill.value;
+            series.expense = bill.expense;
+            series.origin = bill.origin;
+            series.entryDate = bill.entryDate;
+            series.instalments = SelectValue(connection,
+                                             QStringLiteral("select QTD_PARCELA from %1 where "
+                                                            "ID = ?")
+                                                 .arg(BillTableName(table)),
+                                             {billId})
+                                     .toInt();
+            deleted = DeleteOpenSeries(connection, table, series);
+        } else {
+            SqlQuery query(connection);
+            query.exec(QStringLiteral("delete from %1 where ID = ?").arg(BillTableName(table)),
+                       {billId});
+            deleted = query.numRowsAffected();
+        }
+    });
+    RefreshSharedAfterCommit(connection, sharedDatasetOf(table));
+    return deleted;
+}
+
+LateFee ComputeLateFee(const QString &value, const QDate &due, const QDate &today,
+                       const LateFeeRates &rates)
+{
+    LateFee fee;
+    if (!due.isValid() || today <= due) {
+        fee.amountDue = value;
+        fee.amountDueCents = MoneyCents(value);
+        return fee;
+    }
+    const qint64 cents = MoneyCents(value);
+    const qint64 days = due.daysTo(today);
+    // fine = v x m / 100; interest = v x j / 100 / 30 x days; each rounded once.
+    const qint64 fine =
+        roundedDivision(Wide(cents) * scaledRate(rates.fine), Wide(100) * RateScale);
+    const qint64 interest = roundedDivision(Wide(cents) * scaledRate(rates.interest) * days,
+                                            Wide(100) * RateScale * 30);
+    fee.fine = CentsNumberText(fine);
+    fee.interest = CentsNumberText(interest);
+    fee.amountDueCents = cents + fine + interest;
+    fee.amountDue = CentsNumberText(fee.amountDueCents);
+    return fee;
+}
+
+int UpdateLateFees(Connection &connection, const QDate &today)
+{
+    int written = 0;
+    RunAction(connection, [&] {
+        written = 0;
+        const LateFeeRates rates = CurrentLateFeeRates(connection);
+        struct Change
+        {
+            int id;
+            LateFee fee;
+        };
+        QList<Change> changes;
+        {
+            SqlQuery query(connection);
+            query.exec(QStringLiteral("select ID, VALOR, VENC, MULTA, JUROS, A_RECEBER from "
+                                      "CONTASARECEBER where STATUS = 0 and ID > 0"));
+            while (query.next()) {
+                const LateFee fee = ComputeLateFee(query.value(1).toString(),
+                                                   query.value(2).toDate(), today, rates);
+                if (fee.fine != query.value(3).toString() ||
+                    fee.interest != query.value(4).toString() ||
+                    fee.amountDue != query.value(5).toString()) {
+                    changes << Change{query.value(0).toInt(), fee};
+                }
+            }
+        }
+        const auto nullIfEmpty = [](const QString &text) {
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        };
+        for (const Change &change : std::as_const(changes)) {
+            ExecSql(connection,
+                    QStringLiteral("update CONTASARECEBER set MULTA = ?, JUROS = ?, A_RECEBER = ? "
+                                   "where ID = ?"),
+                    {nullIfEmpty(change.fee.fine), nullIfEmpty(change.fee.interest),
+                     nullIfEmpty(change.fee.amountDue), change.id});
+        }
+        written = int(changes.size());
+    });
+    if (written > 0) {
+        RefreshSharedAfterCommit(connection, QStringLiteral("CDSreceber"));
+    }
+    return written;
+}
+
+void SaveLateFeeRates(Connection &connection, const QString &interest, const QString &fine)
+{
+    RunAction(connection, [&] {
+        const int highest =
+            SelectValue(connection, QStringLiteral("select coalesce(max(ID), 0) from "
+                                                   "TAXASVENCIMENTO"))
+                .toInt();
+        if (highest < 1) {
+            ExecSql(connection,
+                    QStringLiteral("insert into TAXASVENCIMENTO (ID, JUROS, MULTA) values (1, ?, "
+                                   "?)"),
+                    {interest.left(20), fine.left(20)});
+        } else {
+            ExecSql(connection,
+                    QStringLiteral("update TAXASVENCIMENTO set JUROS = ?, MULTA = ? where ID > 0"),
+                    {interest.left(20), fine.left(20)});
+        }
+    });
+    RefreshSharedAfterCommit(connection, QStringLiteral("CDStaxaJuros"));
+}
+
+BillListSummary SummariseBills(ClientDataSet &dataset, const QString &column, bool withTotal)
+{
+    BillListSummary summary;
+    if (!dataset.isActive()) {
+        dataset.open();
+    }
+    const QString table = dataset.tableName();
+    if (!IsSqlIdentifier(table) || !IsSqlIdentifier(column) || !dataset.connection()) {
+        return summary;
+    }
+    QString condition = QStringLiteral("ID > 0");
+    QVariantList values;
+    if (dataset.isFiltered() && !dataset.filterText().trimmed().isEmpty()) {
+        const std::optional<FilterExpression> filter =
+            FilterExpression::parse(dataset.filterText());
+        if (filter) {
+            const auto types = [&dataset](const QString &name) -> std::optional<QMetaType::Type> {
+                const int index = dataset.fieldIndex(name);
+                if (index < 0) {
+                    return std::nullopt;
+                }
+                return dataset.fields().at(index).type;
+            };
+            if (const std::optional<SqlCondition> sql = filter->toSql(types);
+                sql && !sql->text.isEmpty()) {
+                condition += QStringLiteral(" and (") + sql->text + QStringLiteral(")");
+                values = sql->parameters;
+            }
+        }
+    }
+    SqlQuery query(*dataset.connection());
+    if (!withTotal) {
+        query.exec(QStringLiteral("select count(*) from %1 where %2").arg(table, condition),
+                   values);
+        summary.count = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        return summary;
+    }
+    query.exec(QStringLiteral("select %1 from %2 where %3").arg(column, table, condition), values);
+    while (query.next()) {
+        ++summary.count;
+        summary.totalCents += MoneyCents(query.value(0).toString());
+    }
+    return summary;
+}
