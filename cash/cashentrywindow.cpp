@@ -38,9 +38,8 @@ void CashEntryWindow::setupUi(const QString &name, const QString &caption)
     m_cashType->setObjectName(QStringLiteral("ComboBox1"));
     m_cashType->setEditable(false);
     ClientDataSet &types = SharedDataSet(QStringLiteral("CDStipoCaixa"));
-    if (!types.isActive()) {
-        types.open();
-    }
+    // Types registered since the program started are offered too.
+    types.refresh();
     FillComboBox(types, QStringLiteral("CAIXA"), QStringLiteral("ID"), m_cashType);
     m_history = new QLineEdit(this);
     m_history->setObjectName(QStringLiteral("Edit1"));

@@ -59,9 +59,8 @@ void TfrmFiltro::setupUi()
     m_cashType->setObjectName(QStringLiteral("ComboBox1"));
     m_cashType->addItem(AllCashTypes);
     ClientDataSet &cashTypes = SharedDataSet(QStringLiteral("CDStipoCaixa"));
-    if (!cashTypes.isActive()) {
-        cashTypes.open();
-    }
+    // Types registered since the program started are offered too.
+    cashTypes.refresh();
     FillComboBox(cashTypes, QStringLiteral("CAIXA"), QStringLiteral("ID"), m_cashType);
 
     auto *filter = new QPushButton(QStringLiteral("FILTRAR"), this);
