@@ -1,0 +1,116 @@
+#include "pricing/pricingsql.h"
+
+#include "data/clientdataset.h"
+#include "data/clientdatasetsql.h"
+#include "data/money.h"
+#include "data/sharedops.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// What is left after the blanks and dots are gone: a sign, digits and one
+// comma with a digit on at least one side.
+const QString ReadablePattern = QStringLiteral("[-+]?([0-9]+(,[0-9]*)?|,[0-9]+)");
+
+QString CheckedColumn(const QString &column)
+{
+    if (!IsSqlIdentifier(column)) {
+        throw DbError(QStringLiteral("Nome de coluna inválido: ") + column);
+    }
+    return column;
+}
+
+} // namespace
+
+QString SqlMoneyDigits(const QString &column)
+{
+    QString expression = QStringLiteral("coalesce(%1, '')").arg(CheckedColumn(column));
+    const QStringList removed = {
+        QStringLiteral("R$"), QStringLiteral(" "),  QStringLiteral("."), QString(QChar(0x00A0)),
+        QStringLiteral("\t"), QStringLiteral("\r"), QStringLiteral("\n")};
+    for (const QString &text : removed) {
+        QString literal = text;
+        if (text == QLatin1String("\t") || text == QLatin1String("\r") ||
+            text == QLatin1String("\n")) {
+            literal = QStringLiteral("' || ascii_char(%1) || '").arg(int(text.at(0).unicode()));
+        }
+        expression = QStringLiteral("replace(%1, '%2', '')").arg(expression, literal);
+    }
+    return expression;
+}
+
+QString SqlMoneyReadable(const QString &column)
+{
+    return QStringLiteral("(%1 similar to '%2')").arg(SqlMoneyDigits(column), ReadablePattern);
+}
+
+QString SqlMoneyValue(const QString &column)
+{
+    const QString digits = SqlMoneyDigits(column);
+    // A trailing comma ("12,") reads as the whole number.
+    return QStringLiteral("(case when %1 similar to '%2' then cast(replace(%1 || "
+                          "case when position(',' in %1) > 0 then '0' else '' end, ',', '.') "
+                          "as double precision) else 0e0 end)")
+        .arg(digits, ReadablePattern);
+}
+
+QString SqlTwoDecimals(const QString &expression)
+{
+    return QStringLiteral("replace(cast(cast(%1 as numeric(18,2)) as varchar(40)), '.', ',')")
+        .arg(expression);
+}
+
+QString SqlNumberText(const QString &expression)
+{
+    // Two decimals first, then the zeros (and the point) that say nothing.
+    const QString fixed = QStringLiteral("cast(cast(") + expression +
+                          QStringLiteral(" as numeric(18,2)) as varchar(40))");
+    const QString length = QStringLiteral("char_length(") + fixed + QStringLiteral(")");
+    return QStringLiteral("replace(case when ") + fixed +
+           QStringLiteral(" like '%.00' then substring(") + fixed +
+           QStringLiteral(" from 1 for ") + length + QStringLiteral(" - 3) when ") + fixed +
+           QStringLiteral(" like '%.%0' then substring(") + fixed +
+           QStringLiteral(" from 1 for ") + length + QStringLiteral(" - 1) else ") + fixed +
+           QStringLiteral(" end, '.', ',')");
+}
+
+std::optional<SqlCondition> DataSetCondition(ClientDataSet &dataset)
+{
+    if (!dataset.isFiltered() || dataset.filterText().trimmed().isEmpty()) {
+        return SqlCondition{};
+    }
+    const std::optional<FilterExpression> filter = FilterExpression::parse(dataset.filterText());
+    if (!filter) {
+        return std::nullopt;
+    }
+    return filter->toSql([&](const QString &name) -> std::optional<QMetaType::Type> {
+        const int index = dataset.fieldIndex(name);
+        if (index < 0) {
+            return std::nullopt;
+        }
+        return dataset.fields().at(index).type;
+    });
+}
+
+QString WithCondition(const QString &select, const SqlCondition &condition)
+{
+    if (condition.text.isEmpty()) {
+        return select;
+    }
+    const QString result = AddConditionToSelect(select, condition.text);
+    if (result.isEmpty()) {
+        throw DbError(QStringLiteral("Filtro não aplicável: ") + condition.text);
+    }
+    return result;
+}
+
+std::optional<double> ReadNumber(const QString &text)
+{
+    static const QRegularExpression readable(QStringLiteral("^") + ReadablePattern +
+                                             QStringLiteral("$"));
+    if (!readable.match(MoneyTextToNumberText(text)).hasMatch()) {
+        return std::nullopt;
+    }
+    return ParseMoney(text);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// SQL pieces that let the database read and write the stock's number texts
+// the way the program does, so totals and recomputations over thousands of
+// products run as a few statements instead of a loop over fetched rows.
+
+#include "data/filter.h"
+
+#include <QString>
+
+#include <optional>
+
+class ClientDataSet;
+
+// The column's text with every "R$", blank and "." removed.
+QString SqlMoneyDigits(const QString &column);
+// True when the column reads as a number as ParseMoney reads it.
+QString SqlMoneyReadable(const QString &column);
+// The column read as ParseMoney reads it: 0 when empty or not a number.
+QString SqlMoneyValue(const QString &column);
+// A number as "0.00" writes it: two decimals, decimal comma.
+QString SqlTwoDecimals(const QString &expression);
+// A number of at most two decimals as NumberText writes it: 80, 12,5, 1,25.
+QString SqlNumberText(const QString &expression);
+
+// The dataset's current filter as a condition on its table (an empty text
+// when it shows every row); nullopt when the filter cannot become SQL.
+std::optional<SqlCondition> DataSetCondition(ClientDataSet &dataset);
+// "select ..." with "and (condition)" added when there is one.
+QString WithCondition(const QString &select, const SqlCondition &condition);
+
+// A number text as the windows type it; nullopt when it does not read as a
+// number at all (an empty text included).
+std::optional<double> ReadNumber(const QString &text);
