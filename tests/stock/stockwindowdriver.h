@@ -24,6 +24,9 @@ inline ClientDataSet &LogLines()
 // the cell starts.
 inline void TypeCell(DBGrid &grid, const QString &field, const QString &text)
 {
+    // A modal companion that closed may have taken the activation.
+    grid.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid.window()));
     grid.setFocus();
     grid.setCurrentIndex(grid.dataModel()->index(LogLines().recNo(), grid.columnOf(field)));
     QCoreApplication::processEvents();
