@@ -13,8 +13,12 @@ inline constexpr QLatin1String DeductionsDataSet("CDSdesc"); // open deductions,
 inline constexpr QLatin1String
     EmployeeFunctionsDataSet("CDSopFunc"); // FUNCOES_FUNC + rates, :idfun
 
-// The customer query the birthday list narrows and gives back.
-inline constexpr QLatin1String CustomersQuery("select * from CLIENTES");
+// The customer list, the birthday list narrows and gives back. Every column
+// but the photo: photos are read for the customer shown (CustomerPhoto), so
+// a list of thousands of customers does not hold every picture.
+inline constexpr QLatin1String CustomersQuery(
+    "select ID, NOME, ENDERECO, BAIRRO, CIDADE, ESTADO, CEP, TELEFONE, CELULAR, CELULAR2, "
+    "IDENTIDADE, CPF, CNPJ, OBS, EMAIL, STATUS, DT_NASC, DATA from CLIENTES");
 
 // Windows.
 // The birthday list the main window shows once it is up.
