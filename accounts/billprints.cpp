@@ -285,8 +285,7 @@ ReportLayout PromissoryLayout(const CompanyItems &company, int noteCount)
                QStringLiteral(" pagarei por esta única via de");
     }));
     note.add(ReportItem::staticText({5, 27, width - 10, 6},
-                                    QStringLiteral("NOTA PROMISSÓRIA a ") + company.name +
-                                        QString(28, QLatin1Char(' ')) + company.cnpj));
+                                    company.name + QString(28, QLatin1Char(' ')) + company.cnpj));
     note.add(ReportItem::computed({5, 34, width - 10, 12},
                                   [](const ReportContext &context) {
                                       return QStringLiteral("Ou à sua ordem a quantia de ") +
