@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 SC_REGISTER_WINDOW("Produção/Criar Operação de Corte", TfrmOperacao);
@@ -364,6 +365,16 @@ void TfrmOperacao::reloadLines()
     recordChanged();
 }
 
+void TfrmOperacao::reloadOperation(int id)
+{
+    {
+        const QScopedValueRollback reloading(m_reloading, true);
+        m_operations.refresh();
+        m_operations.locate(QStringLiteral("ID"), id);
+    }
+    reloadLines();
+}
+
 void TfrmOperacao::setLineButtonsVisible(bool visible)
 {
     for (QPushButton *lineButton : std::as_const(m_lineButtons)) {
@@ -382,7 +393,14 @@ void TfrmOperacao::setEditingEnabled(bool enabled)
 
 void TfrmOperacao::recordChanged()
 {
+    // Reading the operation may bring its rows up to date, which announces
+    // the current row again: that is this same change.
+    const QScopedValueRollback reloading(m_reloading, true);
     const int id = currentOperation();
+    if (id != m_shownOperation) {
+        m_shownOperation = id;
+        m_deliveryAsked = 0;
+    }
     showLines(id);
     const QVariant delivery =
         id > 0 ? m_operations.value(QStringLiteral("DATA_ENTREGA")) : QVariant();
@@ -405,7 +423,9 @@ void TfrmOperacao::recordChanged()
                             NumberText(TotalRawMaterialWeight(m_conexao, id)));
     const bool browsing = m_operations.state() == ClientDataSet::State::Browse;
     if (m_operations.value(QStringLiteral("ENTREGUES")).toInt() > 0 && !delivered.isValid() &&
-        browsing && !m_warned) {
+        browsing && !m_warned && m_deliveryAsked != id) {
+        // Once per operation reached: an action that rereads it does not ask again.
+        m_deliveryAsked = id;
         Dialogs().information(QStringLiteral("Informe a data de Entrega"));
     }
     if (!m_rawMaterial.isEmpty() && m_rawMaterial.value(QStringLiteral("ID")).toInt() > 0 &&
@@ -509,9 +529,7 @@ void TfrmOperacao::runRecalculation()
         applyPending();
         result = RecalculateOperation(m_conexao, id);
     });
-    m_operations.refresh();
-    m_operations.locate(QStringLiteral("ID"), id);
-    reloadLines();
+    reloadOperation(id);
     const QString percent = QStringLiteral("Porcentagem total: ") +
                             NumberText(result.percentageSum) + QStringLiteral(" %");
     m_percentLabel->setText(percent);
@@ -568,9 +586,7 @@ void TfrmOperacao::BaixarClick()
     }
     applyPending();
     ShowModalAndFree<TFInalizarOp>(id, this);
-    m_operations.refresh();
-    m_operations.locate(QStringLiteral("ID"), id);
-    reloadLines();
+    reloadOperation(id);
 }
 
 void TfrmOperacao::ImprimirClick()
@@ -593,10 +609,13 @@ void TfrmOperacao::ExcluirClick()
     }
     m_operations.cancel();
     DeleteOperation(m_conexao, id);
-    m_operations.refresh();
-    Dialogs().information(QStringLiteral("Excluido com Sucesso"));
-    RefreshAllDatasets(DMconexao::current().all());
-    recordChanged();
+    {
+        const QScopedValueRollback reloading(m_reloading, true);
+        m_operations.refresh();
+        Dialogs().information(QStringLiteral("Excluido com Sucesso"));
+        RefreshAllDatasets(DMconexao::current().all());
+    }
+    reloadLines();
 }
 
 void TfrmOperacao::FiltrarClick()
@@ -607,8 +626,11 @@ void TfrmOperacao::FiltrarClick()
 
 void TfrmOperacao::LimparFiltroClick()
 {
-    m_operations.setFiltered(false);
-    m_operations.refresh();
+    {
+        const QScopedValueRollback reloading(m_reloading, true);
+        m_operations.setFiltered(false);
+        m_operations.refresh();
+    }
     recordChanged();
 }
 
@@ -634,9 +656,7 @@ void TfrmOperacao::LancarProducaoClick()
     case SendResult::Sent:
         break;
     }
-    m_operations.refresh();
-    m_operations.locate(QStringLiteral("ID"), id);
-    reloadLines();
+    reloadOperation(id);
     Dialogs().information(QStringLiteral("Enviado com sucesso!"));
     if (m_sendAction) {
         m_sendAction->setEnabled(false);

@@ -80,6 +80,8 @@ private:
     // action in progress.
     void applyPending();
     void reloadLines();
+    // Reads the operations again after an action wrote them, standing on id.
+    void reloadOperation(int id);
     void runRecalculation();
 
     OperationWindowKind m_kind;
@@ -89,6 +91,9 @@ private:
     ClientDataSet &m_rawMaterial;
     bool m_warned = false; // "Materia prima não foi dado baixa" shown since GRAVAR
     bool m_closing = false;
+    int m_shownOperation = 0;
+    int m_deliveryAsked = 0;  // the operation "Informe a data de Entrega" was last shown for
+    bool m_reloading = false; // the record change comes once the reload is done
 
     QLineEdit *m_search = nullptr;
     QRadioButton *m_byId = nullptr;
