@@ -210,9 +210,9 @@ void TfrmCaCheque::keyPressEvent(QKeyEvent *event)
 
 void TfrmCaCheque::setDocumentMask(bool cnpj)
 {
-    m_document->clear();
     setEditMask(m_document, cnpj ? QStringLiteral("##.###.###/####-##;1;_")
                                  : QStringLiteral("###.###.###-##;1;_"));
+    m_document->clear();
 }
 
 void TfrmCaCheque::Edit8Exit()

@@ -88,10 +88,10 @@ TfrmFiltraCPF::TfrmFiltraCPF(ChequeListWindow *list) : QDialog(list), m_list(lis
 
 void TfrmFiltraCPF::setMask(bool cnpj)
 {
-    m_document->clear();
     m_document->setInputMask(ConvertEditMask(cnpj ? QStringLiteral("00.000.000/0000-00;1;_")
                                                   : QStringLiteral("000.000.000-00;1;_"))
                                  .inputMask);
+    m_document->clear();
 }
 
 void TfrmFiltraCPF::Button1Click()
