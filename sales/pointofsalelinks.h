@@ -22,8 +22,17 @@ struct PointOfSaleLinkSet
     // "Venda Resumida", the summary by reference of the sale.
     std::function<void(QWidget *parent, int saleId)> printSummary;
 };
-// The cheque registration is no link: the point of sale opens the window
-// registered under the class name TfrmCaCheque, with its "CheckBox1"
-// ("Lançar no Financeiro") checked and its "Edit8" (amount) holding the total.
-
 PointOfSaleLinkSet &PointOfSaleLinks();
+
+// Windows of other folders are opened by the class name they are registered
+// under: prepare sets their boxes before they show, modally. False when no
+// window of that name is registered (or its set-up refused it).
+bool IsWindowRegistered(const QString &className);
+bool OpenRegisteredWindow(const QString &className,
+                          const std::function<void(QWidget *)> &prepare = {});
+
+// The cheque registration (TfrmCaCheque) with its "CheckBox1" ("Lançar no
+// Financeiro") checked, its "Edit8" (amount) holding the total and, when
+// given, its "Edit5" (name) the customer.
+bool ChequeRegistrationAvailable();
+void OpenChequeRegistration(const QString &total, const QString &name = QString());

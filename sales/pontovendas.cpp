@@ -66,8 +66,10 @@ DBEdit *edit(ClientDataSet &dataset, const char *field, const char *name, QWidge
 
 } // namespace
 
-TfrmPontoVendas::TfrmPontoVendas(QWidget *parent)
-    : QDialog(parent), m_conexao(DMconexao::current().conexao),
+TfrmPontoVendas::TfrmPontoVendas(QWidget *parent) : TfrmPontoVendas(Kind::Quick, parent) {}
+
+TfrmPontoVendas::TfrmPontoVendas(Kind kind, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_conexao(DMconexao::current().conexao),
       m_sales(SharedDataSet(QStringLiteral("CDSvenda"))),
       m_items(SharedDataSet(QStringLiteral("CDSitens")))
 {
@@ -136,32 +138,42 @@ void TfrmPontoVendas::setupUi()
     m_lines->installEventFilter(this);
 
     m_total = edit(m_sales, "TOTAL", "DBEdit2", this);
-    m_payment = new DBRadioGroup(QString(), this);
-    m_payment->setObjectName(QStringLiteral("DBRadioGroup2"));
-    m_payment->setItems(QuickPaymentForms());
-    m_payment->setDataField(&m_sales, QStringLiteral("FORMA_PGTO"));
     m_discount = edit(m_sales, "DESCONTO", "DBEdit4", this);
-    m_paid = edit(m_sales, "V_PAGO", "DBEdit3", this);
-    m_paid->setNumberFormat(NumberFormat::money());
-    m_paid->setFieldTitle(QStringLiteral("VALOR PAGO R$"));
-    m_paid->installEventFilter(this);
-    m_change = edit(m_sales, "TROCO", "DBEdit5", this);
+    const bool quick = m_kind == Kind::Quick;
+    if (quick) {
+        m_payment = new DBRadioGroup(QString(), this);
+        m_payment->setObjectName(QStringLiteral("DBRadioGroup2"));
+        m_payment->setItems(QuickPaymentForms());
+        m_payment->setDataField(&m_sales, QStringLiteral("FORMA_PGTO"));
+        m_paid = edit(m_sales, "V_PAGO", "DBEdit3", this);
+        m_paid->setNumberFormat(NumberFormat::money());
+        m_paid->setFieldTitle(QStringLiteral("VALOR PAGO R$"));
+        m_paid->installEventFilter(this);
+        m_change = edit(m_sales, "TROCO", "DBEdit5", this);
+    }
     m_lineCount = caption(QStringLiteral("Total de linhas: "), this, "Label12");
     m_pieceCount = caption(QStringLiteral("Total de produtos: "), this, "Label13");
 
     auto *amounts = new QGridLayout;
-    amounts->addWidget(caption(QStringLiteral("Valor Total"), this), 0, 0);
+    amounts->addWidget(
+        caption(quick ? QStringLiteral("Valor Total") : QStringLiteral("VALOR TOTAL"), this), 0,
+        0);
     amounts->addWidget(m_total, 0, 1, 1, 2);
-    amounts->addWidget(caption(QStringLiteral("DESCONTO"), this), 1, 0);
+    amounts->addWidget(
+        caption(quick ? QStringLiteral("DESCONTO") : QStringLiteral("DESCONTO %"), this), 1, 0);
     amounts->addWidget(m_discount, 1, 1);
-    amounts->addWidget(caption(QStringLiteral("% "), this), 1, 2);
-    amounts->addWidget(caption(QStringLiteral("VALOR PAGO R$"), this), 2, 0);
-    amounts->addWidget(m_paid, 2, 1, 1, 2);
-    amounts->addWidget(caption(QStringLiteral("TROCO R$"), this), 3, 0);
-    amounts->addWidget(m_change, 3, 1, 1, 2);
     auto *side = new QVBoxLayout;
     side->addLayout(amounts);
-    side->addWidget(m_payment);
+    if (quick) {
+        amounts->addWidget(caption(QStringLiteral("% "), this), 1, 2);
+        amounts->addWidget(caption(QStringLiteral("VALOR PAGO R$"), this), 2, 0);
+        amounts->addWidget(m_paid, 2, 1, 1, 2);
+        amounts->addWidget(caption(QStringLiteral("TROCO R$"), this), 3, 0);
+        amounts->addWidget(m_change, 3, 1, 1, 2);
+        side->addWidget(m_payment);
+    }
+    m_sideLayout = side;
+    m_topLayout = top;
     side->addWidget(m_lineCount);
     side->addWidget(m_pieceCount);
     side->addStretch();
@@ -209,6 +221,7 @@ void TfrmPontoVendas::setupMenu()
     m_searchAction->setShortcut(QKeySequence(Qt::Key_F5));
 
     QMenu *sales = m_menu->addMenu(QStringLiteral("Vendas"));
+    m_salesMenu = sales;
     sales->setObjectName(QStringLiteral("Vendas1"));
     m_saleList = sales->addAction(QStringLiteral("Lista de Vendas"));
     m_saleList->setObjectName(QStringLiteral("ListadeVendas1"));
@@ -223,6 +236,7 @@ void TfrmPontoVendas::setupMenu()
     m_returnAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
 
     QMenu *print = m_menu->addMenu(QStringLiteral("Imprimir "));
+    m_printMenu = print;
     print->setObjectName(QStringLiteral("Imprimir1"));
     m_printCurrent = print->addAction(QStringLiteral("Venda Atual"));
     m_printCurrent->setObjectName(QStringLiteral("VendaAtual1"));
@@ -249,25 +263,19 @@ void TfrmPontoVendas::connectSignals()
             Guarded(this, &TfrmPontoVendas::VendaAtualClick));
     connect(m_readerAction, &QAction::triggered, this,
             Guarded(this, &TfrmPontoVendas::UsarLeitorClick));
-    connect(m_saleList, &QAction::triggered, this, Guarded([this] {
-                if (const auto sale =
-                        PointOfSaleLinks().openSaleList(this, QStringLiteral("Venda"))) {
-                    showChosenSale(*sale);
-                }
-            }));
-    connect(m_quoteList, &QAction::triggered, this, Guarded([this] {
-                const QString quotes = QStringLiteral("Orçamento");
-                if (const auto sale = PointOfSaleLinks().openSaleList(this, quotes)) {
-                    showChosenSale(*sale);
-                }
-            }));
+    connect(m_saleList, &QAction::triggered, this,
+            Guarded([this] { openChosenSaleList(QStringLiteral("Venda")); }));
+    connect(m_quoteList, &QAction::triggered, this,
+            Guarded([this] { openChosenSaleList(QStringLiteral("Orçamento")); }));
     connect(m_printSummary, &QAction::triggered, this,
-            Guarded([this] { PointOfSaleLinks().printSummary(this, currentSaleId()); }));
+            Guarded(this, &TfrmPontoVendas::printSummary));
 
     connect(m_discount, &QLineEdit::editingFinished, this,
             Guarded(this, &TfrmPontoVendas::DBEdit4Exit));
-    connect(m_paid, &QLineEdit::editingFinished, this,
-            Guarded(this, &TfrmPontoVendas::DBEdit3Exit));
+    if (m_paid) {
+        connect(m_paid, &QLineEdit::editingFinished, this,
+                Guarded(this, &TfrmPontoVendas::DBEdit3Exit));
+    }
     connect(m_seller->lineEdit(), &QLineEdit::editingFinished, this,
             Guarded(this, &TfrmPontoVendas::DBComboBox1Exit));
 
@@ -296,6 +304,28 @@ void TfrmPontoVendas::connectSignals()
     connect(&m_items, &ClientDataSet::rowRemoved, this, &TfrmPontoVendas::refreshLabels);
     connect(&m_items, &ClientDataSet::rowsAppended, this, &TfrmPontoVendas::refreshLabels);
     connect(&m_items, &ClientDataSet::stateChanged, this, &TfrmPontoVendas::startLineInReference);
+}
+
+void TfrmPontoVendas::openChosenSaleList(const QString &type)
+{
+    if (const std::optional<int> sale = openSaleList(type)) {
+        showChosenSale(*sale);
+    }
+}
+
+std::optional<int> TfrmPontoVendas::openSaleList(const QString &type)
+{
+    if (!PointOfSaleLinks().openSaleList) {
+        return std::nullopt;
+    }
+    return PointOfSaleLinks().openSaleList(this, type);
+}
+
+void TfrmPontoVendas::printSummary()
+{
+    if (PointOfSaleLinks().printSummary) {
+        PointOfSaleLinks().printSummary(this, currentSaleId());
+    }
 }
 
 void TfrmPontoVendas::DBGrid1CellChanged(const QModelIndex &current, const QModelIndex &previous)

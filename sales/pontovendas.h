@@ -4,12 +4,15 @@
 // finished (stock out, payment, commission, log) in one transaction. The
 // current sale is the current row of CDSvenda, its lines CDSitens.
 
+#include <QDate>
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <optional>
 
 class ClientDataSet;
+class DbError;
 class Connection;
 class DBComboBox;
 class DBEdit;
@@ -18,8 +21,17 @@ class DBRadioGroup;
 class QAction;
 class QLabel;
 class QModelIndex;
+class QMenu;
 class QMenuBar;
 class QPushButton;
+class QVBoxLayout;
+class QHBoxLayout;
+
+// The due date of instalment number (asked again until it reads as a date),
+// and the count of instalments with each one's date, the default moving 30
+// days; nullopt when the user gives up.
+std::optional<QDate> AskDueDate(int number, const QDate &proposed);
+std::optional<QList<QDate>> AskInstalmentDueDates();
 
 class TfrmPontoVendas : public QDialog
 {
@@ -29,13 +41,18 @@ public:
     explicit TfrmPontoVendas(QWidget *parent = nullptr);
     ~TfrmPontoVendas() override;
 
+    // The quick window, or the detailed one built on it (TfrmPontoVendasDet):
+    // the detailed sale has a customer and receipt forms instead of the
+    // payment group, the paid amount and the change.
+    enum class Kind { Quick, Detailed };
+
     // The sale being rung up; 0 when there is none.
     int currentSaleId() const;
 
     void Button5Click();           // NOVO
     void Button2Click();           // Gravar
-    void Button6Click();           // CANCELAR COMPRA
-    void Button7Click();           // FINALIZAR COMPRA
+    virtual void Button6Click();   // CANCELAR COMPRA
+    virtual void Button7Click();   // FINALIZAR COMPRA
     void DevolverClick();          // Vendas > Devolver venda ao estoque
     void VendaAtualClick();        // Imprimir > Venda Atual
     void PesquisarProdutosClick(); // F5
@@ -49,14 +66,25 @@ public:
     void DBGrid1CellChanged(const QModelIndex &current, const QModelIndex &previous);
     void DBGrid1DblClick();
     // The Delete key: the current line, or every colour of its reference.
-    void deleteLines();
+    virtual void deleteLines();
 
 protected:
+    TfrmPontoVendas(Kind kind, QWidget *parent);
+    // The sale list for "Venda" or "Orçamento", and the summary print.
+    virtual std::optional<int> openSaleList(const QString &type);
+    virtual void printSummary();
+    // Where Enter on a complete line goes: the paid amount here.
+    virtual void focusPaid();
+    void openChosenSaleList(const QString &type);
+    // The seller's commission confirmed; nullopt when no seller or given up.
+    std::optional<QString> askCommissionRate();
+    // A finishing refused or failed: why, and the sale as it stands.
+    void showFinishRefusal(int saleId, const DbError &error);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab in a cell of the lines grid goes on to the next cell.
     bool focusNextPrevChild(bool next) override;
 
-private:
+protected:
     void setupUi();
     void setupMenu();
     void connectSignals();
@@ -77,7 +105,6 @@ private:
     bool openColourWindowFor(int lineId);
     void showStockShortage(int saleId);
     void showColourWindow();
-    void focusPaid();
     // The window's own rule for every line posted while it is open.
     void checkLineBeforePost();
     // A quantity typed in the grid that is no whole number above 0 is
@@ -90,6 +117,7 @@ private:
     void closeCellEditor(QWidget *editor, int hint);
     bool refuseWithoutSale();
 
+    const Kind m_kind;
     Connection &m_conexao;
     ClientDataSet &m_sales;
     ClientDataSet &m_items;
@@ -102,6 +130,10 @@ private:
     std::function<void(ClientDataSet &)> m_previousBeforePost;
 
     QMenuBar *m_menu;
+    QMenu *m_salesMenu;
+    QMenu *m_printMenu;
+    QHBoxLayout *m_topLayout;
+    QVBoxLayout *m_sideLayout;
     QAction *m_searchAction;
     QAction *m_saleList;
     QAction *m_quoteList;
@@ -109,19 +141,19 @@ private:
     QAction *m_printCurrent;
     QAction *m_printSummary;
     QAction *m_readerAction;
-    DBEdit *m_date;          // DBEdit1
-    DBEdit *m_code;          // DBEdit6
-    DBComboBox *m_seller;    // DBComboBox1
-    DBGrid *m_lines;         // DBGrid1
-    DBEdit *m_total;         // DBEdit2
-    DBRadioGroup *m_payment; // DBRadioGroup2
-    DBEdit *m_discount;      // DBEdit4
-    DBEdit *m_paid;          // DBEdit3
-    DBEdit *m_change;        // DBEdit5
-    QLabel *m_lineCount;     // Label12
-    QLabel *m_pieceCount;    // Label13
-    QPushButton *m_new;      // Button5
-    QPushButton *m_save;     // Button2
-    QPushButton *m_cancel;   // Button6
-    QPushButton *m_finish;   // Button7
+    DBEdit *m_date;                    // DBEdit1
+    DBEdit *m_code;                    // DBEdit6
+    DBComboBox *m_seller;              // DBComboBox1
+    DBGrid *m_lines;                   // DBGrid1
+    DBEdit *m_total;                   // DBEdit2
+    DBRadioGroup *m_payment = nullptr; // DBRadioGroup2, quick window only
+    DBEdit *m_discount;                // DBEdit4
+    DBEdit *m_paid = nullptr;          // DBEdit3, quick window only
+    DBEdit *m_change = nullptr;        // DBEdit5, quick window only
+    QLabel *m_lineCount;               // Label12
+    QLabel *m_pieceCount;              // Label13
+    QPushButton *m_new;                // Button5
+    QPushButton *m_save;               // Button2
+    QPushButton *m_cancel;             // Button6
+    QPushButton *m_finish;             // Button7
 };

@@ -6,6 +6,7 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "reports/reportpreview.h"
+#include "sales/pointofsalelinks.h"
 #include "sales/printvendaatual.h"
 #include "sales/saledata.h"
 #include "settings/settingsnames.h"
@@ -27,9 +28,30 @@ namespace {
 
 const QString Warning = QStringLiteral("AVISO");
 
-// Card instalments and their due dates, asked one by one; nullopt when the
-// user gives up or the count is not a whole number.
-std::optional<QList<QDate>> askCardDueDates()
+} // namespace
+
+std::optional<QDate> AskDueDate(int number, const QDate &proposed)
+{
+    // A date that cannot be read is asked again, never taken as today.
+    for (;;) {
+        const std::optional<QString> due = Dialogs().inputBox(
+            QStringLiteral("Data de Vencimento nº %1").arg(number),
+            QStringLiteral(" Por favor Informe a Data de Vencimento nº %1").arg(number),
+            BrazilianDateText(proposed));
+        if (!due) {
+            return std::nullopt;
+        }
+        const QDate date = ParseBrazilianDate(due->trimmed());
+        if (date.isValid()) {
+            return date;
+        }
+        Dialogs().information(QStringLiteral("'%1' não é um valor de data válido. Informe a data "
+                                             "como dia/mês/ano, por exemplo %2.")
+                                  .arg(due->trimmed(), BrazilianDateText(proposed)));
+    }
+}
+
+std::optional<QList<QDate>> AskInstalmentDueDates()
 {
     const std::optional<QString> answer =
         Dialogs().inputBox(QStringLiteral("Informe a quantidade de parcela"),
@@ -46,72 +68,41 @@ std::optional<QList<QDate>> askCardDueDates()
     QList<QDate> dates;
     QDate proposed = QDate::currentDate();
     for (int i = 1; i <= count; ++i) {
-        QDate date;
-        // A date that cannot be read is asked again, never taken as today.
-        while (!date.isValid()) {
-            const std::optional<QString> due = Dialogs().inputBox(
-                QStringLiteral("Data de Vencimento nº %1").arg(i),
-                QStringLiteral(" Por favor Informe a Data de Vencimento nº %1").arg(i),
-                BrazilianDateText(proposed));
-            if (!due) {
-                return std::nullopt;
-            }
-            date = ParseBrazilianDate(due->trimmed());
-            if (!date.isValid()) {
-                Dialogs().information(
-                    QStringLiteral("'%1' não é um valor de data válido. Informe a data como "
-                                   "dia/mês/ano, por exemplo %2.")
-                        .arg(due->trimmed(), BrazilianDateText(proposed)));
-            }
+        const std::optional<QDate> date = AskDueDate(i, proposed);
+        if (!date) {
+            return std::nullopt;
         }
-        dates << date;
-        proposed = date.addDays(30);
+        dates << *date;
+        proposed = date->addDays(30);
     }
     return dates;
 }
 
-// The cheque registration belongs to the cheques; it is found by its class name.
-std::optional<RegisteredWindow> chequeWindow()
+std::optional<QString> TfrmPontoVendas::askCommissionRate()
 {
-    for (const RegisteredWindow &window : WindowRegistry::all()) {
-        if (window.className == QLatin1String("TfrmCaCheque")) {
-            return window;
-        }
+    const std::optional<SaleSeller> seller =
+        FindSaleSeller(m_conexao, m_sales.value(QStringLiteral("ID_VEND")));
+    if (!seller) {
+        Dialogs().information(QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
+        return std::nullopt;
     }
-    return std::nullopt;
+    return Dialogs().inputBox(Warning, QStringLiteral("Confirme a comissão do vendedor"),
+                              seller->commission);
 }
 
-// Opened as the cheques would be from the menu, with "Lançar no Financeiro"
-// checked and the sale's total as the amount.
-void openChequeRegistration(const QString &total)
+void TfrmPontoVendas::showFinishRefusal(int saleId, const DbError &error)
 {
-    const std::optional<RegisteredWindow> entry = chequeWindow();
-    if (!entry) {
-        return;
+    // Another counter may have sold the last pieces meanwhile.
+    const auto *refused = dynamic_cast<const SaleRefused *>(&error);
+    if (refused && refused->stockShort() && CheckSaleStock(m_conexao, saleId)) {
+        showStockShortage(saleId);
+    } else if (refused) {
+        Dialogs().information(refused->message());
+    } else {
+        Dialogs().error(error.message());
     }
-    const std::unique_ptr<QWidget> window(entry->create());
-    if (!window || WasRefused(window.get())) {
-        return;
-    }
-    if (auto *launch = window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))) {
-        launch->setChecked(true);
-    }
-    if (auto *amount = window->findChild<QLineEdit *>(QStringLiteral("Edit8"))) {
-        amount->setText(total);
-    }
-    if (auto *dialog = qobject_cast<QDialog *>(window.get())) {
-        dialog->exec();
-        return;
-    }
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    while (window->isVisible()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    reloadSale(saleId);
 }
-
-} // namespace
 
 void TfrmPontoVendas::showStockShortage(int saleId)
 {
@@ -185,25 +176,17 @@ void TfrmPontoVendas::Button7Click()
         }
         bool cheque = false;
         if (options.paymentForm == CardPaymentForm) {
-            const std::optional<QList<QDate>> dates = askCardDueDates();
+            const std::optional<QList<QDate>> dates = AskInstalmentDueDates();
             if (!dates) {
                 return;
             }
             options.cardDueDates = *dates;
-        } else if (options.paymentForm == ChequePaymentForm && chequeWindow()) {
+        } else if (options.paymentForm == ChequePaymentForm && ChequeRegistrationAvailable()) {
             // Offered only when the cheque registration exists to open.
             cheque = Dialogs().question(QStringLiteral("Aviso"),
                                         QStringLiteral("Deseja Lançar no controle de cheques?"));
         }
-        const std::optional<SaleSeller> seller =
-            FindSaleSeller(m_conexao, m_sales.value(QStringLiteral("ID_VEND")));
-        if (!seller) {
-            Dialogs().information(
-                QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
-            return;
-        }
-        const std::optional<QString> rate = Dialogs().inputBox(
-            Warning, QStringLiteral("Confirme a comissão do vendedor"), seller->commission);
+        const std::optional<QString> rate = askCommissionRate();
         if (!rate) {
             return;
         }
@@ -211,21 +194,12 @@ void TfrmPontoVendas::Button7Click()
         const QString total = m_sales.text(QStringLiteral("TOTAL"));
         FinishSale(m_conexao, sale, options);
         if (cheque) {
-            openChequeRegistration(total);
+            OpenChequeRegistration(total);
         }
         Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
         Button5Click();
-    } catch (const SaleRefused &refused) {
-        // Another counter may have sold the last pieces meanwhile.
-        if (refused.stockShort() && CheckSaleStock(m_conexao, sale)) {
-            showStockShortage(sale);
-        } else {
-            Dialogs().information(refused.message());
-        }
-        reloadSale(sale);
     } catch (const DbError &error) {
-        Dialogs().error(error.message());
-        reloadSale(sale);
+        showFinishRefusal(sale, error);
     }
 }
 

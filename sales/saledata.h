@@ -163,6 +163,15 @@ std::optional<SaleSeller> FindSaleSeller(Connection &connection, const QVariant 
 // The commission on a total for a rate as typed: 0 for an unreadable rate.
 double SaleCommission(double total, const QString &rate);
 
+// What the detailed point of sale adds to finishing: the payment form is
+// the sale's RECEBIMENTO, its kind TIPO_PAG (see detailedfinish.h).
+struct DetailedPayment
+{
+    double downPayment = 0; // ENTRADA, asked for "A prazo com  entrada"
+    QList<QDate> dueDates;  // "Cartão", "Promissória": one per instalment;
+                            // "Cobrança Bancária": the one due date
+};
+
 struct FinishSaleOptions
 {
     QString paymentForm;       // FORMA_PGTO; any other text posts no payment
@@ -171,6 +180,8 @@ struct FinishSaleOptions
     QDate today = QDate::currentDate();
     // Runs at the commission step, inside the transaction; tests make it throw.
     std::function<void()> atCommission;
+    // Set by the detailed point of sale; paymentForm is then not read.
+    std::optional<DetailedPayment> detailed;
 };
 
 struct FinishSaleResult
@@ -180,6 +191,7 @@ struct FinishSaleResult
     std::optional<int> cashRowId;
     QList<int> receivableIds;
     std::optional<int> commissionBillId;
+    std::optional<int> downPaymentRowId; // detailed sale "A prazo com  entrada"
 };
 
 // Finishes an open sale in one transaction: every line leaves stock under a

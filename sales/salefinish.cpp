@@ -1,6 +1,8 @@
 // Finishing, cancelling and returning a sale: each one transaction.
 #include "sales/saledata.h"
 
+#include "sales/detailedfinish.h"
+
 #include "accounts/accountsdata.h"
 #include "cash/cashsources.h"
 #include "data/money.h"
@@ -198,6 +200,9 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                 throw SaleRefused(InvalidDiscountMessage());
             }
             result.total = ParseMoney(sale.total);
+            if (options.detailed) {
+                CheckDetailedSale(connection, saleId, result.total, *options.detailed);
+            }
             // The movement history finds a sale by the day it was made.
             QDate saleDate = ParseBrazilianDate(sale.date.trimmed());
             if (!saleDate.isValid()) {
@@ -208,7 +213,10 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                 takeOutOfStock(connection, line);
             }
 
-            if (options.paymentForm == CashPaymentForm) {
+            if (options.detailed) {
+                PostDetailedPayment(connection, saleId, sale.customerId, *options.detailed,
+                                    options.today, result);
+            } else if (options.paymentForm == CashPaymentForm) {
                 result.cashRowId =
                     PostToCashBook(connection, QuickSalePosting(saleId, result.total));
             } else if (options.paymentForm == CardPaymentForm) {

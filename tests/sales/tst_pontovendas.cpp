@@ -155,9 +155,9 @@ void TestPontoVendas::opensWithItsControls()
         QVERIFY2(action && action->isVisible(), name);
         QCOMPARE(action->shortcut(), keys);
     }
-    // The sale lists and the summary print belong to windows not built here.
-    QVERIFY(!child<QAction>(window, "ListadeVendas1")->isVisible());
-    QVERIFY(!child<QAction>(window, "VendaResumida1")->isVisible());
+    // The sale lists and the summary print are the sales' own.
+    QVERIFY(child<QAction>(window, "ListadeVendas1")->isVisible());
+    QVERIFY(child<QAction>(window, "VendaResumida1")->isVisible());
 
     newSale(window);
     const int sale = window.currentSaleId();
