@@ -1,0 +1,143 @@
+// Two workstations, each with its own connection through the local Firebird
+// server, finish the same detailed sale, or the same exchange, at the same
+// moment: one succeeds, the other is refused, and stock moves once.
+#include "data/money.h"
+#include "sales/detailedfinish.h"
+#include "sales/exchangedata.h"
+#include "sales/saledata.h"
+#include "tests/sales/salefixture.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <latch>
+#include <thread>
+
+namespace {
+
+// Runs the action on a connection of its own once both are ready; gives the
+// refusal's message, or empty when it succeeded.
+QString AtOnce(const ConnectionParams &params, std::latch &start,
+               const std::function<void(Connection &)> &action)
+{
+    Connection connection;
+    try {
+        connection.open(params);
+    } catch (const DbError &error) {
+        start.count_down();
+        return QStringLiteral("open: ") + error.message();
+    }
+    start.arrive_and_wait();
+    try {
+        action(connection);
+        return QString();
+    } catch (const DbError &error) {
+        return error.message();
+    }
+}
+
+QStringList Race(const ConnectionParams &params, const std::function<void(Connection &)> &action)
+{
+    std::latch start(2);
+    QString first;
+    QString second;
+    std::thread one([&] { first = AtOnce(params, start, action); });
+    std::thread two([&] { second = AtOnce(params, start, action); });
+    one.join();
+    two.join();
+    QStringList outcomes{first, second};
+    outcomes.sort();
+    return outcomes;
+}
+
+} // namespace
+
+class TestDetailedConcurrency : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameSaleFinishedOnce();
+    void sameExchangeFinishedOnce();
+};
+
+void TestDetailedConcurrency::sameSaleFinishedOnce()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params = TestDatabase::freshServerDatabase("detailedsale");
+    Connection setup;
+    DB_CHECK(setup.open(params));
+    SaleFixture shop;
+    DB_CHECK(shop = SeedSaleData(setup));
+    constexpr int Rounds = 5;
+    for (int round = 0; round < Rounds; ++round) {
+        int sale = 0;
+        DB_CHECK(sale = NewSale(setup));
+        DB_CHECK(AddSaleLine(
+            setup, sale,
+            {shop.shirt, "C100", "Camiseta", "1", "R$ 50,00", shop.white, "Branco P"}));
+        DB_CHECK(SaveSale(
+            setup, sale,
+            {QString(), BrazilianDateText(QDate::currentDate()), "Ana Paula", shop.seller}));
+        DB_CHECK(ExecSql(setup, "update PONTOVENDA set RECEBIMENTO = ?, TIPO_PAG = ? where ID = ?",
+                         {NoteReceipt, SaleWithDownPayment, sale}));
+        const QStringList outcomes = Race(params, [sale](Connection &connection) {
+            FinishSaleOptions options;
+            options.commissionRate = "5";
+            options.detailed = DetailedPayment{10, {QDate::currentDate()}};
+            FinishSale(connection, sale, options);
+        });
+        QCOMPARE(outcomes, QStringList({QString(), "Esta venda já está finalizada"}));
+    }
+    QCOMPARE(Pieces(setup, "COR", shop.white), 10 - Rounds);
+    QCOMPARE(Pieces(setup, "ESTOQUE", shop.shirt), 15 - Rounds);
+    QCOMPARE(CountRows(setup, "CAIXA"), Rounds);          // one down payment each
+    QCOMPARE(CountRows(setup, "CONTASARECEBER"), Rounds); // one note each
+    QCOMPARE(CountRows(setup, "ACOMPANHAMENTO"), Rounds);
+}
+
+void TestDetailedConcurrency::sameExchangeFinishedOnce()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params = TestDatabase::freshServerDatabase("exchange");
+    Connection setup;
+    DB_CHECK(setup.open(params));
+    SaleFixture shop;
+    DB_CHECK(shop = SeedSaleData(setup));
+    constexpr int Rounds = 3;
+    for (int round = 0; round < Rounds; ++round) {
+        int sale = 0;
+        DB_CHECK(sale = NewSale(setup));
+        DB_CHECK(AddSaleLine(
+            setup, sale,
+            {shop.shirt, "C100", "Camiseta", "2", "R$ 50,00", shop.white, "Branco P"}));
+        DB_CHECK(SaveSale(
+            setup, sale,
+            {QString(), BrazilianDateText(QDate::currentDate()), "Ana Paula", shop.seller}));
+        FinishSaleOptions cash;
+        cash.paymentForm = CashPaymentForm;
+        cash.commissionRate = "0";
+        DB_CHECK(FinishSale(setup, sale, cash));
+        ExchangeInput input;
+        input.saleId = sale;
+        input.lineProductId = shop.shirt;
+        input.takenProductId = shop.trousers;
+        input.quantity = "1";
+        DB_CHECK(RecordExchange(setup, input));
+        const QStringList outcomes =
+            Race(params, [sale](Connection &connection) { FinishExchange(connection, sale); });
+        QCOMPARE(outcomes, QStringList({QString(), NoPendingExchangeMessage()}));
+    }
+    // Each round: 2 white pieces sold and given back once, 1 pair of trousers taken once.
+    QCOMPARE(Pieces(setup, "COR", shop.white), 10);
+    QCOMPARE(Pieces(setup, "ESTOQUE", shop.trousers), 20 - Rounds);
+    QCOMPARE(CountRows(setup, "HIST_TROCA_VENDA", "STATUS = 1"), Rounds);
+}
+
+QTEST_GUILESS_MAIN(TestDetailedConcurrency)
+#include "tst_detailedconcurrency.moc"
