@@ -8,6 +8,7 @@
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/money.h"
+#include "reports/reportpreview.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -23,6 +25,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <functional>
 
 Q_DECLARE_METATYPE(BillTable)
 
@@ -87,6 +91,22 @@ void PickInGridCell(DBGrid &grid, int row, const QString &field, const QString &
     QTRY_VERIFY(open.isNull());
 }
 
+// The texts of the print preview the next action opens, which is then closed.
+QStringList *PreviewTextsSoon()
+{
+    static QStringList texts;
+    texts.clear();
+    QTimer::singleShot(200, [] {
+        if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
+            for (const ReportPage &page : preview->document().pages) {
+                texts << page.texts();
+            }
+            preview->close();
+        }
+    });
+    return &texts;
+}
+
 QAction *MenuAction(QWidget &window, const QString &text)
 {
     for (QAction *action : window.findChild<QMenuBar *>()->actions()) {
@@ -128,6 +148,9 @@ private slots:
     void deletingFromTheListAsksAboutTheCheque();
     void nameFilterChoosesWithEnter();
     void settledBillsWindowShowsTheStatus();
+    void fixedExpensesMoveOnAndAreListedAsPaid();
+    void printedListIsWhatTheGridShows();
+    void everyWindowOnScreen();
 
 private:
     WindowTestEnvironment m_env;
@@ -531,6 +554,104 @@ void TestBillWindows::settledBillsWindowShowsTheStatus()
     }
     // Closing it gives the list its open bills back.
     QCOMPARE(SharedDataSet("CDScontas").filterText(), "STATUS=0 AND DESPESA<>'Fixa'");
+}
+
+void TestBillWindows::fixedExpensesMoveOnAndAreListedAsPaid()
+{
+    Bill bill;
+    bill.type = "SAIDA";
+    bill.expense = "Fixa";
+    bill.name = "Imobiliária";
+    bill.origin = "Aluguel";
+    bill.value = "R$ 800,00";
+    bill.frequency = "Mensal";
+    bill.dueDate = QDate(2015, 3, 5);
+    int id = 0;
+    DB_CHECK(id = InsertBill(m_env.db, BillTable::Payables, bill));
+    DB_CHECK(AddBill(m_env.db, BillTable::Payables, "R$ 5,00", QDate(2015, 3, 5)));
+    TfrmDespesaFixa window;
+    ShowAndActivate(window);
+    QCOMPARE(window.windowTitle(), "Despesas Fixa");
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(window.findChild<QLabel *>("LabelTotal")->text(), "R$ 800,00");
+    // Without a cash type the expense is not settled.
+    TypeIntoGridCell(*grid, 0, "DT_PGTO", "06/03/2015");
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->last().text, "Informe DT_PGTO e CAIXA das despesas a quitar.");
+    PickInGridCell(*grid, 0, "CAIXA", "Loja");
+    SaveShot(window, "despesafixa");
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->last().text, "Operação Realizada Com Sucesso");
+    QCOMPARE(Rows(m_env.db, "select VENC, STATUS, DT_PGTO from CONTASAPAGAR where ID = " +
+                                QString::number(id)),
+             QStringList{"04/04/2015|0|"});
+    QCOMPARE(Rows(m_env.db, "select ID_RESP, STATUS, DT_PGTO, VALOR from CONTASAPAGAR "
+                            "where STATUS = 1"),
+             QStringList{QString("%1|1|06/03/2015|R$ 800,00").arg(id)});
+    QCOMPARE(Rows(m_env.db, "select VALOR, TIPO, CAIXA from CAIXA"),
+             QStringList{"-R$ 800,00|SAIDA|Loja"});
+    QCOMPARE(grid->dataModel()->cellText(0, grid->columnOf("VENC")), "04/04/2015");
+    window.close();
+    TfrmContasPagas paid;
+    QCOMPARE(paid.findChild<QLabel *>("LabelCount")->text(), "Nº de Contas Pagas: 1");
+}
+
+void TestBillWindows::printedListIsWhatTheGridShows()
+{
+    DB_CHECK(AddBill(m_env.db, BillTable::Payables, "R$ 1.000,00", QDate(2030, 1, 10), "Única",
+                     "Tecelagem Norte"));
+    DB_CHECK(AddBill(m_env.db, BillTable::Payables, "R$ 20,00", QDate(2030, 2, 10)));
+    TfrmTodas window;
+    ShowAndActivate(window);
+    QCOMPARE(window.findChild<QLabel *>("LabelTotal")->text(), "Total R$ 1.020,00");
+    window.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2030, 2, 1));
+    window.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2030, 2, 28));
+    QTest::mouseClick(window.findChild<QPushButton *>("Button3"), Qt::LeftButton);
+    QCOMPARE(window.findChild<QLabel *>("LabelTotal")->text(), "Total R$ 20,00");
+    QStringList *texts = PreviewTextsSoon();
+    MenuAction(window, "Imprimir")->trigger();
+    QVERIFY2(texts->contains("Relação de Todas as Contas "), qPrintable(texts->join('|')));
+    QVERIFY(texts->contains("Total R$ 20,00"));
+    QVERIFY(texts->contains("Malharia Sul"));
+    QVERIFY(!texts->contains("Tecelagem Norte"));
+    QTest::mouseClick(window.findChild<QPushButton *>("Button4"), Qt::LeftButton);
+    QCOMPARE(window.findChild<QLabel *>("LabelTotal")->text(), "Total R$ 1.020,00");
+    SaveShot(window, "todas");
+}
+
+void TestBillWindows::everyWindowOnScreen()
+{
+    const QDate today = QDate::currentDate();
+    int paid = 0;
+    DB_CHECK(paid = AddBill(m_env.db, BillTable::Receivables, "R$ 120,00", today.addDays(-3)));
+    DB_CHECK(SettleBill(m_env.db, BillTable::Receivables, paid, {}));
+    int open = 0;
+    DB_CHECK(open = AddBill(m_env.db, BillTable::Receivables, "R$ 75,50", today.addDays(-3)));
+    DB_CHECK(AddBill(m_env.db, BillTable::Payables, "R$ 75,50", today.addDays(-3)));
+    DB_CHECK(PayPartOfBill(m_env.db, BillTable::Receivables, {open, "entrada", "25,50", today}));
+    const QList<QPair<QString, std::function<QWidget *()>>> windows = {
+        {"incluircontar", [] { return new TfrmIncluirContaR; }},
+        {"quitaruni", [open] { return new Tfrmquitaruni(open); }},
+        {"quitaruniR", [open] { return new TfrmquitaruniR(open); }},
+        {"recebeparter", [open] { return new TfrmRecebeParteR(open); }},
+        {"histcontar", [open] { return new TfrmHistContaR(open); }},
+        {"todasr", [] { return new TfrmTodasR; }},
+        {"contasrecebidas", [] { return new TfrmContasRecebidas; }},
+        {"relpagas", [] { return new TfrmRelPagas; }},
+        {"relrecebidas", [] { return new TfrmRelRecebidas; }},
+        {"relfixa", [] { return new TfrmRelFixa; }},
+        {"filtranome", [] { return new TfrmFiltranome; }},
+        {"filtranomereceber", [] { return new TfrmFiltranomeReceber; }},
+    };
+    for (const auto &[name, create] : windows) {
+        std::unique_ptr<QWidget> window(create());
+        ShowAndActivate(*window);
+        QVERIFY2(!window->windowTitle().isEmpty(), qPrintable(name));
+        SaveShot(*window, name);
+        window->close();
+    }
+    QCOMPARE(m_env.dialogs->calls().size(), 0);
 }
 
 QTEST_MAIN(TestBillWindows)
