@@ -1,0 +1,185 @@
+// Two workstations, each with its own connection through the local Firebird
+// server, act on the same operation, colour or pool row at the same moment:
+// nothing is counted twice and nothing is lost.
+#include "production/cutpool.h"
+#include "production/operationdata.h"
+#include "production/rawmaterialdata.h"
+#include "stock/stockdata.h"
+#include "tests/production/productionfixture.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <latch>
+#include <thread>
+
+namespace {
+
+// Runs both at once, each on its own connection; gives the errors met.
+QStringList RunSideBySide(const ConnectionParams &params,
+                          const std::function<void(Connection &)> &first,
+                          const std::function<void(Connection &)> &second)
+{
+    std::latch start(2);
+    QStringList errors[2];
+    const auto run = [&](int which, const std::function<void(Connection &)> &work) {
+        Connection connection;
+        try {
+            connection.open(params);
+        } catch (const DbError &error) {
+            errors[which] << error.message();
+            start.count_down();
+            return;
+        }
+        start.arrive_and_wait();
+        try {
+            work(connection);
+        } catch (const DbError &error) {
+            errors[which] << error.message();
+        }
+    };
+    std::thread one([&] { run(0, first); });
+    std::thread two([&] { run(1, second); });
+    one.join();
+    two.join();
+    return errors[0] + errors[1];
+}
+
+} // namespace
+
+class TestProductionConcurrency : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void twoWorkstationsSendOneOperation();
+    void twoOperationsSendOneNewColour();
+    void twoWriteOffsOfOneOperation();
+    void aWriteOffRacesASaleOnOneColour();
+
+private:
+    ConnectionParams m_params;
+    Connection m_db;
+    ProductionFixture m_shop;
+};
+
+void TestProductionConcurrency::init()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    m_params = TestDatabase::freshServerDatabase("production");
+    DB_CHECK(m_db.open(m_params));
+    DB_CHECK(m_shop = SeedProductionData(m_db));
+}
+
+void TestProductionConcurrency::cleanup()
+{
+    m_db.close();
+}
+
+void TestProductionConcurrency::twoWorkstationsSendOneOperation()
+{
+    int operation = 0;
+    DB_CHECK(operation = InsertCuttingOperation(m_db, m_shop));
+    DB_CHECK(InsertRefLine(m_db, operation, m_shop.shirt, "100", "10"));
+    DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 1, "5"));
+    DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.red, "Vermelho", 1, "5"));
+    QList<SendResult> results;
+    QMutex lock;
+    const auto send = [&](Connection &connection) {
+        const SendResult result = SendToProduction(connection, operation);
+        const QMutexLocker locked(&lock);
+        results << result;
+    };
+    QCOMPARE(RunSideBySide(m_params, send, send), QStringList());
+    QCOMPARE(results.count(SendResult::Sent), 1);
+    QCOMPARE(results.count(SendResult::AlreadySent), 1);
+    QCOMPARE(FindCutPoolRow(m_db, m_shop.shirt, "Azul")->received, 5.0);
+    QCOMPARE(FindCutPoolRow(m_db, m_shop.shirt, "Vermelho")->received, 5.0);
+    QCOMPARE(CutPoolTotal(m_db), 10.0);
+}
+
+void TestProductionConcurrency::twoOperationsSendOneNewColour()
+{
+    int first = 0;
+    int second = 0;
+    DB_CHECK(first = InsertCuttingOperation(m_db, m_shop));
+    DB_CHECK(second = InsertCuttingOperation(m_db, m_shop));
+    for (const auto &[operation, received] : {std::pair(first, "6"), std::pair(second, "4")}) {
+        DB_CHECK(InsertRefLine(m_db, operation, m_shop.shirt, "100", received));
+        DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 1, "5"));
+    }
+    QCOMPARE(RunSideBySide(
+                 m_params, [&](Connection &connection) { SendToProduction(connection, first); },
+                 [&](Connection &connection) { SendToProduction(connection, second); }),
+             QStringList());
+    QCOMPARE(CountRows(m_db, "ALL_COR_OP", "ID_PROD = ? and COR = 'Azul'", {m_shop.shirt}), 1);
+    QCOMPARE(FindCutPoolRow(m_db, m_shop.shirt, "Azul")->received, 10.0);
+    QCOMPARE(FindCutPoolRow(m_db, m_shop.shirt, "Azul")->available, 10.0);
+    QCOMPARE(CutPoolTotal(m_db), 10.0);
+}
+
+void TestProductionConcurrency::twoWriteOffsOfOneOperation()
+{
+    int operation = 0;
+    DB_CHECK(operation = InsertCuttingOperation(m_db, m_shop));
+    DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 3, "6"));
+    DB_CHECK(InsertRawLine(m_db, operation, m_shop.thread, 0, QString(), 2, "1"));
+    int writtenOff = 0;
+    QMutex lock;
+    const auto writeOff = [&](Connection &connection) {
+        const WriteOffResult result = WriteOffRawMaterial(connection, operation);
+        const QMutexLocker locked(&lock);
+        writtenOff += result.writtenOff;
+    };
+    QCOMPARE(RunSideBySide(m_params, writeOff, writeOff), QStringList());
+    QCOMPARE(writtenOff, 2);
+    QCOMPARE(ValueOf(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(), 7);
+    QCOMPARE(ValueOf(m_db, "select PESO from COR where ID = ?", {m_shop.blue}).toString(), "24");
+    QCOMPARE(ValueOf(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.thread}).toInt(), 3);
+    QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO", "TIPO = 'SAIDA'"), 2);
+}
+
+void TestProductionConcurrency::aWriteOffRacesASaleOnOneColour()
+{
+    int operation = 0;
+    DB_CHECK(operation = InsertCuttingOperation(m_db, m_shop));
+    constexpr int Lines = 4;
+    for (int i = 0; i < Lines; ++i) {
+        DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 1, QString()));
+    }
+    // The counter takes the same colour out piece by piece, as a sale does.
+    const auto sell = [&](Connection &connection) {
+        for (int i = 0; i < Lines; ++i) {
+            RunAction(connection, [&] {
+                if (ChangeColourStock(connection, m_shop.blue, {.pieces = -1}) !=
+                    StockResult::Done) {
+                    throw DbError("sale refused");
+                }
+                StockLogLine log;
+                log.type = QStringLiteral("VENDA");
+                log.quantity = 1;
+                log.colourId = m_shop.blue;
+                AppendStockLog(connection, log);
+            });
+        }
+    };
+    const auto writeOff = [&](Connection &connection) {
+        const WriteOffResult result = WriteOffRawMaterial(connection, operation);
+        if (result.writtenOff != Lines) {
+            throw DbError("write-off stopped");
+        }
+    };
+    QCOMPARE(RunSideBySide(m_params, sell, writeOff), QStringList());
+    QCOMPARE(ValueOf(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(),
+             10 - 2 * Lines);
+    QCOMPARE(ValueOf(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.fabric}).toInt(),
+             30 - 2 * Lines);
+}
+
+QTEST_GUILESS_MAIN(TestProductionConcurrency)
+#include "tst_productionconcurrency.moc"
