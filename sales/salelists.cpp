@@ -27,7 +27,8 @@ namespace {
 
 const QString NoDate = QStringLiteral("__/__/____");
 
-// The quick list is ordered by its date text (day first), as it always was.
+// The quick list is ordered by its date text (day first), as it always was;
+// within one day text the index it walks puts finished sales first.
 QString listSelect(SaleListWindow::Kind kind)
 {
     return QStringLiteral(
@@ -36,7 +37,7 @@ QString listSelect(SaleListWindow::Kind kind)
                "COMISSAO1, case when STATUS > 0 then 'FINALIZADO' else 'EM ABERTO' end SITUACAO "
                "from PONTOVENDA where TIPO = :Ptipo ") +
            (kind == SaleListWindow::Kind::Quick
-                ? QStringLiteral("ORDER BY DT_SAIDA DESC, STATUS ASC")
+                ? QStringLiteral("ORDER BY DT_SAIDA DESC, STATUS DESC")
                 : QStringLiteral("ORDER BY ID DESC"));
 }
 
