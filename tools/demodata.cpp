@@ -1,5 +1,8 @@
 #include "tools/demodata.h"
 
+#include "tools/cashchequedemo.h"
+#include "tools/registrydemo.h"
+
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "users/userdata.h"
@@ -311,5 +314,7 @@ void FillDemoData(Connection &connection)
         fillCompany(connection);
         fillPeople(connection);
         fillSales(connection, fillProducts(connection));
+        FillRegistryDemoData(connection);
+        FillCashChequeDemoData(connection);
     });
 }
