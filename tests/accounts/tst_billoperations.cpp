@@ -1,6 +1,7 @@
 // Settling bills whole, several at once and in part, fixed expenses, deleting
 // a bill with its cheque, late fees and rates: what the database holds after.
 #include "accounts/accountsdata.h"
+#include "accounts/accountsdemo.h"
 #include "accounts/billoperations.h"
 #include "data/clientdataset.h"
 #include "data/database.h"
@@ -88,6 +89,7 @@ private slots:
     void deletingABillTakesItsChequeWhenAsked();
     void ratesAreInsertedThenUpdated();
     void listSummaryFollowsTheFilter();
+    void demoDataHasEveryKindOfBill();
 
 private:
     Connection m_db;
@@ -486,6 +488,23 @@ void TestBillOperations::listSummaryFollowsTheFilter()
     // The sum is the database's: the dataset gains no empty row.
     QCOMPARE(bills.state(), ClientDataSet::State::Browse);
     QCOMPARE(bills.changeCount(), 0);
+}
+
+void TestBillOperations::demoDataHasEveryKindOfBill()
+{
+    const QDate today(2015, 3, 20);
+    DB_CHECK(FillAccountsDemoData(m_db, today));
+    for (const QString table : {"CONTASAPAGAR", "CONTASARECEBER"}) {
+        QVERIFY2(Count(m_db, table, "STATUS = 0 and VENC < '2015-03-20'") > 0, qPrintable(table));
+        QVERIFY2(Count(m_db, table, "STATUS = 1") > 0, qPrintable(table));
+        QVERIFY2(Count(m_db, table, "QTD_PARCELA = 3") == 3, qPrintable(table));
+        QCOMPARE(Count(m_db, "HIST_CONTAS", QString("TIPO = '%1'").arg(table)), 1);
+    }
+    QCOMPARE(Count(m_db, "CONTASAPAGAR", "DESPESA = 'Fixa' and STATUS = 0"), 1);
+    QCOMPARE(Count(m_db, "TAXASVENCIMENTO"), 1);
+    // The overdue receivable carries its fees: 300 ten days late.
+    QCOMPARE(Count(m_db, "CONTASARECEBER", "A_RECEBER = '332'"), 1);
+    QCOMPARE(Count(m_db, "CAIXA"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestBillOperations)
