@@ -237,7 +237,6 @@ void TfrmOperacao::setupUi()
     m_rawGrid->setAllowInsert(false);
     rawLayout->addWidget(m_rawGrid);
     auto *rawButtons = new QHBoxLayout;
-    rawButtons->addWidget(new QLabel(QStringLiteral("Total  Kg:"), raw));
     m_totalKgLabel = new QLabel(raw);
     m_totalKgLabel->setObjectName(QStringLiteral("lblTotalKg"));
     rawButtons->addWidget(m_totalKgLabel);
@@ -521,7 +520,7 @@ void TfrmOperacao::CustoRefDoubleClick()
     ShowModalAndFree<TfrmOpCustoCor>(m_refs, this);
 }
 
-void TfrmOperacao::runRecalculation()
+void TfrmOperacao::runRecalculation(const QString &savedMessage)
 {
     const int id = currentOperation();
     Recalculation result;
@@ -533,6 +532,9 @@ void TfrmOperacao::runRecalculation()
     const QString percent = QStringLiteral("Porcentagem total: ") +
                             NumberText(result.percentageSum) + QStringLiteral(" %");
     m_percentLabel->setText(percent);
+    if (!savedMessage.isEmpty()) {
+        Dialogs().information(savedMessage);
+    }
     Dialogs().information(percent);
     Dialogs().information(QStringLiteral("Atualizado com Sucesso!"));
 }
@@ -566,9 +568,7 @@ void TfrmOperacao::AtualizarMatClick()
     if (currentOperation() <= 0) {
         return;
     }
-    applyPending();
-    Dialogs().information(QStringLiteral("Atualizado com Sucesso!"));
-    runRecalculation();
+    runRecalculation(QStringLiteral("Atualizado com Sucesso!"));
 }
 
 void TfrmOperacao::ApagarMatClick()

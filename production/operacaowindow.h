@@ -82,7 +82,9 @@ private:
     void reloadLines();
     // Reads the operations again after an action wrote them, standing on id.
     void reloadOperation(int id);
-    void runRecalculation();
+    // The lines as typed and the recalculation in one transaction; then the
+    // saved message, when given, and the recalculation's own.
+    void runRecalculation(const QString &savedMessage = QString());
 
     OperationWindowKind m_kind;
     Connection &m_conexao;

@@ -3,6 +3,7 @@
 // deleting, the raw-material write-off and production into stock.
 #include "production/cutpool.h"
 #include "production/operationdata.h"
+#include "production/productiondemo.h"
 #include "production/productionnumber.h"
 #include "production/rawmaterialdata.h"
 #include "production/stocklaunchdata.h"
@@ -35,6 +36,7 @@ private slots:
     void launchIntoStockByColourAddsTheTransferOnce();
     void launchIntoStockWithoutColoursAddsOnlyWhatIsNew();
     void poolAndStockExcludeEachOther();
+    void demoSendsOneOperationToThePool();
 
 private:
     Connection m_db;
@@ -445,6 +447,21 @@ void TestOperationData::poolAndStockExcludeEachOther()
     DB_CHECK(SendToProduction(m_db, second));
     QVERIFY_THROWS_EXCEPTION(StockLaunchRefused, LaunchIntoStock(m_db, line));
     QCOMPARE(ValueOf(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.trousers}).toInt(), 6);
+}
+
+void TestOperationData::demoSendsOneOperationToThePool()
+{
+    DB_CHECK(FillProductionDemoData(m_db));
+    QCOMPARE(CountRows(m_db, "OPERACAO", "TIPO = 'CORTE' and DT_EV_PROD is not null"), 1);
+    QCOMPARE(CountRows(m_db, "ALL_COR_OP"), 2);
+    QCOMPARE(CutPoolTotal(m_db), 38.0);
+    QCOMPARE(CountRows(m_db, "MATERIAPRIMA", "DT_BAIXA_EST is null"), 2);
+    QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO", "TIPO = 'SAIDA'"), 2);
+    // The planned one forecasts from RENDIMENTO x 20 kg x its share.
+    QCOMPARE(ValueOf(m_db, "select sum(QUANTPREV) from REF_OP R join OPERACAO O on O.ID = R.ID_OP "
+                           "where O.DT_EV_PROD is null and O.DESCRICAO = 'Polos e camisetas'")
+                 .toInt(),
+             4 * 12 + 3 * 8);
 }
 
 QTEST_GUILESS_MAIN(TestOperationData)
