@@ -1,5 +1,6 @@
 #include "tools/demodata.h"
 
+#include "production/productiondemo.h"
 #include "tools/cashchequedemo.h"
 #include "tools/registrydemo.h"
 
@@ -316,5 +317,6 @@ void FillDemoData(Connection &connection)
         fillSales(connection, fillProducts(connection));
         FillRegistryDemoData(connection);
         FillCashChequeDemoData(connection);
+        FillProductionDemoData(connection);
     });
 }
