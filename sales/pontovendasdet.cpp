@@ -3,6 +3,7 @@
 
 #include "data/dmconexao.h"
 #include "data/money.h"
+#include "registries/registriesnames.h"
 #include "sales/dblistbox.h"
 #include "sales/detailedfinish.h"
 #include "sales/pointofsalelinks.h"
@@ -34,8 +35,6 @@ SC_REGISTER_WINDOW("Vendas/Ponto de Vendas - Detalhado", TfrmPontoVendasDet);
 namespace {
 
 const QString Warning = QStringLiteral("AVISO");
-const QString CustomerList = QStringLiteral("TfrmClientes");
-const QString CustomerRegistration = QStringLiteral("TfrmCadCliente");
 
 QPushButton *plainButton(const QString &text, const char *name, QWidget *parent)
 {
@@ -168,7 +167,7 @@ void TfrmPontoVendasDet::Button4Click()
     }
     const int sale = currentSaleId();
     // The list writes the chosen customer into the current sale itself.
-    if (!OpenRegisteredWindow(CustomerList)) {
+    if (!OpenRegisteredWindow(QString(CustomerPickerWindow))) {
         Dialogs().information(QStringLiteral("A lista de clientes não está disponível"));
     }
     reloadSale(sale);
@@ -176,7 +175,7 @@ void TfrmPontoVendasDet::Button4Click()
 
 void TfrmPontoVendasDet::Button3Click()
 {
-    if (!OpenRegisteredWindow(CustomerRegistration)) {
+    if (!OpenRegisteredWindow(QString(CustomerRegisterWindow))) {
         Dialogs().information(QStringLiteral("O cadastro de clientes não está disponível"));
     }
 }

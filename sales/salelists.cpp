@@ -207,11 +207,9 @@ void SaleListWindow::showTotal()
 {
     const double total = SaleListTotal(m_conexao, {m_type, filter()});
     m_total->setText(QStringLiteral("Total: R$ ") + NumberText(total));
-    if (m_kind == Kind::Detailed) {
-        m_list->first();
-    } else {
-        m_list->last();
-    }
+    // Both lists stand on their first (newest) sale: going to the last row
+    // would read every sale listed.
+    m_list->first();
 }
 
 void SaleListWindow::ComboBox1Change()

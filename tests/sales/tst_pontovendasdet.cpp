@@ -6,6 +6,8 @@
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/money.h"
+#include "data/sharedops.h"
+#include "registries/clientespicker.h"
 #include "registries/registrydatasets.h"
 #include "sales/dblistbox.h"
 #include "sales/detailedfinish.h"
@@ -42,6 +44,7 @@ private slots:
     void finishing();
     void finishedSaleIsNotCancelled();
     void enterGoesToTheNextControl();
+    void customerPickedIntoTheSale();
 
 private:
     Connection m_db;
@@ -276,6 +279,27 @@ void TestPontoVendasDet::enterGoesToTheNextControl()
     QTest::keyClick(name, Qt::Key_Return);
     QTRY_VERIFY(!name->hasFocus());
     QVERIFY(window.isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestPontoVendasDet::customerPickedIntoTheSale()
+{
+    int customer = 0;
+    DB_CHECK(customer = NextId(m_db, "CLIENTES"));
+    DB_CHECK(ExecSql(m_db, "insert into CLIENTES (ID, NOME, STATUS) values (?,?,?)",
+                     {customer, "Fernanda Lima", 1}));
+    TfrmPontoVendasDet window;
+    showPointOfSale(window);
+    newSale(window);
+    const int sale = window.currentSaleId();
+    WhenShown<TfrmClientes>([customer](TfrmClientes *list) {
+        QVERIFY(SharedDataSet("CDScliente").locate("ID", customer));
+        list->DBGrid1DblClick();
+    });
+    QTest::mouseClick(child<QPushButton>(window, "Button4"), Qt::LeftButton);
+    QCOMPARE(saleColumn(sale, "ID_CLIENTE"), QString::number(customer));
+    QCOMPARE(saleColumn(sale, "CLIENTE"), QString("Fernanda Lima"));
+    QCOMPARE(child<DBEdit>(window, "DBEdit5")->text(), QString("Fernanda Lima"));
+    QCOMPARE(window.currentSaleId(), sale);
 }
 
 QTEST_MAIN(TestPontoVendasDet)
