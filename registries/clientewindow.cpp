@@ -86,6 +86,7 @@ void TfrmCadCliente::setupUi()
 {
     setObjectName(QStringLiteral("frmCadCliente"));
     setWindowTitle(QStringLiteral("Cadastrar Cliente"));
+    resize(780, 500);
 
     auto *menu = new QMenuBar(this);
     QAction *search = menu->addAction(QStringLiteral("Pesquisar"));
@@ -98,6 +99,7 @@ void TfrmCadCliente::setupUi()
     int number = 1;
     for (const Box &box : Boxes) {
         auto *edit = new DBEdit(this);
+        edit->setMinimumWidth(180);
         edit->setObjectName(QStringLiteral("DBEdit%1").arg(number++));
         edit->setDataField(&m_customers, QLatin1String(box.field));
         if (*box.mask != '\0') {

@@ -86,6 +86,7 @@ void TfrmFornecedor::setupUi()
 {
     setObjectName(QStringLiteral("frmFornecedor"));
     setWindowTitle(QStringLiteral("Cadastro de Fornecedor"));
+    resize(780, 560);
 
     auto *menu = new QMenuBar(this);
     QMenu *registerMenu = menu->addMenu(QStringLiteral("Cadastro"));
@@ -110,6 +111,7 @@ void TfrmFornecedor::setupUi()
     m_category->setDataField(&m_suppliers, QStringLiteral("CATEGORIA"));
     for (const Box &box : Boxes) {
         auto *edit = new DBEdit(this);
+        edit->setMinimumWidth(180);
         edit->setObjectName(QStringLiteral("DBEdit%1").arg(number++));
         edit->setDataField(&m_suppliers, QLatin1String(box.field));
         if (box.maxLength > 0) {

@@ -111,6 +111,7 @@ void TfrmFuncionario::setupUi()
 {
     setObjectName(QStringLiteral("frmFuncionario"));
     setWindowTitle(QStringLiteral("Funcionários"));
+    resize(1000, 620);
 
     auto *menu = new QMenuBar(this);
     QAction *find = menu->addAction(QStringLiteral("Localizar"));
@@ -131,6 +132,7 @@ void TfrmFuncionario::setupUi()
     };
     for (const Box &box : Boxes) {
         auto *edit = new DBEdit(this);
+        edit->setMinimumWidth(180);
         edit->setObjectName(boxName(box.field));
         edit->setDataField(&m_employees, QLatin1String(box.field));
         if (*box.hint != '\0') {
