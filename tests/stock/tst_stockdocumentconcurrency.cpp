@@ -1,0 +1,174 @@
+// Two workstations, each with its own connection through the local Firebird
+// server, launch the same document at once, or launch an exit while a quick
+// sale takes the same last pieces: nothing is counted twice or lost.
+#include "sales/saledata.h"
+#include "stock/stockdocument.h"
+#include "tests/stock/stockdocumentfixture.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <latch>
+#include <thread>
+
+namespace {
+
+struct Outcome
+{
+    bool done = false;
+    QString refusal; // a typed refusal: the other workstation had it
+    QString failure; // anything else
+};
+
+// Runs the work on a connection of its own once both workstations are ready.
+Outcome AtTheSameMoment(const ConnectionParams &params, std::latch &start,
+                        const std::function<void(Connection &)> &work)
+{
+    Outcome outcome;
+    Connection connection;
+    try {
+        connection.open(params);
+    } catch (const DbError &error) {
+        outcome.failure = error.message();
+        start.count_down();
+        return outcome;
+    }
+    start.arrive_and_wait();
+    try {
+        work(connection);
+        outcome.done = true;
+    } catch (const StockDocumentRefused &refused) {
+        outcome.refusal = refused.message();
+    } catch (const SaleRefused &refused) {
+        outcome.refusal = refused.message();
+    } catch (const DbError &error) {
+        outcome.failure = error.message();
+    }
+    return outcome;
+}
+
+std::pair<Outcome, Outcome> Race(const ConnectionParams &params,
+                                 const std::function<void(Connection &)> &first,
+                                 const std::function<void(Connection &)> &second)
+{
+    std::latch start(2);
+    Outcome one;
+    Outcome two;
+    std::thread a([&] { one = AtTheSameMoment(params, start, first); });
+    std::thread b([&] { two = AtTheSameMoment(params, start, second); });
+    a.join();
+    b.join();
+    return {one, two};
+}
+
+} // namespace
+
+class TestStockDocumentConcurrency : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void oneEntryLaunchedTwiceCountsOnce();
+    void exitAndQuickSaleRaceForTheLastPieces();
+    void oneOrderLaunchedTwiceGivesOneSetOfBills();
+
+private:
+    ConnectionParams m_params;
+    Connection m_db;
+    DocumentShop m_shop;
+};
+
+void TestStockDocumentConcurrency::init()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    m_params = TestDatabase::freshServerDatabase("documents");
+    m_db.close();
+    DB_CHECK(m_db.open(m_params));
+    DB_CHECK(m_shop = SeedDocumentShop(m_db));
+}
+
+void TestStockDocumentConcurrency::oneEntryLaunchedTwiceCountsOnce()
+{
+    AddPendingLine(m_db, "ENTRADA", "T100", 4, m_shop.blue, "2", "10");
+    AddPendingLine(m_db, "ENTRADA", "P300", 3, 0, "0,5", "10");
+    const auto launch = [](Connection &connection) {
+        StockLaunchOptions options;
+        options.documentType = QStringLiteral("Compras");
+        options.cashType = QStringLiteral("Loja");
+        LaunchStockDocument(connection, options);
+    };
+    const auto [one, two] = Race(m_params, launch, launch);
+    QCOMPARE(one.failure + two.failure, QString());
+    QCOMPARE(int(one.done) + int(two.done), 1);
+    QCOMPARE(one.refusal + two.refusal, QString("Nenhum item pendente para lançar"));
+    QCOMPARE(Value(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(), 14);
+    QCOMPARE(Value(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.plain}).toInt(), 10);
+    QCOMPARE(Count(m_db, "CAIXA"), 1);
+    QCOMPARE(Value(m_db, "select VALOR from CAIXA").toString(), "-70");
+    QCOMPARE(Count(m_db, "ACOMPANHAMENTO", "STATUS = 1"), 2);
+}
+
+void TestStockDocumentConcurrency::exitAndQuickSaleRaceForTheLastPieces()
+{
+    const int seller =
+        InsertRow(m_db, "VENDEDOR", {"NOME", "COMISSAO", "TIPO"}, {"Ana", "0", "Vendedor"});
+    AddPendingLine(m_db, "SAIDA", "T100", 5, m_shop.red, "1", "10");
+    int sale = 0;
+    DB_CHECK(sale = NewSale(m_db));
+    DB_CHECK(AddSaleLine(
+        m_db, sale,
+        {m_shop.fabric, "T100", "Malha azul", "5", "R$ 10,00", m_shop.red, "Vermelho G"}));
+    ExecSql(m_db, "update PONTOVENDA set ID_VEND = ? where ID = ?", {seller, sale});
+    const auto exit = [](Connection &connection) {
+        StockLaunchOptions options;
+        options.kind = StockDocumentKind::Exit;
+        options.documentType = QStringLiteral("Venda");
+        options.cashType = QStringLiteral("Loja");
+        LaunchStockDocument(connection, options);
+    };
+    const auto counter = [sale](Connection &connection) {
+        FinishSaleOptions cash;
+        cash.paymentForm = CashPaymentForm;
+        cash.commissionRate = QStringLiteral("0");
+        FinishSale(connection, sale, cash);
+    };
+    const auto [exited, sold] = Race(m_params, exit, counter);
+    QCOMPARE(exited.failure + sold.failure, QString());
+    QCOMPARE(int(exited.done) + int(sold.done), 1);
+    QCOMPARE(Value(m_db, "select QTD from COR where ID = ?", {m_shop.red}).toInt(), 0);
+    QCOMPARE(Value(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.fabric}).toInt(), 10);
+    // Only the one that had the pieces wrote its rows.
+    QCOMPARE(Count(m_db, "CAIXA"), 1);
+    QCOMPARE(Count(m_db, "ACOMPANHAMENTO", "TIPO = 'SAIDA' and STATUS = 1"), int(exited.done));
+    QCOMPARE(Count(m_db, "PONTOVENDA", "STATUS = 1"), int(sold.done));
+}
+
+void TestStockDocumentConcurrency::oneOrderLaunchedTwiceGivesOneSetOfBills()
+{
+    const int order = AddOrder(m_db, m_shop.supplier, "Malhas Sul");
+    AddPendingLine(m_db, "PEDIDO", "T100", 10, m_shop.blue, "4", "20", order);
+    AddPendingLine(m_db, "PEDIDO", "P300", 100, 0, QString(), "1", order);
+    const auto launch = [order](Connection &connection) {
+        StockLaunchOptions options;
+        options.kind = StockDocumentKind::Order;
+        options.orderId = order;
+        options.bills = OrderBillsRequest{"3", "NF 1", {"10/04/2026", "10/05/2026", "10/06/2026"}};
+        options.deliveryDate = QStringLiteral("20/03/2026");
+        LaunchStockDocument(connection, options);
+    };
+    const auto [one, two] = Race(m_params, launch, launch);
+    QCOMPARE(one.failure + two.failure, QString());
+    QCOMPARE(int(one.done) + int(two.done), 1);
+    QCOMPARE(one.refusal + two.refusal, QString("Este pedido já foi lançado no estoque"));
+    QCOMPARE(Count(m_db, "CONTASAPAGAR"), 3);
+    QCOMPARE(Count(m_db, "CONTASAPAGAR", "VALOR = 'R$ 100,00'"), 3);
+    QCOMPARE(Value(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(), 20);
+    QCOMPARE(Value(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.plain}).toInt(), 107);
+}
+
+QTEST_GUILESS_MAIN(TestStockDocumentConcurrency)
+#include "tst_stockdocumentconcurrency.moc"
