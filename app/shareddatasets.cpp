@@ -3,6 +3,7 @@
 #include "accounts/accountsdatasets.h"
 #include "cash/cashdatasets.h"
 #include "cheques/chequedatasets.h"
+#include "production/productiondatasets.h"
 #include "registries/registrydatasets.h"
 #include "sales/salesdatasets.h"
 #include "settings/settingsdatasets.h"
@@ -19,4 +20,5 @@ void DeclareAllSharedDatasets(DMconexao &module)
     DeclareAccountsDatasets(module);
     DeclareCashDatasets(module);
     DeclareChequeDatasets(module);
+    DeclareProductionDatasets(module);
 }

@@ -101,20 +101,6 @@ void FillProductionDemoData(Connection &connection)
                                  QStringLiteral("Vendas"), 0, QString(), 3);
         const QDate today = QDate::currentDate();
 
-        // Cut, written off, received and sent to the pool.
-        const int sent = operation(connection, cutterId, QStringLiteral("Camisetas de verão"),
-                                   today.addDays(-10));
-        const int line = AddReference(connection, sent, tee, cutterId).lineId;
-        ExecSql(connection,
-                QStringLiteral("update REF_OP set PORCENTAGEM = '100', RECEBIDA = '38' where "
-                               "ID = ?"),
-                {line});
-        issue(connection, sent, fabric, navy, QStringLiteral("Marinho"), 2, QStringLiteral("5"));
-        issue(connection, sent, fabric, white, QStringLiteral("Branco"), 1, QStringLiteral("5"));
-        WriteOffRawMaterial(connection, sent, today.addDays(-9));
-        RecalculateOperation(connection, sent);
-        SendToProduction(connection, sent, today.addDays(-2));
-
         // Being planned: two references over two colours of fabric.
         const int planned =
             operation(connection, cutterId, QStringLiteral("Polos e camisetas"), today);
@@ -128,5 +114,19 @@ void FillProductionDemoData(Connection &connection)
         issue(connection, planned, fabric, white, QStringLiteral("Branco"), 2,
               QStringLiteral("7,5"));
         RecalculateOperation(connection, planned);
+
+        // Cut, written off, received and sent to the pool.
+        const int sent = operation(connection, cutterId, QStringLiteral("Camisetas de verão"),
+                                   today.addDays(-10));
+        const int line = AddReference(connection, sent, tee, cutterId).lineId;
+        ExecSql(connection,
+                QStringLiteral("update REF_OP set PORCENTAGEM = '100', RECEBIDA = '38' where "
+                               "ID = ?"),
+                {line});
+        issue(connection, sent, fabric, navy, QStringLiteral("Marinho"), 2, QStringLiteral("5"));
+        issue(connection, sent, fabric, white, QStringLiteral("Branco"), 1, QStringLiteral("5"));
+        WriteOffRawMaterial(connection, sent, today.addDays(-9));
+        RecalculateOperation(connection, sent);
+        SendToProduction(connection, sent, today.addDays(-2));
     });
 }
