@@ -54,24 +54,34 @@ QString DownPaymentOutOfRangeMessage()
     return QStringLiteral("O valor da entrada deve estar entre 0 e o total da venda");
 }
 
+std::optional<QString> DetailedSaleRefusal(const QString &seller, const QString &account,
+                                           const QString &kind, const QString &receipt)
+{
+    if (seller.trimmed().isEmpty()) {
+        return QStringLiteral("Selecione um vendedor");
+    }
+    if (account.trimmed() == QuoteAccount) {
+        return QStringLiteral("Para finalizar mude o tipo de conta");
+    }
+    if (receipt.trimmed() == CashReceipt && kind != SaleInCash) {
+        return QStringLiteral("Venda no dinheiro não permiti pagamento a prazo");
+    }
+    if (!DetailedReceiptForms().contains(receipt.trimmed())) {
+        return QStringLiteral("Informe a forma de pagamento");
+    }
+    if (!DetailedSaleKinds().contains(kind)) {
+        return QStringLiteral("Informe o tipo de pagamento");
+    }
+    return std::nullopt;
+}
+
 void CheckDetailedSale(Connection &connection, int saleId, double total,
                        const DetailedPayment &payment)
 {
     const DetailedSaleRow sale = readSale(connection, saleId);
-    if (sale.seller.isEmpty()) {
-        throw SaleRefused(QStringLiteral("Selecione um vendedor"));
-    }
-    if (sale.account == QuoteAccount) {
-        throw SaleRefused(QStringLiteral("Para finalizar mude o tipo de conta"));
-    }
-    if (sale.receipt == CashReceipt && sale.kind != SaleInCash) {
-        throw SaleRefused(QStringLiteral("Venda no dinheiro não permiti pagamento a prazo"));
-    }
-    if (!DetailedReceiptForms().contains(sale.receipt)) {
-        throw SaleRefused(QStringLiteral("Informe a forma de pagamento"));
-    }
-    if (!DetailedSaleKinds().contains(sale.kind)) {
-        throw SaleRefused(QStringLiteral("Informe o tipo de pagamento"));
+    if (const std::optional<QString> refusal =
+            DetailedSaleRefusal(sale.seller, sale.account, sale.kind, sale.receipt)) {
+        throw SaleRefused(*refusal);
     }
     // A down payment beyond the total would leave negative instalments.
     const double entry = downPayment(sale, payment);

@@ -24,6 +24,11 @@ inline const QString QuoteAccount = QStringLiteral("Orçamento");
 
 QString DownPaymentOutOfRangeMessage();
 
+// Why a sale with that seller name, TIPO, TIPO_PAG and RECEBIMENTO cannot be
+// finished, in the order the window asks; nullopt when it can.
+std::optional<QString> DetailedSaleRefusal(const QString &seller, const QString &account,
+                                           const QString &kind, const QString &receipt);
+
 // Refuses (SaleRefused) a sale without seller, a quote, cash on credit, a
 // missing receipt form or kind, and a down payment below 0 or above the total.
 void CheckDetailedSale(Connection &connection, int saleId, double total,

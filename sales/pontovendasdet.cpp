@@ -204,18 +204,11 @@ void TfrmPontoVendasDet::deleteLines()
 
 bool TfrmPontoVendasDet::detailedChecks(int saleId)
 {
-    const QString receipt = m_sales.text(QStringLiteral("RECEBIMENTO")).trimmed();
-    const QString kind = m_sales.text(QStringLiteral("TIPO_PAG"));
-    if (receipt == CashReceipt && kind != SaleInCash) {
-        Dialogs().information(QStringLiteral("Venda no dinheiro não permiti pagamento a prazo"));
-        return false;
-    }
-    if (!DetailedReceiptForms().contains(receipt)) {
-        Dialogs().information(QStringLiteral("Informe a forma de pagamento"));
-        return false;
-    }
-    if (!DetailedSaleKinds().contains(kind)) {
-        Dialogs().information(QStringLiteral("Informe o tipo de pagamento"));
+    if (const std::optional<QString> refusal =
+            DetailedSaleRefusal(m_seller->currentText(), m_sales.text(QStringLiteral("TIPO")),
+                                m_sales.text(QStringLiteral("TIPO_PAG")),
+                                m_sales.text(QStringLiteral("RECEBIMENTO")))) {
+        Dialogs().information(*refusal);
         return false;
     }
     if (CheckSaleStock(m_conexao, saleId)) {

@@ -1,14 +1,12 @@
 // The detailed point of sale through its controls and scripted dialogs:
 // its own controls and menus, finishing with each receipt form and the
 // refusals that leave nothing written.
-#include "app/shareddatasets.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "registries/clientespicker.h"
-#include "registries/registrydatasets.h"
 #include "sales/dblistbox.h"
 #include "sales/detailedfinish.h"
 #include "sales/pontovendasdet.h"
@@ -16,6 +14,7 @@
 #include "tests/sales/pontovendasdriver.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
 #include "ui/dbradiogroup.h"
@@ -27,7 +26,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -47,33 +45,24 @@ private slots:
     void customerPickedIntoTheSale();
 
 private:
-    Connection m_db;
-    QTemporaryDir m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
+    Connection &m_db = m_env.db;
     SaleFixture m_shop;
     const QDate m_today = QDate::currentDate();
 };
 
 void TestPontoVendasDet::init()
 {
-    DataFolder::setPathForTests(m_folder.path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
+    WindowTestOptions options;
+    options.userLevel = 1;
+    m_env.openDatabase(options);
     DB_CHECK(m_shop = SeedSaleData(m_db));
-    int user = 0;
-    DB_CHECK(user = AddUser(m_db, "caixa", "1234", 1));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareAllSharedDatasets(*m_module);
-    DeclareRegistryDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    DB_CHECK(SetLoggedUser(user));
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.openModule(options);
 }
 
 void TestPontoVendasDet::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 void TestPontoVendasDet::opensWithItsControls()
@@ -209,15 +198,15 @@ void TestPontoVendasDet::finishing()
     child<DBRadioGroup>(window, "DBRadioGroup2")->button(account)->click();
     for (const QString &answer : std::as_const(answers)) {
         if (answer == "yes") {
-            m_dialogs->answerYes();
+            m_env.dialogs->answerYes();
         } else {
-            m_dialogs->answerText(answer);
+            m_env.dialogs->answerText(answer);
         }
     }
     const bool finishes = texts.endsWith("Venda finalizada com sucesso!");
     const QStringList before = SaleTablesSnapshot(m_db);
     QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), texts);
+    QCOMPARE(m_env.dialogs->texts(), texts);
     QCOMPARE(saleColumn(sale, "STATUS"), QString(finishes ? "1" : "0"));
     if (!finishes) {
         // The sale row keeps what the window stored; nothing else moved.
@@ -254,17 +243,17 @@ void TestPontoVendasDet::finishedSaleIsNotCancelled()
     chooseSeller(window, "Ana Paula");
     child<DBListBox>(window, "DBListBox1")->setCurrentRow(0);
     child<DBRadioGroup>(window, "DBRadioGroup1")->button(0)->click();
-    m_dialogs->answerText("0");
+    m_env.dialogs->answerText("0");
     QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
     QCOMPARE(saleColumn(sale, "STATUS"), QString("1"));
     QCOMPARE(window.currentSaleId(), sale);
-    m_dialogs->clear();
+    m_env.dialogs->clear();
     QTest::mouseClick(child<QPushButton>(window, "Button6"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(), QStringList({"Esta venda já está finalizada"}));
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Esta venda já está finalizada"}));
     QCOMPARE(CountRows(m_db, "LISTAVENDA", "ID_COMPRA = ?", {sale}), 1);
     // Finishing again is refused the same way, before any question.
     QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts().last(), QString("Esta venda já está finalizada"));
+    QCOMPARE(m_env.dialogs->texts().last(), QString("Esta venda já está finalizada"));
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 19);
 }
 

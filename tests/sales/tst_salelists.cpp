@@ -1,19 +1,18 @@
 // The sale lists through their controls: what each list shows, its filters
 // and total, choosing a sale into either point of sale, and who may print.
-#include "app/shareddatasets.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
-#include "registries/registrydatasets.h"
 #include "sales/pontovendas.h"
 #include "sales/pontovendasdet.h"
 #include "sales/salelists.h"
 #include "tests/sales/pontovendasdriver.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdata.h"
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -50,25 +48,19 @@ private:
                 const QString &receipt);
     void login(int level);
 
-    Connection m_db;
-    QTemporaryDir m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
+    Connection &m_db = m_env.db;
     SaleFixture m_shop;
     QList<int> m_sales;
 };
 
 void TestSaleLists::init()
 {
-    DataFolder::setPathForTests(m_folder.path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
+    WindowTestOptions options;
+    options.userLevel = 2;
+    m_env.openDatabase(options);
     DB_CHECK(m_shop = SeedSaleData(m_db));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareAllSharedDatasets(*m_module);
-    DeclareRegistryDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    login(2);
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.openModule(options);
     m_sales.clear();
     // A total stored as money text counts in full, like a saved one.
     m_sales << addSale("Venda", 1, "R$ 1.234,50", "01/03/2024", "Maria", "Ana Paula",
@@ -84,8 +76,7 @@ void TestSaleLists::init()
 
 void TestSaleLists::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 void TestSaleLists::login(int level)

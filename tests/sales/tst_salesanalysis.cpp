@@ -1,7 +1,6 @@
 // The analysis windows through their controls (best sellers, the annual
 // chart on a day the test sets, repricing from the detailed point of sale),
 // and a picture of each sales window on the demo database.
-#include "app/shareddatasets.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
@@ -9,7 +8,6 @@
 #include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
-#include "registries/registrydatasets.h"
 #include "sales/pontovendasdet.h"
 #include "sales/saledata.h"
 #include "sales/salelists.h"
@@ -18,6 +16,7 @@
 #include "tests/sales/pontovendasdriver.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "tools/demodata.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
@@ -31,7 +30,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -53,37 +51,28 @@ private:
     void addSale(const QString &date, const QString &total, int status,
                  const QList<QPair<QString, QString>> &lines = {});
 
-    Connection m_db;
-    QTemporaryDir m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
+    Connection &m_db = m_env.db;
     SaleFixture m_shop;
 };
 
 void TestSalesAnalysis::init()
 {
-    DataFolder::setPathForTests(m_folder.path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
+    WindowTestOptions options;
+    options.userLevel = 2;
+    m_env.openDatabase(options);
     if (QTest::currentTestFunction() == QLatin1String("pictures")) {
         DB_CHECK(FillDemoData(m_db));
     } else {
         DB_CHECK(m_shop = SeedSaleData(m_db));
     }
-    int user = 0;
-    DB_CHECK(user = AddUser(m_db, "gerente", "1234", 2));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareAllSharedDatasets(*m_module);
-    DeclareRegistryDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    DB_CHECK(SetLoggedUser(user));
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.openModule(options);
 }
 
 void TestSalesAnalysis::cleanup()
 {
     SalesClock() = [] { return QDate::currentDate(); };
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 void TestSalesAnalysis::addSale(const QString &date, const QString &total, int status,
@@ -190,15 +179,15 @@ void TestSalesAnalysis::repricingFromThePointOfSale()
         QCOMPARE(prices->windowTitle(), QString("Preços "));
         prices->findChildren<QRadioButton *>().at(1)->click();
         if (confirm) {
-            m_dialogs->answerYes();
+            m_env.dialogs->answerYes();
         } else {
-            m_dialogs->answerNo();
+            m_env.dialogs->answerNo();
         }
         QTest::mouseClick(child<QPushButton>(*prices, "Button1"), Qt::LeftButton);
         prices->close();
     });
     child<QAction>(window, "Preco1")->trigger();
-    QCOMPARE(m_dialogs->texts(), texts);
+    QCOMPARE(m_env.dialogs->texts(), texts);
     QCOMPARE(SelectValue(m_db, "select VALOR_UNI from LISTAVENDA where ID_COMPRA = ?", {sale})
                  .toString(),
              price);

@@ -1,27 +1,25 @@
 // The exchange window through its controls: the picker records an exchange
 // with its quantity and colour, "Finalizar" asks first and applies it once,
 // an applied row locks the window's buttons and refuses deletion.
-#include "app/shareddatasets.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/money.h"
-#include "registries/registrydatasets.h"
 #include "sales/exchangedata.h"
 #include "sales/saledata.h"
 #include "sales/trocaprod.h"
 #include "tests/sales/pontovendasdriver.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 #include "users/userdata.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -41,32 +39,23 @@ private:
     int sale(bool finish);
     void pick(TfrmTrocaProd &window, const QString &ref);
 
-    Connection m_db;
-    QTemporaryDir m_folder;
-    std::unique_ptr<DMconexao> m_module;
-    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    WindowTestEnvironment m_env;
+    Connection &m_db = m_env.db;
     SaleFixture m_shop;
 };
 
 void TestTrocaProd::init()
 {
-    DataFolder::setPathForTests(m_folder.path());
-    DB_CHECK(TestDatabase::openFresh(m_db));
+    WindowTestOptions options;
+    options.userLevel = 1;
+    m_env.openDatabase(options);
     DB_CHECK(m_shop = SeedSaleData(m_db));
-    int user = 0;
-    DB_CHECK(user = AddUser(m_db, "caixa", "1234", 1));
-    m_module = std::make_unique<DMconexao>(m_db);
-    DeclareAllSharedDatasets(*m_module);
-    DeclareRegistryDatasets(*m_module);
-    DB_CHECK(m_module->openAtCreation());
-    DB_CHECK(SetLoggedUser(user));
-    m_dialogs = std::make_unique<ScriptedDialogService>();
+    m_env.openModule(options);
 }
 
 void TestTrocaProd::cleanup()
 {
-    m_dialogs.reset();
-    m_module.reset();
+    m_env.stop();
 }
 
 // Three white shirts, paid in cash; the lines dataset shows them as the
@@ -126,7 +115,7 @@ void TestTrocaProd::exchangeThroughTheWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QString("Troca de Mercadoria"));
-    m_dialogs->answerText(quantity);
+    m_env.dialogs->answerText(quantity);
     if (taken == "C100") {
         WhenShown<TfrmCorTrocaVenda>([this](TfrmCorTrocaVenda *colours) {
             QVERIFY(colours->colours().locate("ID", m_shop.black));
@@ -140,7 +129,7 @@ void TestTrocaProd::exchangeThroughTheWindow()
         });
     }
     pick(window, taken);
-    QCOMPARE(m_dialogs->texts(), QStringList({"Quantidade"}));
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Quantidade"}));
     QCOMPARE(CountRows(m_db, "HIST_TROCA_VENDA", "STATUS = 0"), 1);
     if (taken == "C100") {
         QCOMPARE(SelectValue(m_db, "select ID_COR_TROCA from HIST_TROCA_VENDA").toInt(),
@@ -150,15 +139,15 @@ void TestTrocaProd::exchangeThroughTheWindow()
     QCOMPARE(history.recordCount(), 1);
 
     // No: nothing is applied.
-    m_dialogs->answerNo();
+    m_env.dialogs->answerNo();
     QTest::mouseClick(child<QPushButton>(window, "Button2"), Qt::LeftButton);
     QCOMPARE(CountRows(m_db, "HIST_TROCA_VENDA", "STATUS = 1"), 0);
     QCOMPARE(Pieces(m_db, "COR", m_shop.white), 7);
 
-    m_dialogs->clear();
-    m_dialogs->answerYes();
+    m_env.dialogs->clear();
+    m_env.dialogs->answerYes();
     QTest::mouseClick(child<QPushButton>(window, "Button2"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts(),
+    QCOMPARE(m_env.dialogs->texts(),
              QStringList({"DESEJA FINALIZAR ESSA TROCA?", "Finalizado com Sucesso"}));
     QCOMPARE(Pieces(m_db, "COR", m_shop.white), 10);
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), trousers);
@@ -166,12 +155,12 @@ void TestTrocaProd::exchangeThroughTheWindow()
     // The applied row locks the buttons and cannot be deleted.
     QTRY_VERIFY(!child<QPushButton>(window, "Button2")->isEnabled());
     QVERIFY(!child<QPushButton>(window, "Button1")->isEnabled());
-    m_dialogs->clear();
-    m_dialogs->answerYes();
+    m_env.dialogs->clear();
+    m_env.dialogs->answerYes();
     auto *exchanges = child<DBGrid>(window, "DBGrid2");
     exchanges->setFocus();
     QTest::keyClick(exchanges, Qt::Key_Delete);
-    QCOMPARE(m_dialogs->texts().last(),
+    QCOMPARE(m_env.dialogs->texts().last(),
              QString("Essa troca já foi finalizada e não pode ser alterada"));
     QCOMPARE(CountRows(m_db, "HIST_TROCA_VENDA"), 1);
 }
@@ -183,12 +172,12 @@ void TestTrocaProd::openSaleIsRefused()
     TfrmTrocaProd window(m_db, id);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    m_dialogs->answerText("1");
+    m_env.dialogs->answerText("1");
     pick(window, "S200");
-    m_dialogs->clear();
-    m_dialogs->answerYes();
+    m_env.dialogs->clear();
+    m_env.dialogs->answerYes();
     QTest::mouseClick(child<QPushButton>(window, "Button2"), Qt::LeftButton);
-    QCOMPARE(m_dialogs->texts().last(), QString("Essa venda ainda não foi finalizada!"));
+    QCOMPARE(m_env.dialogs->texts().last(), QString("Essa venda ainda não foi finalizada!"));
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 20);
     QCOMPARE(CountRows(m_db, "HIST_TROCA_VENDA", "STATUS = 0"), 1);
 }
