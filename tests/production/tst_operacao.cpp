@@ -7,6 +7,7 @@
 #include "production/operacaocompanions.h"
 #include "production/operacaowindow.h"
 #include "production/printop.h"
+#include "production/producaoestoquewindow.h"
 #include "production/productiondatasets.h"
 #include "production/productionnames.h"
 #include "reports/reportbuilder.h"
@@ -37,6 +38,7 @@ private slots:
     void theCostWindowSetsTheUnitValueAndItsFilterStays();
     void deletingAndTheClosingQuestion();
     void stockLaunchKeyAsksFirst();
+    void deliveryStatusAndWriteOffWarningGovernTheButtons();
     void workOrderListsOnlyThisOperation();
 
 private:
@@ -302,6 +304,48 @@ void TestOperacao::stockLaunchKeyAsksFirst()
     QCOMPARE(m_env.dialogs->last().caption, QStringLiteral("Aviso"));
     QCOMPARE(m_env.dialogs->last().text,
              QStringLiteral("Deseja Lançar todas as referências no estoque?"));
+}
+
+void TestOperacao::deliveryStatusAndWriteOffWarningGovernTheButtons()
+{
+    DB_CHECK(InsertRawLine(m_env.db, m_operation, m_shop.thread, 0, QString(), 1, "1"));
+    int delivered = 0;
+    int closed = 0;
+    DB_CHECK(delivered = InsertCuttingOperation(m_env.db, m_shop));
+    DB_CHECK(ExecSql(m_env.db, "update OPERACAO set DATA_ENTREGA = '2026-12-09' where ID = ?",
+                     {delivered}));
+    DB_CHECK(closed = InsertCuttingOperation(m_env.db, m_shop));
+    DB_CHECK(ExecSql(m_env.db, "update OPERACAO set STATUS = 1 where ID = ?", {closed}));
+    TfrmOperacao window;
+    ShowAndActivate(window);
+    // The raw material is not written off yet: said once, until GRAVAR.
+    QCOMPARE(m_env.dialogs->texts(), QStringList({"Materia prima não foi dado baixa"}));
+    ClientDataSet &operations = ProductionDataSet(OperationsDataSet);
+    QVERIFY(!button(window, "btnInserirRef")->isHidden());
+    QVERIFY(operations.locate("ID", delivered));
+    QVERIFY(button(window, "btnInserirRef")->isHidden());
+    QVERIFY(button(window, "btnApagarMat")->isHidden());
+    QCOMPARE(window.findChild<QLabel *>("lblTempo")->text(),
+             QStringLiteral("Tempo para entrega: 8"));
+    QVERIFY(operations.locate("ID", closed));
+    QVERIFY(!button(window, "btnInserirRef")->isHidden());
+    QVERIFY(!button(window, "btnGravar")->isEnabled());
+    QVERIFY(!button(window, "btnBaixar")->isEnabled());
+    QVERIFY(operations.locate("ID", m_operation));
+    QVERIFY(button(window, "btnGravar")->isEnabled());
+    QCOMPARE(m_env.dialogs->texts().size(), 1);
+
+    // "BAIXAR  MATERIA  PRIMA" writes the line off; the sending date is today.
+    WhenModal<TFInalizarOp>([](TFInalizarOp &writeOff) {
+        QTest::mouseClick(writeOff.findChild<QPushButton *>("btnFechar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(button(window, "btnBaixar"), Qt::LeftButton);
+    QCOMPARE(
+        ValueOf(m_env.db, "select DATA_ENVIO from OPERACAO where ID = ?", {m_operation}).toDate(),
+        QDate::currentDate());
+    QCOMPARE(ValueOf(m_env.db, "select QTD from ESTOQUE where ID = ?", {m_shop.thread}).toInt(),
+             4);
+    QCOMPARE(operations.value("DATA_ENVIO").toDate(), QDate::currentDate());
 }
 
 void TestOperacao::workOrderListsOnlyThisOperation()
