@@ -66,6 +66,9 @@ TAgendaPag::TAgendaPag(QWidget *parent)
     m_receivables->setObjectName(QStringLiteral("CDSreceber"));
     m_receivables->setCommandText(QStringLiteral("select * from CONTASARECEBER where STATUS = 0"));
     // Only the chosen day's bills are read, not every open bill of both tables.
+    // Only the rows shown are read; counts and totals come from the database.
+    m_payables->setFetchOnDemand(true);
+    m_receivables->setFetchOnDemand(true);
     m_coming->setObjectName(QStringLiteral("CDSfuturo"));
     m_coming->setCommandText(QStringLiteral(
         "select ID,TIPO,ORIGEM,VALOR,VENC from  CONTASARECEBER where  STATUS = 0 and VENC = :dia1 "

@@ -607,19 +607,24 @@ SettledBillsWindow::SettledBillsWindow(const BillKind &kind, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(&m_bills, &ClientDataSet::currentChanged, this, [this] { showCurrent(); });
-    connect(&m_bills, &ClientDataSet::reset, this, [this] { showCurrent(); });
     ApplyFilter(m_bills, kind.settledFilter);
     m_bills.first();
-    showCurrent();
+    refreshCount();
+    connect(&m_bills, &ClientDataSet::reset, this, [this] { refreshCount(); });
     resize(520, 700);
     CentreWindow(this);
 }
 
-void SettledBillsWindow::showCurrent()
+void SettledBillsWindow::refreshCount()
 {
     m_count->setText(
         QStringLiteral("Nº de Contas Pagas: ") +
         QString::number(SummariseBills(m_bills, QStringLiteral("VALOR"), false).count));
+    showCurrent();
+}
+
+void SettledBillsWindow::showCurrent()
+{
     if (!m_bills.isActive() || m_bills.recNo() < 0) {
         m_status->clear();
         m_instalment->clear();

@@ -425,12 +425,36 @@ int UpdateLateFees(Connection &connection, const QDate &today)
         const auto nullIfEmpty = [](const QString &text) {
             return text.isEmpty() ? QVariant() : QVariant(text);
         };
-        for (const Change &change : std::as_const(changes)) {
-            ExecSql(connection,
-                    QStringLiteral("update CONTASARECEBER set MULTA = ?, JUROS = ?, A_RECEBER = ? "
-                                   "where ID = ?"),
-                    {nullIfEmpty(change.fee.fine), nullIfEmpty(change.fee.interest),
-                     nullIfEmpty(change.fee.amountDue), change.id});
+        // Blocks of updates, each one statement: thousands of overdue rows
+        // cost tens of statements rather than one each.
+        constexpr int BlockSize = 50;
+        const auto blockSql = [](int rows) {
+            QStringList parameters;
+            QStringList body;
+            for (int i = 0; i < rows; ++i) {
+                parameters << QStringLiteral("I%1 integer = ?, M%1 varchar(20) = ?, "
+                                             "J%1 varchar(20) = ?, A%1 varchar(20) = ?")
+                                  .arg(i);
+                body << QStringLiteral("update CONTASARECEBER set MULTA = :M%1, JUROS = :J%1, "
+                                       "A_RECEBER = :A%1 where ID = :I%1;")
+                            .arg(i);
+            }
+            return QStringLiteral("execute block (%1) as begin %2 end")
+                .arg(parameters.join(QStringLiteral(", ")), body.join(QLatin1Char(' ')));
+        };
+        const QString fullBlock = blockSql(BlockSize);
+        SqlQuery block(connection);
+        for (qsizetype start = 0; start < changes.size(); start += BlockSize) {
+            const int rows = int(qMin<qsizetype>(BlockSize, changes.size() - start));
+            block.prepare(rows == BlockSize ? fullBlock : blockSql(rows));
+            for (int i = 0; i < rows; ++i) {
+                const Change &change = changes.at(start + i);
+                block.bindValue(4 * i, change.id);
+                block.bindValue(4 * i + 1, nullIfEmpty(change.fee.fine));
+                block.bindValue(4 * i + 2, nullIfEmpty(change.fee.interest));
+                block.bindValue(4 * i + 3, nullIfEmpty(change.fee.amountDue.left(20)));
+            }
+            block.exec();
         }
         written = int(changes.size());
     });

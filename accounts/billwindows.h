@@ -327,6 +327,7 @@ public:
 
 private:
     void showCurrent();
+    void refreshCount();
 
     const BillKind &m_kind;
     Connection &m_conexao;
