@@ -119,30 +119,39 @@ void TfrmCorPedidoVenda::FormCreate()
     }
 }
 
-void TfrmCorPedidoVenda::toggleMark(int row)
+void ToggleColourMark(ClientDataSet &colours, int row)
 {
-    if (!m_colours->isActive() || row < 0 || row >= m_colours->recordCount()) {
+    if (!colours.isActive() || row < 0 || row >= colours.recordCount()) {
         return;
     }
-    m_colours->moveTo(row);
-    const bool marked = m_colours->value(QStringLiteral("STATUS")).toInt() > 0;
-    m_colours->setValue(QStringLiteral("STATUS"), marked ? 0 : 1);
-    m_colours->post();
+    colours.moveTo(row);
+    const bool marked = colours.value(QStringLiteral("STATUS")).toInt() > 0;
+    colours.setValue(QStringLiteral("STATUS"), marked ? 0 : 1);
+    colours.post();
+}
+
+void MarkAllColours(ClientDataSet &colours, bool marked)
+{
+    if (!colours.isActive()) {
+        return;
+    }
+    const int current = colours.recNo();
+    for (int row = 0; row < colours.recordCount(); ++row) {
+        colours.moveTo(row);
+        colours.setValue(QStringLiteral("STATUS"), marked ? 1 : 0);
+        colours.post();
+    }
+    colours.moveTo(current);
+}
+
+void TfrmCorPedidoVenda::toggleMark(int row)
+{
+    ToggleColourMark(*m_colours, row);
 }
 
 void TfrmCorPedidoVenda::CheckBox1Click()
 {
-    if (!m_colours->isActive()) {
-        return;
-    }
-    const int mark = m_markAll->isChecked() ? 1 : 0;
-    const int current = m_colours->recNo();
-    for (int row = 0; row < m_colours->recordCount(); ++row) {
-        m_colours->moveTo(row);
-        m_colours->setValue(QStringLiteral("STATUS"), mark);
-        m_colours->post();
-    }
-    m_colours->moveTo(current);
+    MarkAllColours(*m_colours, m_markAll->isChecked());
 }
 
 QString TfrmCorPedidoVenda::colourText(int row) const

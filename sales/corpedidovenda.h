@@ -12,6 +12,12 @@ class DBGrid;
 class QCheckBox;
 class QPushButton;
 
+// The marks of a colour list (its STATUS column, the window's own copy, never
+// stored), shared with the exchange's colour window: one row toggled, or
+// every row set; the current row stays where it was.
+void ToggleColourMark(ClientDataSet &colours, int row);
+void MarkAllColours(ClientDataSet &colours, bool marked);
+
 class TfrmCorPedidoVenda : public QDialog
 {
     Q_OBJECT

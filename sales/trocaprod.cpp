@@ -5,6 +5,7 @@
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/sharedops.h"
+#include "sales/corpedidovenda.h"
 #include "sales/exchangedata.h"
 #include "sales/saledata.h"
 #include "stock/stocknames.h"
@@ -323,22 +324,12 @@ TfrmCorTrocaVenda::~TfrmCorTrocaVenda() = default;
 
 void TfrmCorTrocaVenda::toggleMark(int row)
 {
-    if (row < 0 || row >= m_colours->recordCount()) {
-        return;
-    }
-    m_colours->moveTo(row);
-    const bool marked = m_colours->value(QStringLiteral("STATUS")).toInt() > 0;
-    m_colours->setValue(QStringLiteral("STATUS"), marked ? 0 : 1);
-    m_colours->post();
+    ToggleColourMark(*m_colours, row);
 }
 
 void TfrmCorTrocaVenda::CheckBox1Click()
 {
-    for (int row = 0; row < m_colours->recordCount(); ++row) {
-        m_colours->moveTo(row);
-        m_colours->setValue(QStringLiteral("STATUS"), m_markAll->isChecked() ? 1 : 0);
-        m_colours->post();
-    }
+    MarkAllColours(*m_colours, m_markAll->isChecked());
 }
 
 void TfrmCorTrocaVenda::choose()
