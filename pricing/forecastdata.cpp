@@ -5,42 +5,50 @@
 
 namespace {
 
-struct ForecastUpdate
+// Each row's figures are read once and written only when they change. With
+// no consumption per piece the stock never runs out: the duration is left
+// empty rather than divided by zero, and the purchase keeps its figure.
+int RefreshForecasts(Connection &connection, const QString &table, const QString &stockColumn,
+                     const SqlCondition &condition, double cycleDays)
 {
-    QString sql;
-    int cycleParams = 0; // how many times the cycle is bound, first
-};
-
-// With no consumption per piece the stock never runs out: the duration is
-// left empty rather than divided by zero, and the purchase keeps its figure.
-ForecastUpdate ForecastStatement(const QString &table, const QString &stockColumn)
-{
-    const QString weekly = SqlMoneyValue(QStringLiteral("PRODUCAO_SEMANAL"));
-    const QString perPiece = SqlMoneyValue(QStringLiteral("GASTO_PECA"));
-    const QString stock = SqlMoneyValue(stockColumn);
-    const QString purchase =
-        QStringLiteral("(case when %1 > 0 then %2 else PREV_COMPRA end)")
-            .arg(perPiece,
-                 SqlTwoDecimals(QStringLiteral("%1 * %2 * (cast(? as double precision) / 7)")
-                                    .arg(weekly, perPiece)));
-    const QString duration =
-        QStringLiteral("(case when %1 * %2 = 0 then '' else %3 end)")
-            .arg(weekly, perPiece,
-                 SqlTwoDecimals(QStringLiteral("%1 / (%2 * %3)").arg(stock, weekly, perPiece)));
-    return {
-        QStringLiteral("update %1 set PREV_COMPRA = %2, TEMPO_REST = %3 where ID > 0 and %4 > 0 "
-                       "and (PREV_COMPRA is distinct from %2 or TEMPO_REST is distinct from %3)")
-            .arg(table, purchase, duration, weekly),
-        2};
-}
-
-int Run(Connection &connection, const QString &sql, QVariantList values)
-{
+    const auto [declarations, where] = BlockParameters(condition);
+    const QString block =
+        QStringLiteral(
+            "execute block (v_cycle double precision = ?%1) returns (written integer) as "
+            "declare v_id integer; declare v_p double precision; declare v_g double precision; "
+            "declare v_s double precision; declare v_old_need varchar(40); "
+            "declare v_old_weeks varchar(40); declare v_need varchar(40); "
+            "declare v_weeks varchar(40); "
+            "begin "
+            "written = 0; "
+            "for select ID, %2, %3, %4, PREV_COMPRA, TEMPO_REST from %5 "
+            "where ID > 0 and coalesce(PRODUCAO_SEMANAL, '') <> '' %6 "
+            "into :v_id, :v_p, :v_g, :v_s, :v_old_need, :v_old_weeks do "
+            "begin "
+            "if (v_p > 0) then begin "
+            "v_need = v_old_need; "
+            "if (v_g > 0) then v_need = %7; "
+            "if (v_p * v_g = 0) then v_weeks = ''; else v_weeks = %8; "
+            "if (v_need is distinct from v_old_need or v_weeks is distinct from v_old_weeks) "
+            "then begin "
+            "update %5 set PREV_COMPRA = :v_need, TEMPO_REST = :v_weeks where ID = :v_id; "
+            "written = written + 1; "
+            "end "
+            "end "
+            "end "
+            "suspend; "
+            "end")
+            .arg(declarations.isEmpty() ? QString() : QStringLiteral(", ") + declarations,
+                 SqlMoneyValue(QStringLiteral("PRODUCAO_SEMANAL")),
+                 SqlMoneyValue(QStringLiteral("GASTO_PECA")), SqlMoneyValue(stockColumn), table,
+                 where.isEmpty() ? QString() : QStringLiteral("and (") + where + QLatin1Char(')'),
+                 SqlTwoDecimals(QStringLiteral("v_p * v_g * (v_cycle / 7)")),
+                 SqlTwoDecimals(QStringLiteral("v_s / (v_p * v_g)")));
     int written = 0;
     RunAction(connection, [&] {
         SqlQuery query(connection);
-        query.exec(sql, values);
-        written = query.numRowsAffected();
+        query.exec(block, QVariantList{cycleDays} + condition.parameters);
+        written = query.next() ? query.value(0).toInt() : 0;
     });
     return written;
 }
@@ -50,22 +58,14 @@ int Run(Connection &connection, const QString &sql, QVariantList values)
 int RefreshProductForecasts(Connection &connection, const SqlCondition &condition,
                             double cycleDays)
 {
-    ForecastUpdate update = ForecastStatement(QStringLiteral("ESTOQUE"), QStringLiteral("T_KG"));
-    QVariantList values(update.cycleParams, cycleDays);
-    if (!condition.text.isEmpty()) {
-        update.sql += QStringLiteral(" and (%1)").arg(condition.text);
-        values += condition.parameters;
-    }
-    return Run(connection, update.sql, values);
+    return RefreshForecasts(connection, QStringLiteral("ESTOQUE"), QStringLiteral("T_KG"),
+                            condition, cycleDays);
 }
 
 int RefreshColourForecasts(Connection &connection, int productId, double cycleDays)
 {
-    ForecastUpdate update = ForecastStatement(QStringLiteral("COR"), QStringLiteral("PESO"));
-    QVariantList values(update.cycleParams, cycleDays);
-    update.sql += QStringLiteral(" and ID_PROD = ?");
-    values << productId;
-    return Run(connection, update.sql, values);
+    return RefreshForecasts(connection, QStringLiteral("COR"), QStringLiteral("PESO"),
+                            SqlCondition{QStringLiteral("ID_PROD = ?"), {productId}}, cycleDays);
 }
 
 double CycleDays(const QString &cycleText)

@@ -62,37 +62,57 @@ SectorUpdate UpdateSectorPrices(Connection &connection, const QString &sector,
     if (!percent) {
         return {SectorUpdate::BadPercentage, QString(), 0};
     }
-    const QString price = QStringLiteral("PRECO_VENDA");
-    const QString cost = QStringLiteral("CUSTO");
-    const QString oldPrice = SqlMoneyValue(price);
-    const QString percentMark = QStringLiteral("cast(? as double precision)");
-    const QString newPrice = QStringLiteral("(%1 + %1 * %2 / 100)").arg(oldPrice, percentMark);
-    const QString update =
-        QStringLiteral("update ESTOQUE set PRECO_VENDA = %1, M_LUCRO = %2 "
-                       "where ID > 0 and SETOR = ?")
-            .arg(SqlTwoDecimals(newPrice),
-                 SqlMarginText(QStringLiteral("%1 * (%2 - %3) / 100")
-                                   .arg(newPrice, oldPrice, SqlMoneyValue(cost))));
-    const QString unreadable =
-        QStringLiteral("select first 1 REF from ESTOQUE where ID > 0 and SETOR = ? and "
-                       "not (%1 and %2) order by ID")
-            .arg(SqlMoneyReadable(price), SqlMoneyReadable(cost));
+    // Each product is read under its row lock, its price and cost once.
+    const QString block =
+        QStringLiteral(
+            "execute block (v_percent double precision = ?, v_sector varchar(20) = ?) "
+            "returns (bad_ref varchar(25), written integer) as "
+            "declare v_id integer; declare v_ref varchar(25); declare v_price varchar(40); "
+            "declare v_cost varchar(40); declare v_old double precision; "
+            "declare v_paid double precision; declare v_new double precision; "
+            "begin "
+            "written = 0; "
+            "for select ID, coalesce(REF, ''), %1, %2 from ESTOQUE "
+            "where ID > 0 and SETOR = :v_sector with lock "
+            "into :v_id, :v_ref, :v_price, :v_cost do "
+            "begin "
+            "if (not (%3 and %4)) then begin bad_ref = v_ref; leave; end "
+            "v_old = %5; v_paid = %6; "
+            "v_new = v_old + v_old * v_percent / 100; "
+            "update ESTOQUE set PRECO_VENDA = %7, M_LUCRO = %8 where ID = :v_id; "
+            "written = written + 1; "
+            "end "
+            "suspend; "
+            "end")
+            .arg(SqlMoneyDigits(QStringLiteral("PRECO_VENDA")),
+                 SqlMoneyDigits(QStringLiteral("CUSTO")),
+                 SqlDigitsReadable(QStringLiteral("v_price")),
+                 SqlDigitsReadable(QStringLiteral("v_cost")),
+                 SqlMoneyFromDigits(QStringLiteral("v_price")),
+                 SqlMoneyFromDigits(QStringLiteral("v_cost")),
+                 SqlTwoDecimals(QStringLiteral(":v_new")),
+                 SqlMarginText(QStringLiteral(":v_new * (:v_old - :v_paid) / 100")));
+    struct Refused
+    {
+        QString ref;
+    };
     SectorUpdate result;
-    RunAction(connection, [&] {
-        result = {};
-        SqlQuery bad(connection);
-        bad.exec(unreadable, {sector});
-        if (bad.next()) {
-            result = {SectorUpdate::Unreadable, bad.value(0).toString(), 0};
-            return;
-        }
-        bad.finish();
-        SqlQuery query(connection);
-        // The new price appears several times; each takes the percentage.
-        QVariantList values(update.count(percentMark), *percent);
-        values << sector;
-        query.exec(update, values);
-        result.updated = query.numRowsAffected();
-    });
+    try {
+        RunAction(connection, [&] {
+            result = {};
+            SqlQuery query(connection);
+            query.exec(block, {*percent, sector});
+            if (!query.next()) {
+                return;
+            }
+            if (!query.value(0).isNull()) {
+                // What was written before it goes with the action.
+                throw Refused{query.value(0).toString()};
+            }
+            result.updated = query.value(1).toInt();
+        });
+    } catch (const Refused &refused) {
+        return {SectorUpdate::Unreadable, refused.ref, 0};
+    }
     return result;
 }

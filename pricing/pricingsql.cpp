@@ -47,12 +47,55 @@ QString SqlMoneyReadable(const QString &column)
 
 QString SqlMoneyValue(const QString &column)
 {
-    const QString digits = SqlMoneyDigits(column);
-    // A trailing comma ("12,") reads as the whole number.
-    return QStringLiteral("(case when %1 similar to '%2' then cast(replace(%1 || "
-                          "case when position(',' in %1) > 0 then '0' else '' end, ',', '.') "
+    return SqlMoneyFromDigits(SqlMoneyDigits(column));
+}
+
+QString SqlMoneyFromDigits(const QString &digits)
+{
+    // "12," and ",5" read as 12. and .5 do.
+    return QStringLiteral("(case when %1 similar to '%2' then cast(replace(%1, ',', '.') "
                           "as double precision) else 0e0 end)")
         .arg(digits, ReadablePattern);
+}
+
+QString SqlDigitsReadable(const QString &digits)
+{
+    return QStringLiteral("(%1 similar to '%2')").arg(digits, ReadablePattern);
+}
+
+std::pair<QString, QString> BlockParameters(const SqlCondition &condition)
+{
+    QStringList declarations;
+    QString text;
+    int next = 0;
+    for (const QChar c : condition.text) {
+        if (c != QLatin1Char('?')) {
+            text += c;
+            continue;
+        }
+        const QVariant value = condition.parameters.value(next);
+        QString type = QStringLiteral("varchar(1000)");
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            type = QStringLiteral("bigint");
+            break;
+        case QMetaType::Double:
+            type = QStringLiteral("double precision");
+            break;
+        case QMetaType::QDate:
+            type = QStringLiteral("date");
+            break;
+        default:
+            break;
+        }
+        declarations << QStringLiteral("f_%1 %2 = ?").arg(next).arg(type);
+        text += QStringLiteral(":f_%1").arg(next);
+        ++next;
+    }
+    return {declarations.join(QStringLiteral(", ")), text};
 }
 
 QString SqlTwoDecimals(const QString &expression)

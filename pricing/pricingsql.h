@@ -17,6 +17,12 @@ QString SqlMoneyDigits(const QString &column);
 QString SqlMoneyReadable(const QString &column);
 // The column read as ParseMoney reads it: 0 when empty or not a number.
 QString SqlMoneyValue(const QString &column);
+// The same, from a text already stripped as SqlMoneyDigits does.
+QString SqlMoneyFromDigits(const QString &digits);
+QString SqlDigitsReadable(const QString &digits);
+// A condition's ? markers as named parameters of an execute block: the
+// declarations "f_0 varchar(1000) = ?, ..." and the condition naming them.
+std::pair<QString, QString> BlockParameters(const SqlCondition &condition);
 // A number as "0.00" writes it: two decimals, decimal comma.
 QString SqlTwoDecimals(const QString &expression);
 // A number of at most two decimals as NumberText writes it: 80, 12,5, 1,25.

@@ -73,15 +73,35 @@ StockTotals ReportTotals(Connection &connection, const SqlCondition &condition)
 
 int WriteSaleTotals(Connection &connection, const SqlCondition &condition)
 {
-    const QString total = SqlNumberText(QStringLiteral("coalesce(QTD, 0) * ") +
-                                        SqlMoneyValue(QStringLiteral("PRECO_VENDA")));
+    // Each price read once; only the totals that change are written.
+    const auto [declarations, where] = BlockParameters(condition);
+    const QString block =
+        QStringLiteral("execute block %1 returns (written integer) as "
+                       "declare v_id integer; declare v_old varchar(40); "
+                       "declare v_total double precision; declare v_new varchar(40); "
+                       "begin "
+                       "written = 0; "
+                       "for select ID, coalesce(QTD, 0) * %2, T_VENDA from ESTOQUE "
+                       "where ID > 0 %3 into :v_id, :v_total, :v_old do "
+                       "begin "
+                       "v_new = %4; "
+                       "if (v_new is distinct from v_old) then begin "
+                       "update ESTOQUE set T_VENDA = :v_new where ID = :v_id; "
+                       "written = written + 1; "
+                       "end "
+                       "end "
+                       "suspend; "
+                       "end")
+            .arg(declarations.isEmpty() ? QString()
+                                        : QLatin1Char('(') + declarations + QLatin1Char(')'),
+                 SqlMoneyValue(QStringLiteral("PRECO_VENDA")),
+                 where.isEmpty() ? QString() : QStringLiteral("and (") + where + QLatin1Char(')'),
+                 SqlNumberText(QStringLiteral("v_total")));
     int written = 0;
     RunAction(connection, [&] {
         SqlQuery query(connection);
-        query.exec(QStringLiteral("update ESTOQUE set T_VENDA = ") + total + Where(condition) +
-                       QStringLiteral(" and T_VENDA is distinct from ") + total,
-                   condition.parameters);
-        written = query.numRowsAffected();
+        query.exec(block, condition.parameters);
+        written = query.next() ? query.value(0).toInt() : 0;
     });
     return written;
 }
@@ -142,18 +162,20 @@ MovementTotals ComputeMovementTotals(Connection &connection, const SqlCondition 
 
 QStringList MovementTypes(Connection &connection)
 {
-    // One index probe per type instead of a walk over every log line.
+    // One step along the type index per type, not a walk over every line:
+    // the next type is the first at or after the last one followed by the
+    // lowest character, which the index finds without passing its lines.
     QStringList types;
-    SqlQuery query(connection);
-    query.exec(
-        QStringLiteral("with recursive T (TIPO) as ("
-                       " select min(TIPO) from ACOMPANHAMENTO"
-                       " union all"
-                       " select (select min(A.TIPO) from ACOMPANHAMENTO A where A.TIPO > T.TIPO)"
-                       " from T where T.TIPO is not null) "
-                       "select TIPO from T where TIPO is not null"));
-    while (query.next()) {
-        types << query.value(0).toString();
+    QVariant type = SelectValue(
+        connection,
+        QStringLiteral("select first 1 TIPO from ACOMPANHAMENTO where TIPO is not null "
+                       "order by TIPO"));
+    while (type.isValid() && !type.isNull()) {
+        types << type.toString();
+        type = SelectValue(connection,
+                           QStringLiteral("select first 1 TIPO from ACOMPANHAMENTO "
+                                          "where TIPO >= ? order by TIPO"),
+                           {type.toString() + QChar(1)});
     }
     return types;
 }
