@@ -22,9 +22,11 @@
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -99,6 +101,9 @@ TfrmOperacao::TfrmOperacao(const OperationWindowKind &kind, QWidget *parent)
     setupUi();
     setupMenu();
     connectActions();
+    // The cell editors of the raw-material grid come and go: their keys are
+    // seen on their way through the application.
+    qApp->installEventFilter(this);
     CentreWindow(this);
     ApplyWindowColour(this);
     if (!RequireLevel(LoggedUserLevel(), 1, this)) {
@@ -111,7 +116,24 @@ TfrmOperacao::TfrmOperacao(const OperationWindowKind &kind, QWidget *parent)
     recordChanged();
 }
 
-TfrmOperacao::~TfrmOperacao() = default;
+TfrmOperacao::~TfrmOperacao()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TfrmOperacao::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *editor = qobject_cast<QLineEdit *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (editor && m_rawGrid->isAncestorOf(editor) &&
+            (key->text() == QStringLiteral(".") || key->text() == QStringLiteral(","))) {
+            editor->insert(BrazilLocale().decimalPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 int TfrmOperacao::currentOperation() const
 {

@@ -66,6 +66,9 @@ public:
     void done(int result) override;
 
 protected:
+    // "," and "." typed in a raw-material cell both give the decimal comma.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     TfrmOperacao(const OperationWindowKind &kind, QWidget *parent);
 
 private:

@@ -205,6 +205,10 @@ void TestOperacao::referencesAreAddedAndRecalculatedThroughTheGrid()
                  .toInt(),
              12);
     QCOMPARE(grid->dataModel()->cellText(0, grid->columnOf("QUANTPREV")), QStringLiteral("24"));
+    // A point typed for the kilograms is the decimal comma.
+    TypeIntoGridCell(*window.findChild<DBGrid *>("DBGrid2"), 0, "DB_PESO", "5.5");
+    QCOMPARE(ProductionDataSet(OperationRawMaterialDataSet).value(0, "DB_PESO").toString(),
+             QStringLiteral("5,5"));
     saveScreenshot(window, QStringLiteral("operacao.png"));
 }
 
