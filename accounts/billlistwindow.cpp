@@ -8,6 +8,7 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "ui/actionguard.h"
+#include "ui/datasetfill.h"
 #include "ui/dbcombobox.h"
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
@@ -67,7 +68,14 @@ BillListWindow::BillListWindow(const BillKind &kind, QWidget *parent)
     setupUi();
     // Receivables carry their late fees of today before they are listed.
     if (!m_kind.payables()) {
-        UpdateLateFees(m_conexao);
+        // The list still opens when another workstation holds a receivable;
+        // the fees are brought up to date at the next opening.
+        try {
+            UpdateLateFees(m_conexao);
+        } catch (const DbError &error) {
+            Dialogs().information(QStringLiteral("Juros e multa não foram atualizados: ") +
+                                  error.message());
+        }
     }
     ApplyFilter(m_bills, m_kind.openFilter);
     m_bills.first();
@@ -150,6 +158,10 @@ void BillListWindow::setupUi()
     } else {
         auto *name = new DBComboBox(party);
         name->setObjectName(QStringLiteral("DBEdit6"));
+        if (DMconexao::current().has(m_kind.partyDataset)) {
+            FillDbComboBox(OpenedShared(m_kind.partyDataset), QStringLiteral("NOME"),
+                           QStringLiteral("ID"), name);
+        }
         name->setDataField(&m_bills, QStringLiteral("NOME"));
         partyForm->addRow(caption(party, QStringLiteral("NOME")), name);
     }

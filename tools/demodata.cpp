@@ -1,5 +1,6 @@
 #include "tools/demodata.h"
 
+#include "accounts/accountsdemo.h"
 #include "production/productiondemo.h"
 #include "tools/cashchequedemo.h"
 #include "tools/registrydemo.h"
@@ -318,5 +319,6 @@ void FillDemoData(Connection &connection)
         FillRegistryDemoData(connection);
         FillCashChequeDemoData(connection);
         FillProductionDemoData(connection);
+        FillAccountsDemoData(connection);
     });
 }
