@@ -192,9 +192,9 @@ void TfrmCaixa::FormShow()
 
 void TfrmCaixa::closeEarlierDays()
 {
+    // The grid shows today's rows once the day is open; the earlier open
+    // rows are only summed here, which the database does at once.
     const QDate today = QDate::currentDate();
-    ApplyFilter(m_caixa,
-                QStringLiteral("DATA<") + dateLiteral(today) + QStringLiteral(" AND STATUS<>1"));
     const OpenCashRows rows = FindOpenCashRows(m_conexao, today);
     if (rows.count == 0) {
         return;

@@ -16,7 +16,7 @@ QString openRowsWhere(const OpenCashRows &rows)
 {
     QString where = OpenRow + QStringLiteral(" and ID <= ?");
     if (rows.before.isValid()) {
-        where += QStringLiteral(" and DATA < ?");
+        where += QStringLiteral(" and DATA + 0 < ?");
     }
     return where;
 }
@@ -60,7 +60,7 @@ OpenCashRows FindOpenCashRows(Connection &connection, const QDate &before)
     QString where = OpenRow;
     QVariantList values;
     if (before.isValid()) {
-        where += QStringLiteral(" and DATA < ?");
+        where += QStringLiteral(" and DATA + 0 < ?");
         values << before;
     }
     const Look found = look(connection, where, values);
