@@ -24,6 +24,7 @@ private slots:
     void recalculation_data();
     void recalculation();
     void withoutRawMaterialForecastsAreZeroAndNoColourLines();
+    void aPercentageThatIsNoNumberIsRefusedBeforeWriting();
     void receivedPiecesAreSplitSoTheyAddUp_data();
     void receivedPiecesAreSplitSoTheyAddUp();
     void typedColourReceiptsThatAddUpAreKept();
@@ -149,6 +150,23 @@ void TestOperationData::withoutRawMaterialForecastsAreZeroAndNoColourLines()
              "100");
     QCOMPARE(CountRows(m_db, "COR_OP"), 0);
     QCOMPARE(result.percentageSum, 60.0);
+}
+
+void TestOperationData::aPercentageThatIsNoNumberIsRefusedBeforeWriting()
+{
+    DB_CHECK(InsertRefLine(m_db, m_operation, m_shop.shirt, "50", "10", "2"));
+    DB_CHECK(InsertRefLine(m_db, m_operation, m_shop.trousers, "cinquenta", "4"));
+    DB_CHECK(InsertRawLine(m_db, m_operation, m_shop.fabric, m_shop.blue, "Azul", 1, "10"));
+    const QStringList before = TableRows(m_db, "REF_OP") + TableRows(m_db, "OPERACAO");
+    try {
+        RecalculateOperation(m_db, m_operation);
+        QFAIL("the recalculation was not refused");
+    } catch (const OperationRefused &refused) {
+        QCOMPARE(refused.message(),
+                 QStringLiteral("A porcentagem da referência S200 não é um número: cinquenta"));
+    }
+    QCOMPARE(TableRows(m_db, "REF_OP") + TableRows(m_db, "OPERACAO"), before);
+    QCOMPARE(CountRows(m_db, "COR_OP"), 0);
 }
 
 void TestOperationData::receivedPiecesAreSplitSoTheyAddUp_data()
