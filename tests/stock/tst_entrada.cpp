@@ -2,6 +2,7 @@
 // into stock with the cash row, the deletions, list mode and the print-outs.
 #include "reports/reportpainter.h"
 #include "reports/reportpreview.h"
+#include "stock/pedidowindow.h"
 #include "stock/stockcompanions.h"
 #include "stock/stockdata.h"
 #include "stock/stockdocumentwindow.h"
@@ -51,6 +52,8 @@ private slots:
     void printsBothLayouts();
     void productListAndReaderAddLines();
     void screenshots();
+    void companionScreenshots();
+    void refusedRowIsShownNotSuccess();
 
 private:
     void launch(TfrmEntrada &window, const QString &type, bool postCash);
@@ -420,6 +423,78 @@ void TestEntrada::screenshots()
     });
     window.DBGrid1DblClick();
     QVERIFY(QFile::exists(folder + "/TfrmCorEntrada.png"));
+}
+
+void TestEntrada::companionScreenshots()
+{
+    AddPendingLine(m_env.db, "ENTRADA", "T100", 4, m_shop.blue, "2", "10");
+    AddOrder(m_env.db, m_shop.supplier, "Malhas Sul");
+    TfrmEntrada window;
+    ShowAndActivate(window);
+    QVERIFY(LogLines().locate("REF", "T100"));
+    const QString folder = QString(SC_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(folder);
+    const auto save = [&](QWidget &companion) {
+        companion.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&companion));
+        QVERIFY(
+            companion.grab().save(folder + "/" + companion.metaObject()->className() + ".png"));
+        companion.close();
+    };
+    Connection &db = m_env.db;
+    ClientDataSet &log = LogLines();
+    {
+        TfrmCorPedidoSaida exitColours(db, log, &window);
+        save(exitColours);
+    }
+    {
+        TfrmCorPedido orderColours(db, log, 1, &window);
+        save(orderColours);
+        log.cancel();
+    }
+    {
+        TfrmPesquisaProdutoEntrada entryList(db, log, &window);
+        save(entryList);
+        TfrmPesquisaProdutoSaida exitList(db, log, &window);
+        save(exitList);
+        TfrmPesquisaProduto orderList(db, log, 1, &window);
+        save(orderList);
+    }
+    {
+        TfrmLeitorEntrada entryReader(db, log, &window);
+        save(entryReader);
+        TfrmLeitorSaida exitReader(db, log, &window);
+        save(exitReader);
+        TfrmLeitor orderReader(db, log, 1, &window);
+        save(orderReader);
+    }
+    TfrmPesquisaPedido orders(db, &window);
+    save(orders);
+    for (const char *name : {"TfrmCorPedidoSaida", "TfrmCorPedido", "TfrmPesquisaProdutoEntrada",
+                             "TfrmLeitor", "TfrmPesquisaPedido"}) {
+        QVERIFY(QFile::exists(folder + "/" + name + ".png"));
+    }
+}
+
+void TestEntrada::refusedRowIsShownNotSuccess()
+{
+    AddPendingLine(m_env.db, "ENTRADA", "P300", 3, 0);
+    TfrmEntrada window;
+    ShowAndActivate(window);
+    // Another workstation deleted the line being changed here.
+    ExecSql(m_env.db, "delete from ACOMPANHAMENTO");
+    LogLines().edit();
+    LogLines().setValue("QTD", 4);
+    LogLines().post();
+    QTest::mouseClick(window.findChild<QPushButton *>("btAtualiza"), Qt::LeftButton);
+    QVERIFY2(m_env.dialogs->calls().size() == 1, qPrintable(m_env.dialogs->texts().join('|')));
+    QVERIFY2(m_env.dialogs->last().kind == DialogCall::Kind::Error,
+             qPrintable(m_env.dialogs->texts().join('|')));
+    QVERIFY(!m_env.dialogs->texts().contains("Atualizado com Sucesso"));
+    QCOMPARE(m_env.dialogs->last().text,
+             "Registro não encontrado ou alterado por outro usuário. Atualize os dados e tente "
+             "de novo.");
+    QCOMPARE(Count(m_env.db, "ACOMPANHAMENTO"), 0);
 }
 
 QTEST_MAIN(TestEntrada)
