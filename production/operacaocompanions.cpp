@@ -207,6 +207,8 @@ TfrmListaOp::TfrmListaOp(QWidget *parent) : QDialog(parent)
     ApplyWindowAppearance(this, QString());
 }
 
+namespace production {
+
 TfrmRelFixa::TfrmRelFixa(QWidget *parent)
     : QDialog(parent), m_start(new QDateEdit(QDate::currentDate(), this)),
       m_end(new QDateEdit(QDate::currentDate(), this))
@@ -241,3 +243,5 @@ void TfrmRelFixa::FiltrarClick()
                     FilterLiteral(BrazilianDateText(m_end->date())));
     accept();
 }
+
+} // namespace production

@@ -69,7 +69,11 @@ public:
     explicit TfrmListaOp(QWidget *parent = nullptr);
 };
 
-// "Relatório": the operations sent between two dates, of every type.
+namespace production {
+
+// "Relatório": the operations sent between two dates, of every type. The
+// accounts have a date window of the same name: this one lives in its own
+// namespace so the two never meet in the program.
 class TfrmRelFixa : public QDialog
 {
     Q_OBJECT
@@ -82,3 +86,5 @@ private:
     QDateEdit *m_start;
     QDateEdit *m_end;
 };
+
+} // namespace production

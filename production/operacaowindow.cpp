@@ -137,7 +137,7 @@ bool TfrmOperacao::eventFilter(QObject *watched, QEvent *event)
 
 int TfrmOperacao::currentOperation() const
 {
-    if (!m_operations.isActive() || m_operations.recordCount() == 0) {
+    if (!m_operations.isActive() || m_operations.isEmpty()) {
         return 0;
     }
     return m_operations.value(QStringLiteral("ID")).toInt();
@@ -642,7 +642,7 @@ void TfrmOperacao::ExcluirClick()
 
 void TfrmOperacao::FiltrarClick()
 {
-    ShowModalAndFree<TfrmRelFixa>(this);
+    ShowModalAndFree<production::TfrmRelFixa>(this);
     recordChanged();
 }
 

@@ -9,7 +9,10 @@ void DeclareProductionDatasets(DMconexao &module)
         return;
     }
     module.declare({
-        {.name = OperationsDataSet, .sql = "select * from OPERACAO", .table = "OPERACAO"},
+        {.name = OperationsDataSet,
+         .sql = "select * from OPERACAO",
+         .table = "OPERACAO",
+         .fetchOnDemand = true},
         // The windows narrow both joins to one operation through :IDOP, so
         // moving to another operation reads only its lines.
         {.name = OperationRefsDataSet,

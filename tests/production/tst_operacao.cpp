@@ -21,7 +21,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 class TestOperacao : public QObject
@@ -107,8 +109,13 @@ void TestOperacao::opensOnCuttingOperationsAndClearingTheFilterShowsEveryType()
     QCOMPARE(action(window, "actLancarEstoque")->shortcut(), QKeySequence("Ctrl+E"));
     action(window, "actLimparFiltro")->trigger();
     QCOMPARE(operations.recordCount(), 2);
+    // "Buscar" by description, ignoring case.
+    window.findChild<QRadioButton *>("rbDescricao")->setChecked(true);
+    window.findChild<QLineEdit *>("edtBusca")->setText("costura");
+    QTest::mouseClick(button(window, "btnBuscar"), Qt::LeftButton);
+    QCOMPARE(window.currentOperation(), m_outsourced);
     // The date filter shows every type sent in the period.
-    WhenModal<TfrmRelFixa>([](TfrmRelFixa &filter) {
+    WhenModal<production::TfrmRelFixa>([](production::TfrmRelFixa &filter) {
         filter.findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 12, 2));
         filter.findChild<QDateEdit *>("DateTimePicker2")->setDate(QDate(2026, 12, 31));
         filter.findChild<QPushButton *>("btnFiltrar")->click();
