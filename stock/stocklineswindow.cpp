@@ -81,10 +81,18 @@ DBGrid *StockLinesWindow::createGrid(const QList<DBGridColumn> &columns)
 void StockLinesWindow::fillReferencePickList()
 {
     ClientDataSet &products = SharedDataSet(StockProductsDataSet);
-    if (!products.isActive()) {
-        products.open();
+    if (products.isActive() && products.isFiltered() && !products.filterText().isEmpty()) {
+        FillPickList(products, QStringLiteral("REF"), m_grid, QStringLiteral("REF"));
+        return;
     }
-    FillPickList(products, QStringLiteral("REF"), m_grid, QStringLiteral("REF"));
+    // Every product, in the shared list's order, without reading whole rows.
+    QStringList refs;
+    SqlQuery query(m_conexao);
+    query.exec(QStringLiteral("select REF from ESTOQUE where ID > 0 order by ID"));
+    while (query.next()) {
+        refs << query.value(0).toString();
+    }
+    m_grid->setPickList(QStringLiteral("REF"), refs);
 }
 
 void StockLinesWindow::applyLines()
