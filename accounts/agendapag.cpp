@@ -2,6 +2,7 @@
 
 #include "accounts/accountsnames.h"
 #include "accounts/billoperations.h"
+#include "accounts/billwidgets.h"
 #include "accounts/billwindows.h"
 #include "data/clientdataset.h"
 #include "data/configini.h"
@@ -32,14 +33,6 @@ namespace {
 QString quotedToday(const QDate &date)
 {
     return FilterLiteral(BrazilianDateText(date));
-}
-
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -103,8 +96,8 @@ void TAgendaPag::setupUi()
         boxLayout->addWidget(button);
         lists->addWidget(box);
     };
-    QPushButton *payables = namedButton(this, "BtnPagar", QStringLiteral("Contas a pagar"));
-    QPushButton *receivables = namedButton(this, "BtnReceber", QStringLiteral("Contas a receber"));
+    QPushButton *payables = NamedButton(this, "BtnPagar", QStringLiteral("Contas a pagar"));
+    QPushButton *receivables = NamedButton(this, "BtnReceber", QStringLiteral("Contas a receber"));
     group(QStringLiteral("  Contas a pagar  "), m_payables, "DBGridPagar", m_payCount, m_payTotal,
           payables);
     group(QStringLiteral("  Contas a receber  "), m_receivables, "DBGridReceber", m_receiveCount,
@@ -133,7 +126,7 @@ void TAgendaPag::setupUi()
     m_days->setRange(0, 3650);
     daysRow->addWidget(m_days);
     daysRow->addWidget(new QLabel(QStringLiteral("dias"), future));
-    QPushButton *update = namedButton(future, "BtnAtualizar", QStringLiteral("Atualizar"));
+    QPushButton *update = NamedButton(future, "BtnAtualizar", QStringLiteral("Atualizar"));
     daysRow->addWidget(update);
     daysRow->addStretch();
     futureLayout->addLayout(daysRow);

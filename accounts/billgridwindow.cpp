@@ -2,6 +2,7 @@
 // paid or received bills with their report, and the name filter.
 #include "accounts/billoperations.h"
 #include "accounts/billprints.h"
+#include "accounts/billwidgets.h"
 #include "accounts/billwindows.h"
 #include "data/clientdataset.h"
 #include "data/configini.h"
@@ -35,23 +36,6 @@ namespace {
 
 const QString FixedFilter = QStringLiteral(" STATUS=0 AND DESPESA='Fixa'");
 
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *picker = new QDateEdit(QDate::currentDate(), parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 QString quotedDate(const QDate &date)
 {
     return FilterLiteral(BrazilianDateText(date));
@@ -61,17 +45,6 @@ QString dueRange(const QDate &first, const QDate &last)
 {
     return QStringLiteral(" AND VENC>=") + quotedDate(first) + QStringLiteral(" and VENC <=") +
            quotedDate(last);
-}
-
-template <typename F> bool tellRefusal(F action)
-{
-    try {
-        action();
-        return true;
-    } catch (const BillRefused &refused) {
-        Dialogs().information(refused.message());
-    }
-    return false;
 }
 
 } // namespace
@@ -151,8 +124,8 @@ void BillGridWindow::setupUi()
 
     if (m_mode != Mode::FixedExpenses) {
         auto *dates = new QHBoxLayout;
-        m_first = datePicker(this, "DateTimePicker1");
-        m_last = datePicker(this, "DateTimePicker2");
+        m_first = DatePicker(this, "DateTimePicker1");
+        m_last = DatePicker(this, "DateTimePicker2");
         dates->addWidget(new QLabel(QStringLiteral("DATA INICIAL"), this));
         dates->addWidget(m_first);
         dates->addWidget(new QLabel(QStringLiteral("DATA FINAL"), this));
@@ -174,18 +147,18 @@ void BillGridWindow::setupUi()
     auto *buttons = new QHBoxLayout;
     if (m_mode != Mode::AllBills) {
         QPushButton *settle =
-            namedButton(this, "Button1",
+            NamedButton(this, "Button1",
                         m_mode == Mode::FixedExpenses ? QStringLiteral("QUITAR DESPESAS")
                                                       : QStringLiteral("QUITAR TODAS"));
         buttons->addWidget(settle);
         connect(settle, &QPushButton::clicked, this, Guarded(this, &BillGridWindow::settleClick));
     }
-    QPushButton *remove = namedButton(this, "Button2", QStringLiteral("APAGAR DESPESA"));
+    QPushButton *remove = NamedButton(this, "Button2", QStringLiteral("APAGAR DESPESA"));
     buttons->addWidget(remove);
     connect(remove, &QPushButton::clicked, this, Guarded(this, &BillGridWindow::deleteClick));
     if (m_mode != Mode::FixedExpenses) {
-        QPushButton *filter = namedButton(this, "Button3", QStringLiteral("FILTRAR"));
-        QPushButton *all = namedButton(this, "Button4", QStringLiteral("LISTAR TODAS"));
+        QPushButton *filter = NamedButton(this, "Button3", QStringLiteral("FILTRAR"));
+        QPushButton *all = NamedButton(this, "Button4", QStringLiteral("LISTAR TODAS"));
         buttons->addWidget(filter);
         buttons->addWidget(all);
         connect(filter, &QPushButton::clicked, this, Guarded(this, &BillGridWindow::filterClick));
@@ -304,7 +277,7 @@ void BillGridWindow::settleClick()
                 QStringLiteral("Informe DT_PGTO e CAIXA das despesas a quitar."));
             return;
         }
-        done = tellRefusal([&] { SettleFixedExpenses(m_conexao, options); });
+        done = TellRefusal([&] { SettleFixedExpenses(m_conexao, options); });
     } else {
         SettleManyOptions options;
         options.postToCash = m_toCash->isChecked();
@@ -321,7 +294,7 @@ void BillGridWindow::settleClick()
             Dialogs().information(QStringLiteral("Informe DT_PGTO das contas a quitar."));
             return;
         }
-        done = tellRefusal([&] { SettleBills(m_conexao, m_kind.table, options); });
+        done = TellRefusal([&] { SettleBills(m_conexao, m_kind.table, options); });
     }
     if (!done) {
         return;
@@ -493,14 +466,19 @@ DateRangeWindow::DateRangeWindow(const QString &caption, QWidget *parent) : QDia
     setWindowTitle(caption);
     ApplyWindowColour(this);
     auto *form = new QFormLayout(this);
-    m_first = datePicker(this, "DateTimePicker1");
-    m_last = datePicker(this, "DateTimePicker2");
+    m_first = DatePicker(this, "DateTimePicker1");
+    m_last = DatePicker(this, "DateTimePicker2");
     form->addRow(QStringLiteral("DATA INICIAL"), m_first);
     form->addRow(QStringLiteral("DATA FINAL"), m_last);
-    QPushButton *filter = namedButton(this, "Button1", QStringLiteral("FILTRAR"));
+    QPushButton *filter = NamedButton(this, "Button1", QStringLiteral("FILTRAR"));
     form->addRow(filter);
-    connect(filter, &QPushButton::clicked, this, &QDialog::accept);
+    connect(filter, &QPushButton::clicked, this, Guarded(this, &DateRangeWindow::filterClick));
     CentreWindow(this);
+}
+
+void DateRangeWindow::filterClick()
+{
+    accept();
 }
 
 QDate DateRangeWindow::first() const
@@ -584,11 +562,11 @@ SettledBillsWindow::SettledBillsWindow(const BillKind &kind, QWidget *parent)
     layout->addWidget(navigator);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *remove = namedButton(
+    QPushButton *remove = NamedButton(
         this, "Button1", kind.payables() ? QStringLiteral("Apagar") : QStringLiteral("APAGAR"));
-    QPushButton *search = namedButton(this, "Button2", QStringLiteral("Pesquisar"));
-    QPushButton *report = namedButton(this, "Button3", QStringLiteral("Relatório"));
-    QPushButton *receipt = namedButton(this, "Button5", kind.receiptButton);
+    QPushButton *search = NamedButton(this, "Button2", QStringLiteral("Pesquisar"));
+    QPushButton *report = NamedButton(this, "Button3", QStringLiteral("Relatório"));
+    QPushButton *receipt = NamedButton(this, "Button5", kind.receiptButton);
     connect(remove, &QPushButton::clicked, this, Guarded(this, &SettledBillsWindow::deleteClick));
     connect(search, &QPushButton::clicked, this, Guarded(this, &SettledBillsWindow::searchClick));
     connect(report, &QPushButton::clicked, this, Guarded(this, &SettledBillsWindow::reportClick));
@@ -598,7 +576,7 @@ SettledBillsWindow::SettledBillsWindow(const BillKind &kind, QWidget *parent)
     buttons->addWidget(search);
     buttons->addWidget(report);
     if (kind.payables()) {
-        QPushButton *update = namedButton(this, "Button4", QStringLiteral("Atualizar"));
+        QPushButton *update = NamedButton(this, "Button4", QStringLiteral("Atualizar"));
         connect(update, &QPushButton::clicked, this,
                 Guarded(this, &SettledBillsWindow::updateClick));
         buttons->addWidget(update);
@@ -719,31 +697,20 @@ TfrmContasRecebidas::TfrmContasRecebidas(QWidget *parent)
 // ---------------------------------------------------------------- settled report
 
 SettledReportWindow::SettledReportWindow(const BillKind &kind, QWidget *parent)
-    : QDialog(parent), m_kind(kind)
+    : DateRangeWindow(kind.reportCaption, parent), m_kind(kind)
 {
-    setWindowTitle(kind.reportCaption);
-    ApplyWindowColour(this);
-    auto *form = new QFormLayout(this);
-    m_first = datePicker(this, "DateTimePicker1");
-    m_last = datePicker(this, "DateTimePicker2");
-    form->addRow(QStringLiteral("DATA INICIAL"), m_first);
-    form->addRow(QStringLiteral("DATA FINAL"), m_last);
-    QPushButton *filter = namedButton(this, "Button1", QStringLiteral("FILTRAR"));
-    form->addRow(filter);
-    connect(filter, &QPushButton::clicked, this, Guarded(this, &SettledReportWindow::filterClick));
-    CentreWindow(this);
 }
 
 void SettledReportWindow::filterClick()
 {
     ClientDataSet &bills = SharedDataSet(m_kind.dataset);
-    ApplyFilter(bills, QStringLiteral("STATUS=1 and VENC >=") + quotedDate(m_first->date()) +
-                           QStringLiteral(" and VENC <=") + quotedDate(m_last->date()));
+    ApplyFilter(bills, QStringLiteral("STATUS=1 and VENC >=") + quotedDate(first()) +
+                           QStringLiteral(" and VENC <=") + quotedDate(last()));
     BillListPrint print;
     print.title = m_kind.reportTitle;
     print.columns = m_kind.payables() ? PaidBillColumns() : ReceivedBillColumns();
-    print.headerLines << QStringLiteral("Data Inicial: ") + BrazilianDateText(m_first->date())
-                      << QStringLiteral("Data Final: ") + BrazilianDateText(m_last->date());
+    print.headerLines << QStringLiteral("Data Inicial: ") + BrazilianDateText(first())
+                      << QStringLiteral("Data Final: ") + BrazilianDateText(last());
     print.summaryLine =
         (m_kind.payables() ? QStringLiteral("Total ") : QStringLiteral("Total: ")) +
         CentsMoneyText(SummariseBills(bills).totalCents);
@@ -777,7 +744,7 @@ NameFilterWindow::NameFilterWindow(const BillKind &kind, QWidget *parent)
     auto *search = new QHBoxLayout;
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Edit1"));
-    QPushButton *find = namedButton(this, "Button1", QStringLiteral("Pesquisar"));
+    QPushButton *find = NamedButton(this, "Button1", QStringLiteral("Pesquisar"));
     search->addWidget(m_text);
     search->addWidget(find);
     layout->addLayout(search);

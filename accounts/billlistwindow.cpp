@@ -2,6 +2,7 @@
 // bill: settle it, pay part of it, see its history.
 #include "accounts/billoperations.h"
 #include "accounts/billprints.h"
+#include "accounts/billwidgets.h"
 #include "accounts/billwindows.h"
 #include "data/clientdataset.h"
 #include "data/datasetops.h"
@@ -35,28 +36,9 @@ SC_REGISTER_WINDOW("Financeiro/Contas a Receber", TfrmContasRecebe);
 
 namespace {
 
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QLabel *caption(QWidget *parent, const QString &text)
 {
     return new QLabel(text, parent);
-}
-
-// A refusal of a settlement is told as a message, not as an error.
-template <typename F> bool tellRefusal(F action)
-{
-    try {
-        action();
-        return true;
-    } catch (const BillRefused &refused) {
-        Dialogs().information(refused.message());
-    }
-    return false;
 }
 
 } // namespace
@@ -195,10 +177,10 @@ void BillListWindow::setupUi()
     layout->addWidget(navigator);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *include = namedButton(this, "Button1", QStringLiteral("INCLUIR"));
-    QPushButton *save = namedButton(this, "Button2", QStringLiteral("GRAVAR"));
-    QPushButton *remove = namedButton(this, "Button3", QStringLiteral("APAGAR"));
-    QPushButton *history = namedButton(this, "Button4", m_kind.historyButton);
+    QPushButton *include = NamedButton(this, "Button1", QStringLiteral("INCLUIR"));
+    QPushButton *save = NamedButton(this, "Button2", QStringLiteral("GRAVAR"));
+    QPushButton *remove = NamedButton(this, "Button3", QStringLiteral("APAGAR"));
+    QPushButton *history = NamedButton(this, "Button4", m_kind.historyButton);
     if (m_kind.payables()) {
         history->setToolTip(QStringLiteral("Histórico de pagamento"));
     }
@@ -445,7 +427,7 @@ SettleOneWindow::SettleOneWindow(const BillKind &kind, int billId, QWidget *pare
     m_toCash->setObjectName(QStringLiteral("CheckBox1"));
     m_toCash->setChecked(true);
     form->addRow(m_toCash);
-    QPushButton *save = namedButton(this, "Button1", QStringLiteral("GRAVAR"));
+    QPushButton *save = NamedButton(this, "Button1", QStringLiteral("GRAVAR"));
     form->addRow(save);
     connect(save, &QPushButton::clicked, this, Guarded(this, &SettleOneWindow::saveClick));
     CentreWindow(this);
@@ -453,7 +435,7 @@ SettleOneWindow::SettleOneWindow(const BillKind &kind, int billId, QWidget *pare
 
 void SettleOneWindow::saveClick()
 {
-    const bool done = tellRefusal([&] {
+    const bool done = TellRefusal([&] {
         SettleBill(m_conexao, m_kind.table, m_billId,
                    {.date = ParseBrazilianDate(m_date->text().trimmed()),
                     .postToCash = m_toCash->isChecked()});
@@ -506,7 +488,7 @@ PartPaymentWindow::PartPaymentWindow(const BillKind &kind, int billId, QWidget *
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(caption(this, QStringLiteral("Data")), m_date);
-    m_register = namedButton(this, "Button1", QStringLiteral("Registrar"));
+    m_register = NamedButton(this, "Button1", QStringLiteral("Registrar"));
     m_register->setEnabled(false);
     m_register->setAutoDefault(false);
     form->addRow(m_register);
@@ -532,7 +514,7 @@ void PartPaymentWindow::paidLeft()
 
 void PartPaymentWindow::registerClick()
 {
-    const bool done = tellRefusal([&] {
+    const bool done = TellRefusal([&] {
         const PartPaymentResult result =
             PayPartOfBill(m_conexao, m_kind.table,
                           {m_billId, m_description->text(), m_paid->text(), m_date->date()});

@@ -288,7 +288,8 @@ public:
     explicit TfrmDespesaFixa(QWidget *parent = nullptr);
 };
 
-// Two dates and FILTRAR; gives the range chosen.
+// Two dates and FILTRAR; by default FILTRAR closes the window with the
+// range chosen.
 class DateRangeWindow : public QDialog
 {
     Q_OBJECT
@@ -297,6 +298,7 @@ public:
     DateRangeWindow(const QString &caption, QWidget *parent = nullptr);
     QDate first() const;
     QDate last() const;
+    virtual void filterClick(); // FILTRAR
 
 private:
     QDateEdit *m_first = nullptr;
@@ -352,18 +354,16 @@ public:
 };
 
 // The paid or received bills of a range of due dates, printed.
-class SettledReportWindow : public QDialog
+class SettledReportWindow : public DateRangeWindow
 {
     Q_OBJECT
 
 public:
     SettledReportWindow(const BillKind &kind, QWidget *parent = nullptr);
-    void filterClick(); // FILTRAR
+    void filterClick() override; // FILTRAR
 
 private:
     const BillKind &m_kind;
-    QDateEdit *m_first = nullptr;
-    QDateEdit *m_last = nullptr;
 };
 
 class TfrmRelPagas : public SettledReportWindow
