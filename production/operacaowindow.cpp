@@ -377,12 +377,7 @@ void TfrmOperacao::showLines(int operationId)
 
 void TfrmOperacao::reloadLines()
 {
-    for (ClientDataSet *lines : {&m_refs, &m_rawMaterial}) {
-        lines->cancelUpdates();
-        lines->close();
-        lines->setParam(QStringLiteral("IDOP"), currentOperation());
-        lines->open();
-    }
+    OpenOperationLines(currentOperation());
     recordChanged();
 }
 

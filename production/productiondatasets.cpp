@@ -42,3 +42,19 @@ ClientDataSet &ProductionDataSet(const QString &name)
     }
     return SharedDataSet(name);
 }
+
+void OpenOperationLines(int operationId)
+{
+    for (const QLatin1String name : {OperationRefsDataSet, OperationRawMaterialDataSet}) {
+        ClientDataSet &lines = ProductionDataSet(name);
+        if (lines.isActive()) {
+            if (lines.state() != ClientDataSet::State::Browse) {
+                lines.cancel();
+            }
+            lines.cancelUpdates();
+        }
+        lines.close();
+        lines.setParam(QStringLiteral("IDOP"), operationId);
+        lines.open();
+    }
+}

@@ -5,9 +5,11 @@
 
 // OPERACAO: the operations the open window shows, under its filter.
 inline constexpr QLatin1String OperationsDataSet("CDSoperacao");
-// REF_OP joined with its products: the current operation's reference lines.
+// REF_OP joined with its products: the lines of the operation in the
+// parameter IDOP (OpenOperationLines sets it).
 inline constexpr QLatin1String OperationRefsDataSet("CDSrefOP");
-// MATERIAPRIMA joined with its products: the current operation's raw material.
+// MATERIAPRIMA joined with its products: the raw material of the operation
+// in the parameter IDOP.
 inline constexpr QLatin1String OperationRawMaterialDataSet("CDSmatprimaOP");
 // REF_OP alone, where new reference lines are added.
 inline constexpr QLatin1String RefLinesDataSet("CDSProdOp");
