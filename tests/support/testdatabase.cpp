@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -130,27 +131,54 @@ std::optional<ConnectionParams> freshParams(bool throughServer)
     return freshServerDatabase();
 }
 
-QString validationErrors(const ConnectionParams &params)
+namespace {
+
+// gfix run to its end in that lock folder; nothing when it stalled (it was
+// killed).
+std::optional<QString> runGfix(const ConnectionParams &params, const QString &lockFolder)
 {
+    constexpr int GfixWaitMs = 60000;
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    // The embedded engine as the program runs it, sharing the file.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
-    gfix.setProcessEnvironment(environment);
+    // The embedded engine as the program runs it.
+    gfix.setProcessEnvironment(TestDatabase::separateEngineEnvironment(lockFolder));
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"),
                           params.user};
     if (!params.password.isEmpty()) {
         arguments << QStringLiteral("-password") << params.password;
     }
     gfix.start(QStringLiteral("gfix"), arguments << params.database);
-    if (!gfix.waitForFinished(120000)) {
-        return QStringLiteral("gfix did not finish");
+    if (!gfix.waitForFinished(GfixWaitMs)) {
+        gfix.kill();
+        gfix.waitForFinished(30000);
+        return std::nullopt;
+    }
+    if (gfix.exitStatus() != QProcess::NormalExit) {
+        return QStringLiteral("gfix crashed on %1").arg(params.database);
     }
     const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();
     if (gfix.exitCode() != 0 && output.isEmpty()) {
         return QStringLiteral("gfix ended with %1").arg(gfix.exitCode());
     }
+    return output;
+}
+
+} // namespace
+
+QString validationErrors(const ConnectionParams &params, const QString &lockFolder)
+{
+    std::optional<QString> result;
+    if (!lockFolder.isEmpty()) {
+        result = runGfix(params, lockFolder);
+    }
+    if (!result) {
+        const QTemporaryDir fresh(scratchFolder() + QStringLiteral("/gfix-locks-XXXXXX"));
+        result = runGfix(params, fresh.path());
+    }
+    if (!result) {
+        return QStringLiteral("gfix did not finish on %1 and was killed").arg(params.database);
+    }
+    const QString output = *result;
     static const QRegularExpression warning(
         QStringLiteral("^Number of [a-z ]+ warnings\\s*:\\s*\\d+$"));
     QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -164,6 +192,14 @@ QString validationErrors(const ConnectionParams &params)
         }
     }
     return {};
+}
+
+QProcessEnvironment separateEngineEnvironment(const QString &lockFolder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), EmbeddedEngineRoot());
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
+    return environment;
 }
 
 } // namespace TestDatabase

@@ -4,6 +4,7 @@
 
 #include "data/database.h"
 
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <optional>
@@ -51,6 +52,23 @@ ConnectionParams freshServerDatabase(const QString &stem = QStringLiteral("serve
 std::optional<ConnectionParams> freshParams(bool throughServer);
 // gfix's full validation, with the embedded engine shared as the program
 // runs it; empty when it finds no error. Warnings (such as the orphan pages
-// a killed process leaves) are no damage and pass.
-QString validationErrors(const ConnectionParams &params);
+// a killed process leaves) are no damage and pass. An embedded file must not
+// be open in any process. gfix keeps its engine's locks in lockFolder, a new
+// folder when none is given: after a kill, pass the killed process's folder,
+// so that gfix is the first to open the file where that process left its
+// locks. A gfix that does not finish in a minute (an engine lock the killed
+// process left taken) is killed and run again in a new folder, as on a
+// machine that restarted; one that stalls again is reported. Either way this
+// process waits on nothing gfix held.
+QString validationErrors(const ConnectionParams &params, const QString &lockFolder = QString());
+
+// The environment of a child process whose embedded engine keeps its locks
+// in lockFolder, apart from this process's. The engine's shared memory holds
+// mutexes that a killed process leaves locked for good (its trace storage is
+// one), and every process using the same folder then waits forever at its
+// next start or exit. So a child that a test kills never shares its lock
+// folder with the test, and a new folder per run stands for a machine that
+// restarted. A file opened under two lock folders must never be open in both
+// at once.
+QProcessEnvironment separateEngineEnvironment(const QString &lockFolder);
 } // namespace TestDatabase

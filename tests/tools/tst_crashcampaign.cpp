@@ -38,10 +38,12 @@ QRandomGenerator &killTimes()
     return generator;
 }
 
-// The children reach the database with the test's password.
-QProcessEnvironment childEnvironment(const ConnectionParams &params)
+// The children reach the database with the test's password. Their engines
+// keep their locks in lockFolder, never in this process's: a child killed
+// while it holds an engine lock must not stall the test.
+QProcessEnvironment childEnvironment(const ConnectionParams &params, const QString &lockFolder)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = TestDatabase::separateEngineEnvironment(lockFolder);
     if (!params.password.isEmpty()) {
         environment.insert(QStringLiteral("SISTEMA_COMERCIAL_DB_PASSWORD"), params.password);
     }
@@ -138,14 +140,17 @@ void TestCrashCampaign::backupKilledWhileAWriterRuns()
         tables = UserTables(setup);
     }
 
+    // The writer and the copies share the file, so they share one lock folder.
+    const QTemporaryDir childLocks(TestDatabase::scratchFolder() +
+                                   QStringLiteral("/crashbackup-locks-XXXXXX"));
     QProcess writer;
-    writer.setProcessEnvironment(childEnvironment(params));
+    writer.setProcessEnvironment(childEnvironment(params, childLocks.path()));
     writer.start(ChildProgram, {QStringLiteral("write"), params.database});
     QVERIFY2(waitUntilReady(writer), writer.readAllStandardError().constData());
     const auto stopWriter = qScopeGuard([&writer] { killNow(writer); });
 
     const auto startBackup = [&](QProcess &admin) {
-        admin.setProcessEnvironment(childEnvironment(params));
+        admin.setProcessEnvironment(childEnvironment(params, childLocks.path()));
         admin.start(AdminProgram,
                     {QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()});
         QVERIFY(admin.waitForStarted());
@@ -259,8 +264,11 @@ void TestCrashCampaign::finishingSalesKilledAtRandom()
 
     QSet<int> reportedSold;
     for (int round = 0; round < Kills; ++round) {
+        // Each seller is a machine of its own, restarted after its kill.
+        const QTemporaryDir childLocks(TestDatabase::scratchFolder() +
+                                       QStringLiteral("/crashsale-locks-XXXXXX"));
         QProcess child;
-        child.setProcessEnvironment(childEnvironment(params));
+        child.setProcessEnvironment(childEnvironment(params, childLocks.path()));
         child.start(ChildProgram, {QStringLiteral("sell"), file, QString::number(shop.white),
                                    QString::number(shop.trousers), QString::number(shop.seller)});
         QVERIFY2(waitUntilReady(child), child.readAllStandardError().constData());
@@ -274,14 +282,14 @@ void TestCrashCampaign::finishingSalesKilledAtRandom()
             }
         }
 
+        // gfix opens the file first, where the killed seller left its locks.
+        QCOMPARE(TestDatabase::validationErrors(params, childLocks.path()), QString());
         Connection db;
         DB_CHECK(db.open(params));
         checkSales(db, shop, Plenty, Plenty, reportedSold);
         if (QTest::currentTestFailed()) {
             return;
         }
-        db.close();
-        QCOMPARE(TestDatabase::validationErrors(params), QString());
     }
     qInfo("%lld sales finished across %d kills", qlonglong(reportedSold.size()), Kills);
     QVERIFY(!reportedSold.isEmpty());

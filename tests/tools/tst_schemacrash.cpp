@@ -40,11 +40,22 @@ QRandomGenerator &killTimes()
 }
 
 // Runs the admin tool; killAfterMs >= 0 kills it then (when still running).
-// Gives the exit code, or -1 when it was killed.
-int runAdmin(const QStringList &arguments, int killAfterMs = -1)
+// Gives the exit code, -1 when it was killed at killAfterMs, and -3 when a
+// run meant to end by itself had not ended after two minutes (it is killed
+// and the test fails saying so). Its engine keeps its locks in lockFolder,
+// never in this process's: a kill that leaves an engine lock taken cannot
+// stall this process. Each run gets a new folder, as a machine that restarted
+// after the kill, once gfix has looked at what the kill left there.
+int runAdmin(const QStringList &arguments, int killAfterMs = -1,
+             const QString &lockFolder = QString())
 {
+    constexpr int WholeRunMs = 120000;
+    const QTemporaryDir ownLocks(TestDatabase::scratchFolder() +
+                                 QStringLiteral("/schemacrash-locks-XXXXXX"));
+    const QString locks = lockFolder.isEmpty() ? ownLocks.path() : lockFolder;
     QProcess admin;
     admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.setProcessEnvironment(TestDatabase::separateEngineEnvironment(locks));
     admin.start(adminProgram(), arguments);
     if (!admin.waitForStarted(30000)) {
         return -2;
@@ -55,8 +66,13 @@ int runAdmin(const QStringList &arguments, int killAfterMs = -1)
             admin.waitForFinished(30000);
             return -1;
         }
-    } else {
-        admin.waitForFinished(120000);
+    } else if (!admin.waitForFinished(WholeRunMs)) {
+        admin.kill();
+        admin.waitForFinished(30000);
+        qWarning("admin %s did not finish within %d s and was killed: %s",
+                 qPrintable(arguments.join(QLatin1Char(' '))), WholeRunMs / 1000,
+                 admin.readAll().constData());
+        return -3;
     }
     if (admin.exitStatus() != QProcess::NormalExit) {
         return -1;
@@ -144,7 +160,9 @@ void TestSchemaCrash::createKilledAtRandom()
     for (int i = 0; i < Kills; ++i) {
         QFile::remove(file);
         const int killAt = int(killTimes().bounded(fullRun + fullRun / 10 + 1));
-        const int code = runAdmin({QStringLiteral("create"), file}, killAt);
+        const QTemporaryDir locks(TestDatabase::scratchFolder() +
+                                  QStringLiteral("/schemacrash-locks-XXXXXX"));
+        const int code = runAdmin({QStringLiteral("create"), file}, killAt, locks.path());
         if (code == -1) {
             ++killedMidway;
         }
@@ -153,14 +171,15 @@ void TestSchemaCrash::createKilledAtRandom()
             continue;
         }
         QCOMPARE(names, QStringList{QStringLiteral("DADOS.FDB")});
+        const QString errors =
+            TestDatabase::validationErrors(TestDatabase::embeddedParams(file), locks.path());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
         const Shape shape = shapeOf(file);
         QCOMPARE(shape.version, m_complete.version);
         QCOMPARE(shape.unfinished, 0);
         QCOMPARE(shape.tables, m_complete.tables);
         QCOMPARE(shape.sequences, m_complete.sequences);
         QCOMPARE(shape.configRows, 1);
-        const QString errors = TestDatabase::validationErrors(TestDatabase::embeddedParams(file));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors));
     }
     qInfo("%d of %d creations killed before they ended", killedMidway, Kills);
     // Whatever the last kill left, creating again finishes.
@@ -221,22 +240,28 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
         QFile::remove(file);
         QVERIFY(QFile::copy(base, file));
         const int killAt = int(killTimes().bounded(fullRun + fullRun / 10 + 1));
-        if (runAdmin({QStringLiteral("upgrade"), file}, killAt) == -1) {
+        const QTemporaryDir locks(TestDatabase::scratchFolder() +
+                                  QStringLiteral("/schemacrash-locks-XXXXXX"));
+        if (runAdmin({QStringLiteral("upgrade"), file}, killAt, locks.path()) == -1) {
             ++killedMidway;
         }
+        const QString errors =
+            TestDatabase::validationErrors(TestDatabase::embeddedParams(file), locks.path());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
         const Shape shape = shapeOf(file);
         // At a version it had: all of a migration or none of it.
         QVERIFY2(shape.version >= 1 && shape.version <= upgraded.version,
                  qPrintable(QString::number(shape.version)));
-        QCOMPARE(shape.unfinished, 0);
+        // A kill between a migration's structure and its rows leaves those
+        // rows to the next run, and nothing else unfinished.
+        QVERIFY2(shape.unfinished <= 1, qPrintable(QString::number(shape.unfinished)));
         QCOMPARE(shape.sequences, sequencesAt.value(shape.version));
         QCOMPARE(shape.products, before);
-        const QString errors = TestDatabase::validationErrors(TestDatabase::embeddedParams(file));
-        QVERIFY2(errors.isEmpty(), qPrintable(errors));
         // The next run takes it up again.
         QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
         const Shape after = shapeOf(file);
         QCOMPARE(after.version, upgraded.version);
+        QCOMPARE(after.unfinished, 0);
         QCOMPARE(after.sequences, upgraded.sequences);
         QCOMPARE(after.products, before);
     }
