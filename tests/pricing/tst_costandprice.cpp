@@ -3,6 +3,7 @@
 #include "data/datasetops.h"
 #include "pricing/costwindows.h"
 #include "pricing/pricewindows.h"
+#include "pricing/stockprints.h"
 #include "stock/stockwindow.h"
 #include "tests/pricing/pricingfixture.h"
 #include "tests/sales/pontovendasdriver.h"
@@ -45,6 +46,7 @@ private slots:
     void generalUpdateRaisesTheSectorWhateverTheFilter();
     void generalUpdateRefusesAnEmptyPrice();
     void closingTheGeneralUpdateClosesTheStockWindow();
+    void stockWindowOpensThePricingWindows();
 
 private:
     // The product becomes current in the shared product dataset.
@@ -258,6 +260,31 @@ void TestCostAndPrice::closingTheGeneralUpdateClosesTheStockWindow()
     QCOMPARE(m_fixture.dialogs->last().text,
              QString("Seu estoque será fechado para atualizar as informações"));
     QVERIFY(!stock.isVisible());
+}
+
+void TestCostAndPrice::stockWindowOpensThePricingWindows()
+{
+    DB_CHECK(AddProduct(m_fixture.db, "A1", {{"COD_BARRAS", "20260101120000"}}));
+    SharedDataSet("CDSestoque").refresh();
+    TfrmEstoquePrincipal stock;
+    ShowAndActivate(stock);
+    QStringList opened;
+    WhenShown<Tcusto>([&opened](Tcusto *window) {
+        opened << window->windowTitle();
+        window->close();
+    });
+    child<QPushButton>(stock, "Button1")->click();
+    WhenShown<TfrmPrecoEst>([&opened](TfrmPrecoEst *window) {
+        opened << window->windowTitle();
+        window->close();
+    });
+    MenuEntry(stock, "Preços")->trigger();
+    WhenShown<TfrmCodPrint>([&opened](TfrmCodPrint *window) {
+        opened << window->objectName();
+        window->close();
+    });
+    MenuEntry(stock, "Código de barras")->trigger();
+    QCOMPARE(opened, QStringList({"Inserir Custo", "Preços", "frmCodPrint"}));
 }
 
 QTEST_MAIN(TestCostAndPrice)
