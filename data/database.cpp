@@ -2,8 +2,12 @@
 
 #include "data/shutdownsignal.h"
 
+#include <ibase.h>
+
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 constexpr int StatementPoolLimit = 256;
@@ -28,27 +32,34 @@ std::function<void(const QString &)> &afterCommitErrorHandler()
 
 void runAfterCommit(const std::function<void()> &callback) noexcept
 {
-    QString message;
-    try {
-        callback();
+    const std::optional<QString> message = FailureOf(callback);
+    if (!message) {
         return;
-    } catch (const DbError &error) {
-        message = error.message();
-    } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
-    } catch (...) {
-        message = QStringLiteral("Erro inesperado depois de gravar.");
     }
     if (afterCommitErrorHandler()) {
         try {
-            afterCommitErrorHandler()(message);
+            afterCommitErrorHandler()(*message);
             return;
         } catch (...) {
         }
     }
-    qWarning("after commit: %s", qPrintable(message));
+    qWarning("after commit: %s", qPrintable(*message));
 }
 } // namespace
+
+std::optional<QString> FailureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+        return std::nullopt;
+    } catch (const DbError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Erro inesperado: a operação não foi concluída.");
+    }
+}
 
 void SetAfterCommitErrorHandler(std::function<void(const QString &message)> handler)
 {
@@ -75,6 +86,7 @@ void Connection::close()
         m_action->rollback();
         m_action.reset();
     }
+    dropReadTransaction();
     m_depth = 0;
     clearStatementCache();
     m_attachment.detach();
@@ -93,6 +105,26 @@ void Connection::afterRollback(std::function<void()> callback)
 {
     if (m_depth > 0) {
         m_onRollback.push_back(std::move(callback));
+    }
+}
+
+FbTransaction &Connection::readTransaction()
+{
+    if (!m_reader) {
+        m_reader = std::make_unique<FbTransaction>(m_attachment);
+    }
+    if (!m_reader->isActive()) {
+        m_reader->start(FbTransaction::Mode::ReadOnly);
+    }
+    return *m_reader;
+}
+
+void Connection::dropReadTransaction() noexcept
+{
+    if (m_reader) {
+        // Only reads happened in it; its handle may already be gone with the
+        // attachment.
+        m_reader->rollback();
     }
 }
 
@@ -142,6 +174,9 @@ void SqlQuery::prepare(const QString &sql)
 {
     finish();
     m_sql = sql;
+    // The monitoring tables are a snapshot taken once per transaction: read
+    // through the shared one they would never change.
+    m_readsMonitoring = sql.contains(QLatin1String("MON$"), Qt::CaseInsensitive);
     m_names.clear();
     ConvertNamedPlaceholders(sql, &m_names);
     m_values = QVariantList(m_names.size());
@@ -189,15 +224,19 @@ void SqlQuery::exec()
         throw DbError(QString::fromUtf8(ShutdownMessage()));
     }
     m_returned.clear();
+    m_shared = false;
     FbTransaction *transaction = m_connection.actionTransaction();
     try {
         if (!m_statement) {
             m_statement = m_connection.takeStatement(m_sql);
         }
         const bool prepared = m_statement->sql() == m_sql;
-        if (!transaction) {
-            // Readers take a read-only read-committed transaction, which never
-            // holds back garbage collection while their rows are fetched.
+        if (!transaction && prepared && m_statement->isSelect() && !m_readsMonitoring) {
+            transaction = &m_connection.readTransaction();
+            m_shared = true;
+        } else if (!transaction) {
+            // A write, or not yet known to be a select (its first run): a
+            // transaction of its own.
             const bool reads = prepared && m_statement->isSelect();
             m_own = std::make_unique<FbTransaction>(m_connection.attachment());
             m_own->start(reads ? FbTransaction::Mode::ReadOnly : FbTransaction::Mode::ReadWrite);
@@ -212,7 +251,7 @@ void SqlQuery::exec()
         QElapsedTimer waited;
         waited.start();
         try {
-            m_statement->execute(*transaction);
+            m_statement->execute(*transaction, m_singleRow);
         } catch (const DbError &error) {
             throw afterWait(error, waited);
         }
@@ -228,11 +267,12 @@ void SqlQuery::exec()
             m_own.reset();
             m_statement->forgetTransaction();
         }
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
         if (m_own) {
             m_own->rollback();
             m_own.reset();
         }
+        dropSharedAfterError(error);
         // A failed statement is not reused: its state is unknown.
         m_statement.reset();
         throw;
@@ -288,8 +328,9 @@ bool SqlQuery::next()
         } catch (const DbError &error) {
             throw afterWait(error, waited);
         }
-    } catch (const DbError &) {
+    } catch (const DbError &error) {
         endOwnTransaction(false);
+        dropSharedAfterError(error);
         throw;
     }
     if (!hasRow) {
@@ -309,6 +350,29 @@ void SqlQuery::finish()
         m_statement.reset();
     }
     endOwnTransaction(true);
+}
+
+void SqlQuery::dropSharedAfterError(const DbError &error) noexcept
+{
+    if (!m_shared) {
+        return;
+    }
+    m_shared = false;
+    // An ordinary error leaves the shared transaction as it was, with the
+    // cursors of other readers open in it. A lost connection or transaction
+    // leaves it unusable: a new one is started at the next read.
+    static const long broken[] = {isc_bad_trans_handle,   isc_trans_invalid, isc_bad_db_handle,
+                                  isc_network_error,      isc_net_read_err,  isc_net_write_err,
+                                  isc_lost_db_connection, isc_shutdown,      isc_att_shutdown};
+    if (std::none_of(std::begin(broken), std::end(broken),
+                     [&error](long code) { return error.hasCode(code); })) {
+        return;
+    }
+    if (m_statement) {
+        m_statement->closeCursor();
+        m_statement->forgetTransaction();
+    }
+    m_connection.dropReadTransaction();
 }
 
 void SqlQuery::endOwnTransaction(bool commit)
@@ -484,6 +548,17 @@ void ExecSql(Connection &connection, const QString &sql, const QVariantList &val
 QVariant SelectValue(Connection &connection, const QString &sql, const QVariantList &values)
 {
     SqlQuery query(connection);
+    query.exec(sql, values);
+    if (query.next()) {
+        return query.value(0);
+    }
+    return QVariant();
+}
+
+QVariant SelectSingleRow(Connection &connection, const QString &sql, const QVariantList &values)
+{
+    SqlQuery query(connection);
+    query.setSingleRow(true);
     query.exec(sql, values);
     if (query.next()) {
         return query.value(0);

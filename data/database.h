@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ConnectionParams
@@ -40,6 +41,15 @@ public:
     // Runs if the action in progress rolls back.
     void afterRollback(std::function<void()> callback);
 
+    // The read-only transaction that selects share between actions. Read
+    // committed, it sees each commit as it happens, and being read-only it
+    // holds back no garbage collection, so it stays open while the
+    // connection does: a lookup then costs no start and commit of a
+    // transaction of its own (two round trips more through a server).
+    FbTransaction &readTransaction();
+    // After an error in it: the next read starts a new one.
+    void dropReadTransaction() noexcept;
+
     std::unique_ptr<FbStatement> takeStatement(const QString &sql);
     void returnStatement(std::unique_ptr<FbStatement> statement);
     void clearStatementCache();
@@ -49,6 +59,9 @@ private:
     ConnectionParams m_params;
     FbAttachment m_attachment;
     std::unique_ptr<FbTransaction> m_action;
+    // Kept for the connection's life: statements that read through it refer
+    // to it, so it is restarted in place, never replaced.
+    std::unique_ptr<FbTransaction> m_reader;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     std::vector<std::function<void()>> m_onCommit;
@@ -56,8 +69,8 @@ private:
     QMultiHash<QString, FbStatement *> m_statementPool;
 };
 
-// One statement. Outside an action a select reads in a read-only transaction
-// that ends with its last row, and any other statement commits on its own.
+// One statement. Outside an action a select reads in the connection's
+// read-only transaction, and any other statement commits on its own.
 class SqlQuery
 {
 public:
@@ -76,6 +89,10 @@ public:
     QList<FbColumn> describe();
     // Convenience: prepare, bind in order, run.
     void exec(const QString &sql, const QVariantList &values = {});
+    // For a select that gives exactly one row (an execute block that
+    // suspends once): the row comes with the execution, one round trip
+    // through a server where a select takes two. More rows are an error.
+    void setSingleRow(bool singleRow) { m_singleRow = singleRow; }
     bool next();
     void finish();
 
@@ -89,6 +106,7 @@ public:
 
 private:
     void endOwnTransaction(bool commit);
+    void dropSharedAfterError(const DbError &error) noexcept;
 
     Connection &m_connection;
     QString m_sql;
@@ -97,6 +115,9 @@ private:
     int m_nextPositional = 0;
     std::unique_ptr<FbStatement> m_statement;
     std::unique_ptr<FbTransaction> m_own;
+    bool m_shared = false; // running in the connection's read transaction
+    bool m_readsMonitoring = false;
+    bool m_singleRow = false;
     // What a RETURNING gave when the statement committed on its own: read
     // before the commit, since its blobs cannot be read after it.
     QVariantList m_returned;
@@ -124,6 +145,11 @@ private:
     bool m_done = false;
 };
 
+// Runs a user action to its end: the message of the error it threw (a
+// database error's own, or a plain text for anything else), or nothing when
+// it ran through. What the windows' action guard and the print preview show.
+std::optional<QString> FailureOf(const std::function<void()> &action);
+
 // Where the error of an after-commit callback goes. The action has committed
 // by then, so the error is reported, never thrown back as the action's
 // failure, and the other callbacks still run. The window layer shows it.
@@ -137,3 +163,6 @@ void RunAction(Connection &connection, const std::function<void()> &action, int 
 // Shorthands for one statement with values bound in order.
 void ExecSql(Connection &connection, const QString &sql, const QVariantList &values = {});
 QVariant SelectValue(Connection &connection, const QString &sql, const QVariantList &values = {});
+// The first value of the one row a statement gives (SqlQuery::setSingleRow).
+QVariant SelectSingleRow(Connection &connection, const QString &sql,
+                         const QVariantList &values = {});

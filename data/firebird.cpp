@@ -624,7 +624,7 @@ void FbStatement::writeParameter(int index, const QVariant &value)
     }
 }
 
-void FbStatement::execute(FbTransaction &transaction)
+void FbStatement::execute(FbTransaction &transaction, bool singleRow)
 {
     if (m_handle == 0) {
         throw DbError(QStringLiteral("Comando não preparado"));
@@ -636,7 +636,7 @@ void FbStatement::execute(FbTransaction &transaction)
     }
     ISC_STATUS_ARRAY status;
     XSQLDA *in = m_in->area->sqld > 0 ? m_in->area : nullptr;
-    if (isSelect()) {
+    if (isSelect() && !singleRow) {
         isc_dsql_execute(status, transaction.handle(), &m_handle, SQLDA_VERSION1, in);
         check(status, "execute");
         m_cursorOpen = true;

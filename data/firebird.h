@@ -117,7 +117,9 @@ public:
     void bindValue(const QString &name, const QVariant &value);
     void clearBindings();
 
-    void execute(FbTransaction &transaction);
+    // singleRow: a select known to give exactly one row gets it with the
+    // execution itself, in one round trip through a server.
+    void execute(FbTransaction &transaction, bool singleRow = false);
     bool isSelect() const;
     int statementType() const { return m_type; }
     bool fetch(); // next row of a select; false at the end

@@ -13,15 +13,6 @@ void requireIdentifier(const QString &text)
     }
 }
 
-int highestId(Connection &connection, const QString &table)
-{
-    // The descending index on ID answers this without a scan.
-    return SelectValue(connection, QStringLiteral("select first 1 ID from %1 where ID > 0 "
-                                                  "order by ID desc")
-                                       .arg(table))
-        .toInt();
-}
-
 // Many products at once: blocks of updates, each one statement, so a full
 // recomputation costs tens of statements rather than one per product.
 void writeCosts(Connection &connection, const QList<QPair<int, QString>> &updates)
@@ -60,26 +51,34 @@ bool IsSqlIdentifier(const QString &text)
 
 int NextId(Connection &connection, const QString &table)
 {
+    return NextIds(connection, table, 1);
+}
+
+int NextIds(Connection &connection, const QString &table, int count)
+{
     requireIdentifier(table);
-    const QString upper = table.toUpper();
-    const int highest = highestId(connection, upper);
-    const QString sequence = QStringLiteral("GEN_%1_ID").arg(upper);
-    // gen_id is atomic and outside transactions: each caller gets its own
-    // value. Rows written without the sequence (imports, older copies) are
-    // caught up with by stepping the sequence past the highest ID.
-    qlonglong value = SelectValue(connection, QStringLiteral("select gen_id(%1, 1) from "
-                                                             "RDB$DATABASE")
-                                                  .arg(sequence))
-                          .toLongLong();
-    if (value <= highest) {
-        value =
-            SelectValue(connection,
-                        QStringLiteral("select gen_id(%1, cast(? as bigint)) from RDB$DATABASE")
-                            .arg(sequence),
-                        {qlonglong(highest) + 1 - value})
-                .toLongLong();
+    if (count < 1) {
+        throw DbError(QStringLiteral("Quantidade de códigos inválida: %1").arg(count));
     }
-    return int(value);
+    const QString upper = table.toUpper();
+    // gen_id is atomic and outside transactions: each caller gets values of
+    // its own. Rows written without the sequence (imports, older copies) are
+    // caught up with by stepping the sequence past the highest ID, read
+    // through the descending index. One statement: through a server each
+    // statement is a round trip.
+    const QString sql =
+        QStringLiteral("execute block (N bigint = ?) returns (LAST_ID bigint) as "
+                       "declare HIGHEST bigint; "
+                       "begin "
+                       "LAST_ID = gen_id(GEN_%1_ID, N); "
+                       "select first 1 ID from %1 where ID > 0 order by ID desc into :HIGHEST; "
+                       "if (LAST_ID - N + 1 <= coalesce(HIGHEST, 0)) then "
+                       "LAST_ID = gen_id(GEN_%1_ID, maxvalue(N, HIGHEST + N - LAST_ID)); "
+                       "suspend; "
+                       "end")
+            .arg(upper);
+    const qlonglong last = SelectSingleRow(connection, sql, {qlonglong(count)}).toLongLong();
+    return int(last - count + 1);
 }
 
 QString LookupProductColumn(Connection &connection, const QString &table, const QString &ref,
@@ -188,14 +187,27 @@ int RecomputeProductCosts(Connection &connection)
     try {
         RunAction(connection, [&] {
             changed = 0;
-            QHash<int, double> sums;
+            // The few cost items first, then the products' items in table
+            // order: a join would look each item up through its index.
+            QHash<int, double> itemValues;
             {
                 SqlQuery items(connection);
-                items.exec(
-                    QStringLiteral("select CUSTOS.ID_PROD, CUSTOS_ALL.VALOR from CUSTOS "
-                                   "inner join CUSTOS_ALL on CUSTOS.ID_CUSTO = CUSTOS_ALL.ID"));
+                items.exec(QStringLiteral("select ID, VALOR from CUSTOS_ALL"));
                 while (items.next()) {
-                    sums[items.value(0).toInt()] += ParseMoney(items.value(1).toString());
+                    itemValues.insert(items.value(0).toInt(),
+                                      ParseMoney(items.value(1).toString()));
+                }
+            }
+            QHash<int, double> sums;
+            {
+                SqlQuery uses(connection);
+                uses.exec(QStringLiteral("select ID_PROD, ID_CUSTO from CUSTOS "
+                                         "where ID_CUSTO is not null"));
+                while (uses.next()) {
+                    const auto item = itemValues.constFind(uses.value(1).toInt());
+                    if (item != itemValues.constEnd()) {
+                        sums[uses.value(0).toInt()] += item.value();
+                    }
                 }
             }
             QList<QPair<int, QString>> updates;

@@ -9,6 +9,9 @@
 // Highest ID above 0 plus one. A per-table sequence kept in step with the
 // table makes two workstations inserting at once get different values.
 int NextId(Connection &connection, const QString &table);
+// count IDs in a row for rows written together, as NextId gives one; gives
+// the first. One statement, whatever the count.
+int NextIds(Connection &connection, const QString &table, int count);
 
 // True when text is a plain SQL identifier (letters, digits, _ and $).
 bool IsSqlIdentifier(const QString &text);

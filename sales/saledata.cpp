@@ -307,19 +307,36 @@ QString InvalidDiscountMessage()
 
 std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
 {
-    // The colours of all lines in one read: through a server each read is a
-    // round trip.
-    QHash<int, int> colourStock;
+    // The lines with their colours' stock in one read: through a server each
+    // read is a round trip.
+    struct CheckedLine
     {
-        SqlQuery colours(connection);
-        colours.exec(QStringLiteral("select c.ID, c.QTD from COR c join LISTAVENDA l "
-                                    "on l.ID_COR = c.ID where l.ID_COMPRA = ?"),
-                     {saleId});
-        while (colours.next()) {
-            colourStock.insert(colours.value(0).toInt(), colours.value(1).toInt());
+        SaleLine line;
+        std::optional<int> colourStock; // the colour row's QTD, when it exists
+    };
+    QList<CheckedLine> checked;
+    {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select l.ID, l.REF, l.QUANT, l.ID_COR, c.ID, c.QTD "
+                                  "from LISTAVENDA l left join COR c on c.ID = l.ID_COR "
+                                  "where l.ID_COMPRA = ?"),
+                   {saleId});
+        while (query.next()) {
+            CheckedLine entry;
+            entry.line.id = query.value(0).toInt();
+            entry.line.ref = query.value(1).toString();
+            entry.line.quantity = query.value(2).toString();
+            entry.line.colourId = positiveInt(query.value(3));
+            if (!query.value(4).isNull()) {
+                entry.colourStock = query.value(5).toInt();
+            }
+            checked << entry;
         }
     }
-    for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
+    std::sort(checked.begin(), checked.end(),
+              [](const CheckedLine &a, const CheckedLine &b) { return a.line.id < b.line.id; });
+    for (const CheckedLine &entry : std::as_const(checked)) {
+        const SaleLine &line = entry.line;
         const std::optional<int> quantity = SaleQuantity(line.quantity);
         StockShortage shortage{StockShortage::Kind::NotEnough, line.id, line.ref,
                                line.colourId.has_value()};
@@ -328,12 +345,11 @@ std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
             return shortage;
         }
         if (line.colourId) {
-            const auto stock = colourStock.constFind(*line.colourId);
-            if (stock == colourStock.constEnd()) {
+            if (!entry.colourStock) {
                 shortage.kind = StockShortage::Kind::ColourUnreadable;
                 return shortage;
             }
-            if (*quantity > stock.value()) {
+            if (*quantity > *entry.colourStock) {
                 return shortage;
             }
             continue;

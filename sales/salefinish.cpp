@@ -6,6 +6,7 @@
 #include "accounts/accountsdata.h"
 #include "cash/cashsources.h"
 #include "data/money.h"
+#include "data/sharedops.h"
 #include "stock/stockdata.h"
 
 #include <algorithm>
@@ -181,6 +182,59 @@ StockLogLine logLine(const SaleLine &line, const QString &type)
     return log;
 }
 
+// The sale's log lines, a block of them per statement with their IDs taken
+// together: through a server every statement is a round trip, and a sale
+// has a line per product sold. The columns are those AppendStockLog writes
+// for a sale line; the others stay empty.
+void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
+{
+    constexpr int PerStatement = 25;
+    static const QStringList columns = {
+        QStringLiteral("ID"),       QStringLiteral("ID_OP"),   QStringLiteral("REF"),
+        QStringLiteral("ITEM"),     QStringLiteral("TIPO"),    QStringLiteral("DATA"),
+        QStringLiteral("QTD"),      QStringLiteral("ID_COR"),  QStringLiteral("COR"),
+        QStringLiteral("V_UNI"),    QStringLiteral("V_TOTAL"), QStringLiteral("STATUS"),
+        QStringLiteral("DT_FILTRO")};
+    const auto blockFor = [](qsizetype rows) {
+        QStringList parameters;
+        QStringList inserts;
+        for (qsizetype row = 0; row < rows; ++row) {
+            QStringList names;
+            for (const QString &column : columns) {
+                const QString name = QStringLiteral("%1_%2").arg(column).arg(row);
+                parameters
+                    << QStringLiteral("%1 type of column ACOMPANHAMENTO.%2 = ?").arg(name, column);
+                names << QLatin1Char(':') + name;
+            }
+            inserts << QStringLiteral("insert into ACOMPANHAMENTO (%1) values (%2);")
+                           .arg(columns.join(QStringLiteral(", ")),
+                                names.join(QStringLiteral(", ")));
+        }
+        return QStringLiteral("execute block (%1) as begin %2 end")
+            .arg(parameters.join(QStringLiteral(", ")), inserts.join(QLatin1Char(' ')));
+    };
+    const auto text = [](const QString &value) {
+        return value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value);
+    };
+    const auto number = [](const std::optional<int> &value) {
+        return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+    };
+    for (qsizetype start = 0; start < lines.size(); start += PerStatement) {
+        const qsizetype rows = qMin<qsizetype>(PerStatement, lines.size() - start);
+        const int firstId = NextIds(connection, QStringLiteral("ACOMPANHAMENTO"), int(rows));
+        QVariantList values;
+        for (qsizetype row = 0; row < rows; ++row) {
+            const StockLogLine &line = lines.at(start + row);
+            values << firstId + int(row) << number(line.operation) << text(line.ref)
+                   << text(line.item) << text(line.type) << text(line.date)
+                   << number(line.quantity) << number(line.colourId) << text(line.colour)
+                   << text(line.unitValue) << text(line.totalValue) << line.status
+                   << text(line.filterDate);
+        }
+        ExecSql(connection, blockFor(rows), values);
+    }
+}
+
 } // namespace
 
 FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSaleOptions &options)
@@ -242,12 +296,14 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                     QStringLiteral("update PONTOVENDA set STATUS = 1, COMISSAO1 = ?, TIPO = ? "
                                    "where ID = ?"),
                     {NumberText(result.commission), QStringLiteral("Venda"), saleId});
+            QList<StockLogLine> logs;
             for (const SaleLine &line : lines) {
                 StockLogLine log = logLine(line, QStringLiteral("VENDA"));
                 log.date = BrazilianDateText(saleDate);
                 log.filterDate = FilterDateText(saleDate);
-                AppendStockLog(connection, log);
+                logs << log;
             }
+            appendLogLines(connection, logs);
         },
         Attempts);
     return result;
@@ -284,14 +340,16 @@ void ReturnSaleToStock(Connection &connection, int saleId, const ReturnSaleOptio
                 }
             }
         }
+        QList<StockLogLine> logs;
         for (const SaleLine &line : lines) {
             StockLogLine log = logLine(line, QStringLiteral("DEVOLUÇÃO"));
             log.operation = saleId;
             log.date = BrazilianDateText(options.today);
             log.status = 1;
             log.filterDate = FilterDateText(options.today);
-            AppendStockLog(connection, log);
+            logs << log;
         }
+        appendLogLines(connection, logs);
         ExecSql(connection, QStringLiteral("delete from LISTAVENDA where ID_COMPRA = ?"),
                 {saleId});
         if (options.deleteCashRows) {

@@ -44,6 +44,63 @@ StockResult ChangeColourStock(Connection &connection, int colourId, const StockC
                               StockGuard guard)
 {
     StockResult result = StockResult::Done;
+    if (change.weight == 0 && change.cones == 0) {
+        // Pieces alone (a sale, a return): the same lock, guard and totals in
+        // one statement, since a sale moves many colours and through a
+        // server each statement is a round trip. The colours' weights are
+        // summed here when they are plain numbers (up to 6 decimals), and by
+        // RecomputeProductTotals when one is written otherwise.
+        static const QString block = QStringLiteral(
+            "execute block (COLOUR_ID integer = ?, DELTA integer = ?, GUARDED smallint = ?) "
+            "returns (OUTCOME smallint, PRODUCT integer) as "
+            "declare FOUND smallint = 0; declare PIECES integer; declare ODD integer; "
+            "declare WEIGHT decimal(18, 6); "
+            "begin "
+            "OUTCOME = 0; "
+            "select 1, ID_PROD, coalesce(QTD, 0) from COR where ID = :COLOUR_ID with lock "
+            "into :FOUND, :PRODUCT, :PIECES; "
+            "if (FOUND = 0) then OUTCOME = 2; "
+            "else if (GUARDED = 1 and DELTA < 0 and PIECES + DELTA < 0) then OUTCOME = 1; "
+            "else begin "
+            "update COR set QTD = :PIECES + :DELTA where ID = :COLOUR_ID; "
+            "if (PRODUCT is not null) then begin "
+            // Locking the product before summing its colours serialises two
+            // workstations moving different colours of it, as
+            // RecomputeProductTotals does: the second waits, then sums with
+            // the first one's colour committed.
+            "select ID from ESTOQUE where ID = :PRODUCT with lock into :PRODUCT; "
+            "select count(*) from COR where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' "
+            "and PESO not similar to '#-?[0-9]{1,9}(,[0-9]{1,6})?' escape '#' into :ODD; "
+            "if (ODD > 0) then OUTCOME = 3; "
+            "else begin "
+            "select sum(cast(replace(PESO, ',', '.') as decimal(18, 6))) from COR "
+            "where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' into :WEIGHT; "
+            "update ESTOQUE set QTD = (select coalesce(sum(QTD), 0) from COR "
+            "where ID_PROD = :PRODUCT), T_KG = replace(trim(trailing '.' from "
+            "trim(trailing '0' from cast(coalesce(:WEIGHT, 0) as varchar(30)))), '.', ',') "
+            "where ID = :PRODUCT; "
+            "end "
+            "end "
+            "end "
+            "suspend; "
+            "end");
+        RunAction(connection, [&] {
+            SqlQuery moved(connection);
+            moved.setSingleRow(true);
+            moved.exec(block, {colourId, change.pieces, guard == StockGuard::None ? 0 : 1});
+            moved.next();
+            const int outcome = moved.value(0).toInt();
+            const QVariant product = moved.value(1);
+            moved.finish();
+            result = outcome == 2   ? StockResult::NotFound
+                     : outcome == 1 ? StockResult::NotEnough
+                                    : StockResult::Done;
+            if (outcome == 3) {
+                RecomputeProductTotals(connection, product.toInt());
+            }
+        });
+        return result;
+    }
     RunAction(connection, [&] {
         result = StockResult::Done;
         // The lock holds the row from this read to the end of the action, so

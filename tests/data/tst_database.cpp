@@ -167,20 +167,44 @@ void TestDatabaseLayer::nestedScopeAbandonedCancelsTheAction()
 void TestDatabaseLayer::selectDoesNotHoldATransactionOpen()
 {
     openFresh();
-    auto activeTransactions = [this] {
+    // The monitoring tables are read in a transaction of their own.
+    auto transactions = [this] {
         return SelectValue(m_db, "select count(*) from MON$TRANSACTIONS "
                                  "where MON$ATTACHMENT_ID = current_connection")
             .toInt();
     };
-    const int baseline = activeTransactions();
-    {
+    const QString current = "select current_transaction from RDB$DATABASE";
+    // Its first run prepares it; later runs read in the shared transaction.
+    DB_CHECK(SelectValue(m_db, current));
+    const qlonglong reader = SelectValue(m_db, current).toLongLong();
+    // Reads between actions share that one transaction, however many there are.
+    const int reading = transactions();
+    for (int i = 0; i < 3; ++i) {
         SqlQuery query(m_db);
         DB_CHECK(query.exec("select RDB$RELATION_NAME from RDB$RELATIONS"));
         while (query.next()) {
         }
-        QCOMPARE(activeTransactions(), baseline);
     }
-    QCOMPARE(activeTransactions(), baseline);
+    QCOMPARE(transactions(), reading);
+    QCOMPARE(reading, 2); // the count's own and the shared one
+    // It holds back no garbage collection: a transaction started after it is
+    // the oldest active one. And it sees what others commit.
+    Connection other;
+    DB_CHECK(other.open(TestDatabase::embeddedParams(m_db.databaseName())));
+    DB_CHECK(ExecSql(other, "create table T (ID integer not null primary key)"));
+    DB_CHECK(ExecSql(other, "insert into T values (1)"));
+    QCOMPARE(SelectValue(m_db, "select count(*) from T").toInt(), 1);
+    DB_CHECK(ExecSql(other, "insert into T values (2)"));
+    QCOMPARE(SelectValue(m_db, "select count(*) from T").toInt(), 2);
+    QCOMPARE(SelectValue(m_db, current).toLongLong(), reader);
+    QVERIFY(SelectValue(m_db, "select MON$OLDEST_ACTIVE from MON$DATABASE").toLongLong() > reader);
+    // Closing the connection ends it.
+    m_db.close();
+    QCOMPARE(SelectValue(other,
+                         "select count(*) from MON$TRANSACTIONS where MON$TRANSACTION_ID = ?",
+                         {reader})
+                 .toInt(),
+             0);
 }
 
 void TestDatabaseLayer::concurrentIncrementsAreNotLost_data()

@@ -32,6 +32,14 @@ void TestSharedOps::nextIdFollowsTheHighestId()
     DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID) values (0)"));
     QCOMPARE(NextId(m_db, "VENDEDOR"), 42);
     QCOMPARE(NextId(m_db, "vendedor"), 43); // nobody used 42: still never repeats
+    // A block of IDs for rows written together: none of it already taken,
+    // none of it handed out again.
+    QCOMPARE(NextIds(m_db, "VENDEDOR", 5), 44);
+    QCOMPARE(NextId(m_db, "VENDEDOR"), 49);
+    DB_CHECK(ExecSql(m_db, "insert into VENDEDOR (ID) values (52)"));
+    QCOMPARE(NextIds(m_db, "VENDEDOR", 4), 54); // the highest row fell inside the block
+    QCOMPARE(NextIds(m_db, "VENDEDOR", 2), 58);
+    QVERIFY_THROWS_EXCEPTION(DbError, NextIds(m_db, "VENDEDOR", 0));
 }
 
 void TestSharedOps::nextIdIsUniqueAcrossWorkstations_data()
