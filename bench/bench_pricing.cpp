@@ -1,7 +1,8 @@
 // Times of the cost, price, forecast and stock report windows and actions on
 // the generated database (10,000 products and 1,000,000 log lines at scale
-// 1). Every run's writes are rolled back, so each run does the same work and
-// the database stays as generated for the other benchmarks.
+// 1), in a copy of its own so the database stays as generated for the other
+// benchmarks. Each run's preparation commits before the timed work, which
+// commits too.
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_pricing [RUNS]
 
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -56,11 +58,18 @@ struct Bench
         QList<double> times;
         QString said;
         for (int run = 0; run < runs; ++run) {
-            TransactionScope scope(connection);
-            setup();
+            {
+                TransactionScope prepared(connection);
+                setup();
+                prepared.commit();
+            }
             QElapsedTimer timer;
             timer.start();
-            said = work();
+            {
+                TransactionScope scope(connection);
+                said = work();
+                scope.commit();
+            }
             times << timer.nsecsElapsed() / 1e6;
             QApplication::processEvents();
         }
@@ -91,7 +100,11 @@ int main(int argc, char *argv[])
     Connection connection;
     try {
         ConnectionParams params;
-        params.database = database;
+        params.database = folder.filePath(QStringLiteral("pricing.fdb"));
+        if (!QFile::copy(database, params.database)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
+            return 1;
+        }
         connection.open(params);
         const int user =
             AddUser(connection, QStringLiteral("benchpricing"), QStringLiteral("1234"), 2);
@@ -181,17 +194,21 @@ int main(int argc, char *argv[])
             const StockTotals totals = ReportTotals(connection, {});
             return QStringLiteral("%1 pieces").arg(totals.pieces);
         });
+        int removedFrom = 0;
         bench.measure(
             "removing 1,000 old empty products", 500,
             [&] {
+                // A fresh range each run: the run before removed its own.
+                removedFrom += 2000;
                 ExecSql(connection,
                         "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
-                        "where ID <= 2000 and mod(ID, 2) = 1",
-                        {QDate::currentDate().addDays(-400)});
+                        "where ID > ? and ID <= ? and mod(ID, 2) = 1",
+                        {QDate::currentDate().addDays(-400), removedFrom - 2000, removedFrom});
             },
             [&] {
-                const int removed =
-                    RemoveOldEmptyProducts(connection, {"ID <= ?", {2000}}, QDate::currentDate());
+                const int removed = RemoveOldEmptyProducts(
+                    connection, {"ID > ? and ID <= ?", {removedFrom - 2000, removedFrom}},
+                    QDate::currentDate());
                 return QStringLiteral("%1 removed").arg(removed);
             });
         bench.measure("price table laid out", 1000, Nothing, [&] {
