@@ -95,8 +95,9 @@ QString FormatMoney(double value)
 
 QString NumberText(double value)
 {
+    // Stored as "0" it would pass for a real amount, as in FormatMoney.
     if (!std::isfinite(value))
-        return QStringLiteral("0");
+        throw InvalidAmount();
     const double magnitude = std::abs(value);
     const int integerDigits =
         magnitude < 1.0 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;

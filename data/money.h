@@ -29,7 +29,8 @@ public:
 QString FormatMoney(double value);
 
 // Plain number text with a decimal comma and no thousands separator, with as
-// many decimals as the value needs: 12, 12,5, 1234,56.
+// many decimals as the value needs: 12, 12,5, 1234,56. Throws InvalidAmount
+// for a number that is not finite.
 QString NumberText(double value);
 
 QLocale BrazilLocale();

@@ -18,8 +18,8 @@ private slots:
     void parseMoney();
     void formatMoney_data();
     void formatMoney();
-    void formatMoneyRefusesWhatIsNoAmount_data();
-    void formatMoneyRefusesWhatIsNoAmount();
+    void textsRefuseWhatIsNoAmount_data();
+    void textsRefuseWhatIsNoAmount();
     void formatMoneyWritesHugeAmountsInFull_data();
     void formatMoneyWritesHugeAmountsInFull();
     void numberText_data();
@@ -117,7 +117,7 @@ void TestMoney::formatMoney()
     QCOMPARE(FormatMoney(value), text);
 }
 
-void TestMoney::formatMoneyRefusesWhatIsNoAmount_data()
+void TestMoney::textsRefuseWhatIsNoAmount_data()
 {
     QTest::addColumn<double>("value");
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
@@ -126,12 +126,14 @@ void TestMoney::formatMoneyRefusesWhatIsNoAmount_data()
     QTest::newRow("overflowed product") << std::numeric_limits<double>::max() * 10.0;
 }
 
-void TestMoney::formatMoneyRefusesWhatIsNoAmount()
+void TestMoney::textsRefuseWhatIsNoAmount()
 {
     QFETCH(double, value);
     QVERIFY_THROWS_EXCEPTION(InvalidAmount, FormatMoney(value));
+    QVERIFY_THROWS_EXCEPTION(InvalidAmount, NumberText(value));
     // Handlers that report database errors report it too.
     QVERIFY_THROWS_EXCEPTION(DbError, FormatMoney(value));
+    QVERIFY_THROWS_EXCEPTION(DbError, NumberText(value));
 }
 
 void TestMoney::formatMoneyWritesHugeAmountsInFull_data()
