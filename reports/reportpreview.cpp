@@ -3,6 +3,8 @@
 #include "reports/reportbuilder.h"
 #include "reports/reportpainter.h"
 
+#include "data/database.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -118,17 +120,30 @@ void ReportPreview::setupUi()
 
 void ReportPreview::connectActions()
 {
-    connect(m_firstAction, &QAction::triggered, this, [this] { setCurrentPage(0); });
-    connect(m_previousAction, &QAction::triggered, this, [this] { setCurrentPage(m_page - 1); });
-    connect(m_nextAction, &QAction::triggered, this, [this] { setCurrentPage(m_page + 1); });
+    // Each button is one user action: what it throws (a page that cannot be
+    // drawn, a printer that fails) is shown, and the preview stays usable.
+    const auto run = [this](const std::function<void()> &action) {
+        const std::optional<QString> failure = FailureOf(action);
+        if (failure && m_dialogs.showError)
+            m_dialogs.showError(*failure);
+    };
+    const auto guarded = [run](std::function<void()> action) {
+        return [run, action] { run(action); };
+    };
+    connect(m_firstAction, &QAction::triggered, this, guarded([this] { setCurrentPage(0); }));
+    connect(m_previousAction, &QAction::triggered, this,
+            guarded([this] { setCurrentPage(m_page - 1); }));
+    connect(m_nextAction, &QAction::triggered, this,
+            guarded([this] { setCurrentPage(m_page + 1); }));
     connect(m_lastAction, &QAction::triggered, this,
-            [this] { setCurrentPage(m_document.pageCount() - 1); });
-    connect(m_zoomInAction, &QAction::triggered, this, [this] { zoomBy(1); });
-    connect(m_zoomOutAction, &QAction::triggered, this, [this] { zoomBy(-1); });
-    connect(m_zoomBox, &QComboBox::activated, this,
-            [this](int index) { setZoom(m_zoomBox->itemData(index).toReal()); });
-    connect(m_printAction, &QAction::triggered, this, &ReportPreview::print);
-    connect(m_pdfAction, &QAction::triggered, this, &ReportPreview::saveAsPdf);
+            guarded([this] { setCurrentPage(m_document.pageCount() - 1); }));
+    connect(m_zoomInAction, &QAction::triggered, this, guarded([this] { zoomBy(1); }));
+    connect(m_zoomOutAction, &QAction::triggered, this, guarded([this] { zoomBy(-1); }));
+    connect(m_zoomBox, &QComboBox::activated, this, [this, run](int index) {
+        run([this, index] { setZoom(m_zoomBox->itemData(index).toReal()); });
+    });
+    connect(m_printAction, &QAction::triggered, this, guarded([this] { print(); }));
+    connect(m_pdfAction, &QAction::triggered, this, guarded([this] { saveAsPdf(); }));
     connect(m_closeAction, &QAction::triggered, this, &QDialog::reject);
 }
 

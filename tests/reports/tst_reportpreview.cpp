@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,6 +124,7 @@ private slots:
     void navigatesPagesAndZooms();
     void savesThroughTheChosenFile_data();
     void savesThroughTheChosenFile();
+    void aFailingButtonShowsItsErrorAndThePreviewGoesOn();
 };
 
 void TestReportPreview::navigatesPagesAndZooms()
@@ -224,6 +226,27 @@ void TestReportPreview::savesThroughTheChosenFile()
     QCOMPARE(errors.size(), error.isEmpty() ? 0 : 1);
     if (!error.isEmpty())
         QCOMPARE(errors.first(), error + folder.filePath(chosen));
+}
+
+void TestReportPreview::aFailingButtonShowsItsErrorAndThePreviewGoesOn()
+{
+    const ReportRows rows = SaleLines(80);
+    ReportPreview preview;
+    QVERIFY(preview.prepare(SaleList(), rows));
+    QStringList errors;
+    ReportPreviewDialogs dialogs;
+    dialogs.chooseSaveFile = [](const QString &) -> QString {
+        throw DbError(QStringLiteral("Sem espaço no disco"));
+    };
+    dialogs.choosePrinter = [](QPrinter &) -> bool { throw std::runtime_error("printer gone"); };
+    dialogs.showError = [&](const QString &message) { errors.append(message); };
+    preview.setDialogs(dialogs);
+
+    Trigger(preview, "actionSavePdf");
+    Trigger(preview, "actionPrint");
+    QCOMPARE(errors, QStringList({"Sem espaço no disco", "printer gone"}));
+    Trigger(preview, "actionNextPage");
+    QCOMPARE(preview.currentPage(), 1);
 }
 
 QTEST_MAIN(TestReportPreview)
