@@ -12,7 +12,15 @@ struct DatabaseName
     // The server as the user wrote it (host, host/port, "\\host", "xnet"),
     // for messages; empty for a local file.
     QString server;
-    QString text;
+    QString text; // the whole name, trimmed
+    // What the server's service manager and another file on the same
+    // engine are reached through: the prefix before a path on the server
+    // ("srv/3051:", "inet://srv:3051/", "\\srv\"), the path after it, and
+    // the machine alone ("srv", "[::1]"; "localhost" for xnet and a bare
+    // inet:// name). For a local file: no prefix, no host, path = text.
+    QString prefix;
+    QString path;
+    QString host;
 };
 
 DatabaseName ParseDatabaseName(const QString &text);

@@ -1,10 +1,9 @@
 #include "settings/firebirdservice.h"
 
+#include "data/databasename.h"
 #include "data/firebird.h"
 
 #include <ibase.h>
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -133,25 +132,13 @@ private:
 
 ServiceTarget ServiceTargetFor(const QString &database)
 {
-    // inet://host:port/path (also inet4, inet6).
-    static const QRegularExpression url(
-        QStringLiteral("^(inet[46]?://)(\\[[^\\]]+\\]|[^/:]+)(:[^/]+)?/(.+)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    // host:path, host/port:path, [ipv6]:path; but not a Windows drive such as
-    // C:/BD/DADOS.FDB.
-    static const QRegularExpression hostPath(
-        QStringLiteral("^(\\[[^\\]]+\\]|[^:/\\\\\\[]{2,})(/[^:/\\\\]+)?:(.+)$"));
-    if (const QRegularExpressionMatch match = url.match(database); match.hasMatch()) {
-        const QString prefix = match.captured(1) + match.captured(2) + match.captured(3) + u'/';
-        return {prefix + QStringLiteral("service_mgr"), match.captured(4), match.captured(2),
-                prefix};
+    // The connection's own reading of the name, so the backup reaches the
+    // engine the program opens.
+    const DatabaseName name = ParseDatabaseName(database);
+    if (!name.throughServer) {
+        return {QStringLiteral("service_mgr"), name.path, QString(), QString()};
     }
-    if (const QRegularExpressionMatch match = hostPath.match(database); match.hasMatch()) {
-        const QString prefix = match.captured(1) + match.captured(2) + u':';
-        return {prefix + QStringLiteral("service_mgr"), match.captured(3), match.captured(1),
-                prefix};
-    }
-    return {QStringLiteral("service_mgr"), database, QString(), QString()};
+    return {name.prefix + QStringLiteral("service_mgr"), name.path, name.host, name.prefix};
 }
 
 void ServiceBackup(const ServiceTarget &target, const ServiceCredentials &credentials,

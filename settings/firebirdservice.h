@@ -8,9 +8,8 @@
 #include <functional>
 
 // Where the service manager runs and the database file as that engine sees
-// it: a plain path goes to the embedded engine of this process; "host:path",
-// "host/port:path", "[ipv6]:path" and "inet://host:port/path" go to the
-// server on host.
+// it: a plain path goes to the embedded engine of this process; every server
+// form the connection knows (ParseDatabaseName) goes to that server.
 struct ServiceTarget
 {
     QString service;  // "service_mgr", "host/port:service_mgr", ...

@@ -4,6 +4,7 @@
 #include "data/datafolder.h"
 #include "data/maindatabase.h"
 #include "data/schema.h"
+#include "settings/firebirdservice.h"
 #include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,8 @@ private slots:
     void init();
     void recognisesEveryServerForm_data();
     void recognisesEveryServerForm();
+    void serviceReachesTheSameEngine_data();
+    void serviceReachesTheSameEngine();
     void opensWhatTheSettingsName_data();
     void opensWhatTheSettingsName();
     void silentServerIsNamedWithinFifteenSeconds();
@@ -80,6 +83,77 @@ void TestMainDatabase::recognisesEveryServerForm()
     const DatabaseName parsed = ParseDatabaseName(name);
     QCOMPARE(parsed.throughServer, server);
     QCOMPARE(parsed.server, shownAs);
+}
+
+void TestMainDatabase::serviceReachesTheSameEngine_data()
+{
+    // The backup's service manager is found from the connection's reading of
+    // the name: the same server, the path as that server sees it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("host:path") << "192.168.0.10:C:/BD/DADOS.FDB"
+                               << "192.168.0.10:service_mgr"
+                               << "C:/BD/DADOS.FDB"
+                               << "192.168.0.10";
+    QTest::newRow("host/port") << "127.0.0.1/3051:/srv/DADOS.FDB"
+                               << "127.0.0.1/3051:service_mgr"
+                               << "/srv/DADOS.FDB"
+                               << "127.0.0.1";
+    QTest::newRow("ipv6/port") << "[::1]/3051:/srv/DADOS.FDB"
+                               << "[::1]/3051:service_mgr"
+                               << "/srv/DADOS.FDB"
+                               << "[::1]";
+    QTest::newRow("inet:port") << "inet://srv:3051//srv/DADOS.FDB"
+                               << "inet://srv:3051/service_mgr"
+                               << "/srv/DADOS.FDB"
+                               << "srv";
+    QTest::newRow("inet6") << "inet6://[::1]:3051/dados"
+                           << "inet6://[::1]:3051/service_mgr"
+                           << "dados"
+                           << "[::1]";
+    QTest::newRow("inet alias only") << "inet://dados"
+                                     << "inet://service_mgr"
+                                     << "dados"
+                                     << "localhost";
+    QTest::newRow("xnet") << "xnet://dados"
+                          << "xnet://service_mgr"
+                          << "dados"
+                          << "localhost";
+    QTest::newRow("wnet") << "wnet://srv/dados"
+                          << "wnet://srv/service_mgr"
+                          << "dados"
+                          << "srv";
+    QTest::newRow("named pipe") << "\\\\srv\\C:\\BD\\DADOS.FDB"
+                                << "\\\\srv\\service_mgr"
+                                << "C:\\BD\\DADOS.FDB"
+                                << "srv";
+    QTest::newRow("windows drive") << "C:/BD/DADOS.FDB"
+                                   << "service_mgr"
+                                   << "C:/BD/DADOS.FDB"
+                                   << "";
+    QTest::newRow("unix path") << " /srv/DADOS.FDB "
+                               << "service_mgr"
+                               << "/srv/DADOS.FDB"
+                               << "";
+}
+
+void TestMainDatabase::serviceReachesTheSameEngine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(QString, host);
+    const ServiceTarget target = ServiceTargetFor(name);
+    QCOMPARE(target.service, service);
+    QCOMPARE(target.database, path);
+    QCOMPARE(target.host, host);
+    // Another file on that engine is named as the connection would name it.
+    const DatabaseName other = ParseDatabaseName(target.connectionFor(QStringLiteral("/b/C.FDB")));
+    QCOMPARE(other.throughServer, !host.isEmpty());
+    QCOMPARE(other.host, host);
+    QCOMPARE(other.path, QStringLiteral("/b/C.FDB"));
 }
 
 void TestMainDatabase::opensWhatTheSettingsName_data()
