@@ -5,6 +5,7 @@
 #include "bench/datagenerator.h"
 #include "bench/naiveforms.h"
 #include "cash/cashbook.h"
+#include "cash/cashnames.h"
 #include "cash/cashsources.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
@@ -13,6 +14,7 @@
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "sales/saledata.h"
+#include "stock/stocknames.h"
 #include "stock/stockwindow.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
@@ -200,7 +202,7 @@ BenchAction StockWindow()
         auto window = std::make_unique<TfrmEstoquePrincipal>();
         window->show();
         QCoreApplication::processEvents();
-        ClientDataSet &products = context.module->dataset("CDSestoque");
+        ClientDataSet &products = context.module->dataset(StockProductsDataSet);
         ApplyFilter(products, "CATEGORIA='Tecido'");
         QCoreApplication::processEvents();
         window->grab();
@@ -220,8 +222,8 @@ BenchAction StockWindow()
     };
     action.naive.run = [](BenchContext &context) {
         RefreshAllDatasets(context.module->all());
-        ClientDataSet &products = context.module->dataset("CDSestoque");
-        NaiveOpenFiltered(context.module->dataset("CDScor"),
+        ClientDataSet &products = context.module->dataset(StockProductsDataSet);
+        NaiveOpenFiltered(context.module->dataset(StockColoursDataSet),
                           QStringLiteral("ID_PROD='%1'").arg(products.value("ID").toInt()));
         context.rowsFetched = NaiveOpenFiltered(products, "CATEGORIA='Tecido'");
     };
@@ -402,7 +404,7 @@ BenchAction PostCashRow(bool server)
     };
     action.naive.prepare = [](BenchContext &context) {
         OpenModule(context, false);
-        context.dataset = &context.module->dataset("CDScaixa");
+        context.dataset = &context.module->dataset(CashBookDataSet);
         context.dataset->setFetchOnDemand(false);
         context.dataset->open();
     };
@@ -447,7 +449,7 @@ BenchAction CashDaySum(bool server)
         QStringLiteral("DATA='%1'").arg(BrazilianDateText(GeneratedLandmarks::busyDay()));
     action.ours.prepare = [](BenchContext &context) {
         OpenModule(context, true);
-        context.dataset = &context.module->dataset("CDScaixa");
+        context.dataset = &context.module->dataset(CashBookDataSet);
     };
     action.ours.run = [filter](BenchContext &context) {
         ApplyFilter(*context.dataset, filter);
@@ -456,7 +458,7 @@ BenchAction CashDaySum(bool server)
     };
     action.naive.prepare = [](BenchContext &context) {
         OpenModule(context, false);
-        context.dataset = &context.module->dataset("CDScaixa");
+        context.dataset = &context.module->dataset(CashBookDataSet);
         context.dataset->setFetchOnDemand(false);
         context.dataset->open();
     };
@@ -513,7 +515,7 @@ BenchForm LogForm(bool naive)
     BenchForm form;
     form.prepare = [naive](BenchContext &context) {
         OpenModule(context, false);
-        context.dataset = &context.module->dataset("CDSacompanhamento");
+        context.dataset = &context.module->dataset(StockFollowUpDataSet);
         context.dataset->setFetchOnDemand(!naive);
     };
     form.beforeRun = [](BenchContext &context) {
