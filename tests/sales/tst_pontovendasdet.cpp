@@ -22,10 +22,13 @@
 #include "ui/windowregistry.h"
 #include "users/userdata.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +46,7 @@ private slots:
     void finishedSaleIsNotCancelled();
     void enterGoesToTheNextControl();
     void customerPickedIntoTheSale();
+    void chequeOpensTheChequeRegistration();
 
 private:
     WindowTestEnvironment m_env;
@@ -289,6 +293,45 @@ void TestPontoVendasDet::customerPickedIntoTheSale()
     QCOMPARE(saleColumn(sale, "CLIENTE"), QString("Fernanda Lima"));
     QCOMPARE(child<DBEdit>(window, "DBEdit5")->text(), QString("Fernanda Lima"));
     QCOMPARE(window.currentSaleId(), sale);
+}
+
+void TestPontoVendasDet::chequeOpensTheChequeRegistration()
+{
+    TfrmPontoVendasDet window;
+    showPointOfSale(window);
+    newSale(window);
+    const int sale = window.currentSaleId();
+    addLine(window, "S200", "1");
+    chooseSeller(window, "Ana Paula");
+    typeInto(child<DBEdit>(window, "DBEdit5"), "Maria Souza", child<DBEdit>(window, "DBEdit4"));
+    child<DBListBox>(window, "DBListBox1")->setCurrentRow(2); // Cheque
+    child<DBRadioGroup>(window, "DBRadioGroup1")->button(0)->click();
+    m_env.dialogs->answerYes();     // to the cheque control
+    m_env.dialogs->answerText("0"); // no commission
+    QStringList seen;               // what the cheque registration shows when it opens
+    auto *timer = new QTimer(&window);
+    connect(timer, &QTimer::timeout, [timer, &seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && QLatin1String(modal->metaObject()->className()) == "TfrmCaCheque") {
+            timer->stop();
+            seen << QString::number(child<QCheckBox>(*modal, "CheckBox1")->isChecked())
+                 << child<QLineEdit>(*modal, "Edit8")->text()
+                 << child<QLineEdit>(*modal, "Edit5")->text();
+            modal->close();
+        }
+    });
+    timer->start(20);
+    QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->texts(),
+             QStringList({"Deseja Lançar no controle de cheques?",
+                          "Confirme a comissão do vendedor", "Venda finalizada com sucesso!"}));
+    QCOMPARE(seen.value(0), QString("1"));
+    QCOMPARE(ParseMoney(seen.value(1)), 100.0);
+    QCOMPARE(seen.value(2), QString("Maria Souza"));
+    QCOMPARE(saleColumn(sale, "STATUS"), QString("1"));
+    // The sale itself posts nothing for a cheque.
+    QCOMPARE(CountRows(m_db, "CAIXA"), 0);
+    QCOMPARE(CountRows(m_db, "CONTASARECEBER"), 0);
 }
 
 QTEST_MAIN(TestPontoVendasDet)
