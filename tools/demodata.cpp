@@ -1,6 +1,7 @@
 #include "tools/demodata.h"
 
 #include "accounts/accountsdemo.h"
+#include "pricing/pricingdemo.h"
 #include "production/productiondemo.h"
 #include "tools/cashchequedemo.h"
 #include "tools/registrydemo.h"
@@ -320,5 +321,6 @@ void FillDemoData(Connection &connection)
         FillCashChequeDemoData(connection);
         FillProductionDemoData(connection);
         FillAccountsDemoData(connection);
+        FillPricingDemoData(connection);
     });
 }

@@ -7,7 +7,6 @@
 #include "pricing/generalreport.h"
 #include "pricing/movementhistory.h"
 #include "pricing/pricewindows.h"
-#include "pricing/pricingdemo.h"
 #include "pricing/stockprints.h"
 #include "tests/stock/stockfixture.h"
 #include "tools/demodata.h"
@@ -31,7 +30,6 @@ void TestPricingScreens::screenshotsOnTheDemoDatabase()
     StockFixture fixture;
     fixture.start();
     DB_CHECK(FillDemoData(fixture.db));
-    DB_CHECK(FillPricingDemoData(fixture.db));
     QVERIFY(WriteCycle("14"));
     RefreshAllDatasets({&SharedDataSet("CDSestoque"), &SharedDataSet("CDScustoALL"),
                         &SharedDataSet("CDScatCusto"), &SharedDataSet("CDSempresa")});
