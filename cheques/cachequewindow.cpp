@@ -235,8 +235,13 @@ void TfrmCaCheque::Button1Click()
     cheque.number = m_number->text().trimmed();
     cheque.name = m_name->text().trimmed();
     cheque.responsible = m_responsible->text().trimmed();
-    const QString typedDocument = MaskedInput(m_document->inputMask(), m_document->displayText());
-    cheque.document = typedDocument.isEmpty() ? QString() : m_document->text();
+    // A mask shows its literals even when nothing was typed; a document
+    // copied from a person's record has no mask.
+    const QString typedDocument =
+        m_document->inputMask().isEmpty()
+            ? m_document->text().trimmed()
+            : MaskedInput(m_document->inputMask(), m_document->displayText());
+    cheque.document = typedDocument.isEmpty() ? QString() : m_document->text().trimmed();
     cheque.dueDate = m_due->date();
     cheque.amount = m_amount->text();
     cheque.leftDate = ParseBrazilianDate(m_leftDate->text());

@@ -44,6 +44,7 @@ private slots:
     void advancedFilter_data();
     void advancedFilter();
     void atualizarShowsARefusedRow();
+    void deleteKeyAsksAndAtualizarDeletes();
     void printsTheRowsInView();
 
 private:
@@ -426,6 +427,29 @@ void TestCaixaWindow::atualizarShowsARefusedRow()
     window.findChild<QAction *>("Atualizar1")->trigger();
     QCOMPARE(m_env.dialogs->texts(), QStringList{"Atualizado com sucesso"});
     QCOMPARE(column(id, "N_DOC"), QString("456"));
+}
+
+void TestCaixaWindow::deleteKeyAsksAndAtualizarDeletes()
+{
+    DB_CHECK(cash(m_today, "R$ 3,00", {}, "3"));
+    const int second = cash(m_today, "R$ 4,00");
+    TfrmCaixa window;
+    ShowAndActivate(window);
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    QVERIFY(SharedDataSet("CDScaixa").locate("ID", second));
+    grid->setFocus();
+    m_env.dialogs->answerNo();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    m_env.dialogs->answerYes();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(m_env.dialogs->texts(), (QStringList{"Deseja realmente excluir esse registro?",
+                                                  "Deseja realmente excluir esse registro?"}));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(count("ID = " + QString::number(second)), 1); // only "Atualizar" writes it
+    window.findChild<QAction *>("Atualizar1")->trigger();
+    QCOMPARE(count("ID = " + QString::number(second)), 0);
+    QCOMPARE(label(window, "Label4"), QString("Total em Caixa: R$ 3,00"));
 }
 
 void TestCaixaWindow::printsTheRowsInView()

@@ -4,6 +4,7 @@
 #include "cheques/cachequewindow.h"
 #include "cheques/cadconta.h"
 #include "cheques/chequedata.h"
+#include "cheques/chequefilters.h"
 #include "cheques/chequehistorywindow.h"
 #include "cheques/chequelistwindow.h"
 #include "cheques/chequelookups.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +49,9 @@ private slots:
     void bankAccountRegisteredAndUsed();
     void printsBothLists_data();
     void printsBothLists();
+    void personChosenFillsResponsibleDocumentAndIdentifier();
+    void listFilters_data();
+    void listFilters();
 
 private:
     int count(const QString &table, const QString &where = "1 = 1",
@@ -385,6 +390,93 @@ void TestChequeWindows::printsBothLists()
         QVERIFY2(found >= 0, qPrintable("missing or out of order: " + needle + "\n" + text));
         at = found + needle.size();
     }
+}
+
+void TestChequeWindows::personChosenFillsResponsibleDocumentAndIdentifier()
+{
+    DB_CHECK(ExecSql(m_env.db, "insert into FORNECEDOR (ID, NOME, CNPJ, CPF) values (7, "
+                               "'Tecelagem Boa Vista', '12.345.678/0001-90', null)"));
+    TfrmCaCheque window;
+    ShowAndActivate(window);
+    auto *panel = child<QWidget>(window, "Panel1");
+    QVERIFY(!panel->isVisible());
+    QTest::mouseClick(child<QPushButton>(window, "Button2"), Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+    child<QRadioButton>(window, "Rd2")->click();
+    QString documentTitle;
+    WhenShown<TfrmListaPessoa>([&](TfrmListaPessoa *list) {
+        auto *grid = child<DBGrid>(*list, "DBGrid1");
+        documentTitle = grid->model()->headerData(2, Qt::Horizontal).toString();
+        list->DBGrid1DblClick();
+    });
+    QTest::mouseClick(child<QPushButton>(window, "btFornecedor"), Qt::LeftButton);
+    QCOMPARE(documentTitle, QString("CNPJ"));
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(child<QLineEdit>(window, "Edit6")->text(), QString("Tecelagem Boa Vista"));
+    QCOMPARE(child<QLineEdit>(window, "Edit7")->text(), QString("7"));
+    QCOMPARE(child<QLineEdit>(window, "MaskEdit1")->text(), QString("12.345.678/0001-90"));
+    // Registered with it, the bill names the supplier.
+    child<QRadioButton>(window, "rdEnviado")->click();
+    child<QLineEdit>(window, "Edit4")->setText("850009");
+    child<QCheckBox>(window, "CheckBox1")->setChecked(true);
+    m_env.dialogs->answerText("Tecidos");
+    m_env.dialogs->answerYes();
+    QTest::mouseClick(child<QPushButton>(window, "Button1"), Qt::LeftButton);
+    QCOMPARE(count("CONTASAPAGAR", "ID_RESP = 7 and NOME = 'Tecelagem Boa Vista' and N_DOC = "
+                                   "'850009'"),
+             1);
+    QCOMPARE(count("CHEQUE_ENVIADO", "CPF_CNPJ = '12.345.678/0001-90'"), 1);
+}
+
+void TestChequeWindows::listFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("by due date") << "data" << QStringList{"5", "9"};
+    QTest::newRow("by name") << "nome" << QStringList{"9"};
+    QTest::newRow("by CPF") << "cpf" << QStringList{"5"};
+    QTest::newRow("every cheque") << "todos" << QStringList{"5", "9", "40"};
+}
+
+void TestChequeWindows::listFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, numbers);
+    for (const char *number : {"5", "9", "40"}) {
+        ChequeRegistration row = cheque(QString::fromLatin1(number), "10", false);
+        row.document =
+            QLatin1String(number) == QLatin1String("5") ? "123.456.789-09" : "987.654.321-00";
+        DB_CHECK(RegisterCheque(m_env.db, row));
+    }
+    TfrmCheque window;
+    ShowAndActivate(window);
+    if (filter == "data") {
+        WhenShown<TfrmFiltra>([&](TfrmFiltra *dates) {
+            child<QDateEdit>(*dates, "DateTimePicker1")->setDate(m_today.addDays(1));
+            child<QDateEdit>(*dates, "DateTimePicker2")->setDate(m_today.addDays(10));
+            QTest::mouseClick(child<QPushButton>(*dates, "Button1"), Qt::LeftButton);
+        });
+        child<QAction>(window, "porData1")->trigger();
+    } else if (filter == "nome") {
+        m_env.dialogs->answerText("cliente 9");
+        child<QAction>(window, "porNome1")->trigger();
+    } else if (filter == "cpf") {
+        WhenShown<TfrmFiltraCPF>([&](TfrmFiltraCPF *documents) {
+            child<QLineEdit>(*documents, "MaskEdit1")->setText("12345678909");
+            QTest::mouseClick(child<QPushButton>(*documents, "Button1"), Qt::LeftButton);
+        });
+        child<QAction>(window, "porCPF1")->trigger();
+    } else {
+        child<QAction>(window, "Vertodos1")->trigger();
+    }
+    auto *grid = child<DBGrid>(window, "DBGrid1");
+    QStringList shown;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        shown << grid->dataModel()->cellText(row, grid->columnOf("NUMERO"));
+    }
+    QCOMPARE(shown, numbers);
+    QCOMPARE(child<QLabel>(window, "lbTotal")->text(),
+             QString("Total: R$ %1").arg(10 * numbers.size()));
 }
 
 QTEST_MAIN(TestChequeWindows)
