@@ -8,6 +8,7 @@
 #include "registries/registryprints.h"
 #include "ui/actionguard.h"
 #include "ui/dbgrid.h"
+#include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QDateEdit>
@@ -18,6 +19,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// By class name: other windows and the screenshots open them so.
+template <class Window> bool RegisterByClassName(const char *className)
+{
+    return WindowRegistry::add(QLatin1String(className), QLatin1String(className),
+                               []() -> QWidget * { return new Window(); });
+}
 
 const QStringList StatementColumns = {QStringLiteral("TIPO"), QStringLiteral("ORIGEM"),
                                       QStringLiteral("HISTORICO"), QStringLiteral("VALOR"),
@@ -35,8 +43,13 @@ PersonListWindow::PersonListWindow(const PersonListKind &kind, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_list(ListDataSet(kind.listDataSet))
 {
     ClientDataSet &person = RegistryDataSet(kind.personDataSet);
-    m_personId = person.value(QStringLiteral("ID")).toInt();
-    m_personName = person.text(QStringLiteral("NOME"));
+    if (!person.isActive()) {
+        person.open();
+    }
+    if (!person.isEmpty()) {
+        m_personId = person.value(QStringLiteral("ID")).toInt();
+        m_personName = person.text(QStringLiteral("NOME"));
+    }
     setupUi();
     CentreWindow(this);
     applyFilter(std::nullopt);
@@ -197,3 +210,11 @@ TfrmExtratoCadFornecedor::TfrmExtratoCadFornecedor(QWidget *parent)
                        parent)
 {
 }
+
+namespace {
+const bool registered =
+    RegisterByClassName<TfrmComprasCadCliente>("TfrmComprasCadCliente") &&
+    RegisterByClassName<TfrmExtratoCadCliente>("TfrmExtratoCadCliente") &&
+    RegisterByClassName<TfrmComprasCadFornecedor>("TfrmComprasCadFornecedor") &&
+    RegisterByClassName<TfrmExtratoCadFornecedor>("TfrmExtratoCadFornecedor");
+} // namespace

@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 
 SC_REGISTER_WINDOW("Cadastros/Fornecedores", TfrmFornecedor);
+SC_REGISTER_WINDOW("TfrmCadCatFornecedor", TfrmCadCatFornecedor);
+SC_REGISTER_WINDOW("TfrmPesquisaForn", TfrmPesquisaForn);
 
 namespace {
 
