@@ -371,8 +371,7 @@ void TestOperationData::writeOffTakesNothingForEmptyQuantities()
 
 void TestOperationData::aFailureInAWriteOffLineLeavesItPending()
 {
-    int line = 0;
-    DB_CHECK(line = InsertRawLine(m_db, m_operation, m_shop.fabric, m_shop.blue, "Azul", 2, "5"));
+    DB_CHECK(InsertRawLine(m_db, m_operation, m_shop.fabric, m_shop.blue, "Azul", 2, "5"));
     DB_CHECK(ExecSql(m_db, "create exception MARK_FAILURE 'falha ao marcar a linha'"));
     DB_CHECK(ExecSql(m_db, "create trigger MARK_FAILS for MATERIAPRIMA before update as begin "
                            "exception MARK_FAILURE; end"));
