@@ -17,9 +17,11 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -76,7 +78,15 @@ TfrmMaisVendidos::TfrmMaisVendidos(QWidget *parent)
     CentreWindow(this);
     ApplyWindowColour(this);
     RunGuarded([this] {
+        // Every sale line is read once: say so while the database adds them up.
+        QProgressDialog progress(QStringLiteral("Somando as vendas de cada produto..."), QString(),
+                                 0, 0, this);
+        progress.setWindowTitle(windowTitle());
+        progress.setMinimumDuration(0);
+        progress.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_sellers = BestSellers(DMconexao::current().conexao);
+        progress.close();
         fill();
         m_rows->saveToFile(DataFolder::filePath(QStringLiteral("MaisVendidos.xml")));
     });
