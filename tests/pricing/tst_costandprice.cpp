@@ -6,6 +6,7 @@
 #include "pricing/stockprints.h"
 #include "stock/stockwindow.h"
 #include "tests/pricing/pricingfixture.h"
+#include "tests/pricing/pricingwindows.h"
 #include "tests/sales/pontovendasdriver.h"
 #include "tests/stock/stockfixture.h"
 #include "ui/dbedit.h"
@@ -16,20 +17,6 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QPushButton>
-
-namespace {
-
-QAction *MenuEntry(QWidget &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == caption) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class TestCostAndPrice : public QObject
 {
@@ -49,9 +36,6 @@ private slots:
     void stockWindowOpensThePricingWindows();
 
 private:
-    // The product becomes current in the shared product dataset.
-    void showProduct(int id);
-
     StockFixture m_fixture;
 };
 
@@ -65,20 +49,13 @@ void TestCostAndPrice::cleanup()
     m_fixture.stop();
 }
 
-void TestCostAndPrice::showProduct(int id)
-{
-    ClientDataSet &products = SharedDataSet("CDSestoque");
-    products.refresh();
-    QVERIFY(products.locate("ID", id));
-}
-
 void TestCostAndPrice::costItemsGiveTheProductCost()
 {
     int product = 0;
     DB_CHECK(product = AddProduct(m_fixture.db, "C1", {{"CUSTO", "0"}}));
     DB_CHECK(InsertRow(m_fixture.db, "CUSTOS_ALL", {{"NOME", "Tecido"}, {"VALOR", "12,500"}}));
     DB_CHECK(InsertRow(m_fixture.db, "CUSTOS_ALL", {{"NOME", "Costura"}, {"VALOR", "3,000"}}));
-    showProduct(product);
+    QVERIFY(ShowProduct(product));
     Tcusto window;
     ShowAndActivate(window);
     WhenShown<TfrmPesquisaCusto>([](TfrmPesquisaCusto *catalogue) {
@@ -115,7 +92,7 @@ void TestCostAndPrice::failingInsertAttachesNothing()
         DB_CHECK(InsertRow(m_fixture.db, "CUSTOS_ALL", {{"NOME", name}, {"VALOR", "1,000"}}));
     }
     DB_CHECK(RefuseWhen(m_fixture.db, "CUSTOS", "insert", "new.NOME = 'Etiqueta'"));
-    showProduct(product);
+    QVERIFY(ShowProduct(product));
     SharedDataSet("CDScustoALL").refresh();
     TfrmPesquisaCusto catalogue;
     ShowAndActivate(catalogue);
@@ -175,7 +152,7 @@ void TestCostAndPrice::pricesWindowCreatesTheMissingRow()
 {
     int product = 0;
     DB_CHECK(product = AddProduct(m_fixture.db, "P1"));
-    showProduct(product);
+    QVERIFY(ShowProduct(product));
     {
         TfrmPrecoEst window;
         ShowAndActivate(window);

@@ -10,6 +10,7 @@
 #include "reports/interleaved25.h"
 #include "reports/reportpainter.h"
 #include "tests/pricing/pricingfixture.h"
+#include "tests/pricing/pricingwindows.h"
 #include "tests/sales/pontovendasdriver.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/pdftext.h"
@@ -27,16 +28,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QAction *MenuEntry(QWidget &window, const QString &caption)
-{
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == caption) {
-            return action;
-        }
-    }
-    return nullptr;
-}
 
 QStringList Texts(const ReportDocument &document)
 {
@@ -109,7 +100,6 @@ private slots:
     void historyPrintOut();
 
 private:
-    void showProduct(int id);
     int seedFabric();
 
     StockFixture m_fixture;
@@ -125,18 +115,11 @@ void TestStockReports::cleanup()
     m_fixture.stop();
 }
 
-void TestStockReports::showProduct(int id)
-{
-    ClientDataSet &products = SharedDataSet("CDSestoque");
-    products.refresh();
-    QVERIFY(products.locate("ID", id));
-}
-
 void TestStockReports::labelSheetHoldsThirtyReadableLabels()
 {
     int product = 0;
     DB_CHECK(product = AddProduct(m_fixture.db, "1001", {{"COD_BARRAS", "20260313104512"}}));
-    showProduct(product);
+    QVERIFY(ShowProduct(product));
     TfrmCodPrint print;
     const ReportDocument &document = print.document();
     QCOMPARE(document.pageCount(), 1);
@@ -162,7 +145,7 @@ void TestStockReports::labelsWithoutANumberHoldStartAndStopOnly()
 {
     int product = 0;
     DB_CHECK(product = AddProduct(m_fixture.db, "1002"));
-    showProduct(product);
+    QVERIFY(ShowProduct(product));
     TfrmCodPrint print;
     int barcodes = 0;
     for (const ReportElement &element : print.document().pages.first().elements) {
@@ -175,7 +158,7 @@ void TestStockReports::labelsWithoutANumberHoldStartAndStopOnly()
     // Thirteen digits print their first twelve.
     DB_CHECK(ExecSql(m_fixture.db, "update ESTOQUE set COD_BARRAS = ? where ID = ?",
                      {"2026031310451", product}));
-    showProduct(product);
+    QVERIFY(ShowProduct(product));
     TfrmCodPrint odd;
     QTemporaryDir folder;
     QCOMPARE(ReadLabels(odd.document(), folder.path()).first(), QString("202603131045"));
@@ -216,7 +199,7 @@ void TestStockReports::colourListSaysWhatToBuy()
             m_fixture.db, "COR",
             {{"ID_PROD", fabric}, {"COR", colour}, {"PESO", "20"}, {"PREV_COMPRA", "50"}}));
     }
-    showProduct(fabric);
+    QVERIFY(ShowProduct(fabric));
     TfrmPrintCor print;
     const QStringList texts = Texts(print.document());
     QVERIFY(texts.contains("Tecido: Malha"));
@@ -230,7 +213,7 @@ void TestStockReports::colourListSaysWhatToBuy()
 
     int shirt = 0;
     DB_CHECK(shirt = AddProduct(m_fixture.db, "S1", {{"CATEGORIA", "Camiseta"}}));
-    showProduct(shirt);
+    QVERIFY(ShowProduct(shirt));
     TfrmPrintCor plain;
     const QStringList plainTexts = Texts(plain.document());
     QVERIFY(plainTexts.contains("Quant."));
@@ -475,7 +458,7 @@ void TestStockReports::historyFiltersByTypeAndDay()
     for (const QVariantMap &line : lines) {
         DB_CHECK(InsertRow(m_fixture.db, "ACOMPANHAMENTO", line));
     }
-    showProduct(shirt);
+    QVERIFY(ShowProduct(shirt));
     TfrmMovProduto history;
     ShowAndActivate(history);
     ClientDataSet &log = SharedDataSet("CDSacompanhamento");
@@ -518,7 +501,7 @@ void TestStockReports::historyPrintOut()
                        {{"REF", "S1"}, {"TIPO", "ENTRADA"}, {"QTD", 4}, {"COR", "Azul M"}}));
     DB_CHECK(InsertRow(m_fixture.db, "ACOMPANHAMENTO",
                        {{"REF", "S1"}, {"TIPO", "VENDA"}, {"QTD", 3}, {"COR", "Azul M"}}));
-    showProduct(shirt);
+    QVERIFY(ShowProduct(shirt));
     TfrmMovProduto history;
     TfrmPrintMov print;
     QTemporaryDir folder;
