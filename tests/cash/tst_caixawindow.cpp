@@ -241,6 +241,7 @@ void TestCaixaWindow::debitTypedIsRedAndLowersTheTotal()
             results << debit->findChild<QLabel *>("Label5")->text()
                     << debit->findChild<QLineEdit *>("Edit2")->text();
         }
+        screenshot(*debit, "debito.png");
         QTest::keyClick(debit, Qt::Key_Escape);
     });
     window.findChild<QAction *>("Debito1")->trigger();
@@ -385,6 +386,7 @@ void TestCaixaWindow::advancedFilter()
         }
         QTest::mouseClick(filter->findChild<QPushButton *>("Button1"), Qt::LeftButton);
         QVERIFY(filter->isVisible()); // stays open for further filters
+        screenshot(*filter, "filtro.png");
         filter->reject();
     });
     window.findChild<QAction *>("FiltroAvancado1")->trigger();

@@ -339,6 +339,7 @@ void TestChequeWindows::bankAccountRegisteredAndUsed()
         TypeIntoGridCell(*grid, 0, "BC", "Santander");
         m_env.dialogs->clear();
         child<QAction>(accounts, "Gravar1")->trigger();
+        screenshot(accounts, "cadconta.png");
         QCOMPARE(m_env.dialogs->texts(), QStringList{"Registro inserido com sucesso!"});
     }
     QCOMPARE(count("AGENCIA_CONTA", "ID > 0 and AG = '3344' and CT = '9988-7' and BC = "
@@ -346,8 +347,9 @@ void TestChequeWindows::bankAccountRegisteredAndUsed()
              1);
     TfrmCaCheque window;
     ShowAndActivate(window);
-    WhenShown<TfrmUsarConta>([](TfrmUsarConta *list) {
+    WhenShown<TfrmUsarConta>([this](TfrmUsarConta *list) {
         QCOMPARE(list->windowTitle(), QString("Pesquisar Produto"));
+        screenshot(*list, "usarconta.png");
         list->DBGrid1DblClick();
     });
     child<QAction>(window, "UsarConta1")->trigger();
@@ -463,6 +465,7 @@ void TestChequeWindows::listFilters()
     } else if (filter == "cpf") {
         WhenShown<TfrmFiltraCPF>([&](TfrmFiltraCPF *documents) {
             child<QLineEdit>(*documents, "MaskEdit1")->setText("12345678909");
+            screenshot(*documents, "filtracpf.png");
             QTest::mouseClick(child<QPushButton>(*documents, "Button1"), Qt::LeftButton);
         });
         child<QAction>(window, "porCPF1")->trigger();
