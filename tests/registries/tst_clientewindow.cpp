@@ -53,6 +53,7 @@ private slots:
     void newCustomerIsActiveUnlessUnchecked();
     void refusedSaveShowsTheErrorNotSuccess();
     void belowLevelOneIsRefused();
+    void deleteAsksFirst();
     void fileThatIsNoPictureIsRefused();
     void searchLandsOnFirstNameStartingWithText();
     void pickerWritesCustomerIntoCurrentSale();
@@ -186,6 +187,26 @@ void TestClienteWindow::belowLevelOneIsRefused()
     TfrmCadCliente window;
     QVERIFY(WasRefused(&window));
     QCOMPARE(m_env.dialogs->texts(), QStringList({"Acesso não Permitido!"}));
+}
+
+void TestClienteWindow::deleteAsksFirst()
+{
+    addCustomer(1, "Ana");
+    addCustomer(2, "Bruno");
+    TfrmCadCliente window;
+    ShowAndActivate(window);
+    QAction *remove = window.findChild<QAction *>("ExcluirRegistro");
+    m_env.dialogs->answerNo();
+    remove->trigger();
+    QCOMPARE(m_env.dialogs->last().caption, QStringLiteral("AVISO"));
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Deseja Excluir esse registro?"));
+    QCOMPARE(SelectValue(m_env.db, "select count(*) from CLIENTES").toInt(), 2);
+    m_env.dialogs->answerYes();
+    remove->trigger();
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Registro excluido com sucesso"));
+    QCOMPARE(SelectValue(m_env.db, "select count(*) from CLIENTES").toInt(), 1);
+    QCOMPARE(window.findChild<QLabel *>("Label1")->text(),
+             QStringLiteral("Nº de clientes cadastrados: 1"));
 }
 
 void TestClienteWindow::fileThatIsNoPictureIsRefused()

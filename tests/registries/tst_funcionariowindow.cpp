@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private slots:
     void cancellingTheCashTypePostsNothing();
     void answeringNoStoresWithoutPosting();
     void moneyTextsAreStoredAsTyped();
+    void findDeleteAndFunctions();
 
 private:
     QPushButton *button(QWidget &window, const char *name);
@@ -289,6 +291,40 @@ void TestFuncionarioWindow::moneyTextsAreStoredAsTyped()
                                    "where ID = 1")
                  .toString(),
              QStringLiteral("1.500,00|1.500,00|1.500,00"));
+}
+
+void TestFuncionarioWindow::findDeleteAndFunctions()
+{
+    DB_CHECK(ExecSql(m_env.db, "insert into CUSTOS_ALL (ID, NOME, VALOR) values (5, 'Fechar', "
+                               "'0,35')"));
+    DB_CHECK(ExecSql(m_env.db, "insert into FUNCOES_FUNC (ID, ID_FUNC, ID_CUSTO, ID_REF) values "
+                               "(1, 2, 5, 9)"));
+    DB_CHECK(ExecSql(m_env.db, "insert into DESC_FUNCIONARIO (ID, ID_FUN, TIPO, ORIGEM, VALOR, "
+                               "STATUS) values (1, 2, 'DEBITO', 'Vale', '10', 0)"));
+    TfrmFuncionario window;
+    ShowAndActivate(window);
+    ClientDataSet &employees = SharedDataSet(EmployeesDataSet);
+    m_env.dialogs->answerText("bru");
+    window.findChild<QAction *>("Localizar")->trigger();
+    QCOMPARE(m_env.dialogs->last().caption, QStringLiteral("Localizar"));
+    QCOMPARE(employees.text("NOME"), QStringLiteral("BRUNO"));
+    // His open deductions are listed, and his functions with their rates.
+    QCOMPARE(SharedDataSet(DeductionsDataSet).recordCount(), 1);
+    ClientDataSet &functions = SharedDataSet(EmployeeFunctionsDataSet);
+    functions.setParam("idfun", 2);
+    functions.open();
+    QCOMPARE(functions.recordCount(), 1);
+    QCOMPARE(functions.text("NOME") + "/" + functions.text("VALOR"),
+             QStringLiteral("Fechar/0,35"));
+
+    // "APAGAR" deletes without asking; the deductions and functions stay.
+    const int shown = m_env.dialogs->calls().size();
+    QTest::mouseClick(button(window, "Button3"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->calls().size(), shown + 1);
+    QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Registro excluido com sucesso"));
+    QCOMPARE(SelectValue(m_env.db, "select count(*) from FUNC where ID = 2").toInt(), 0);
+    QCOMPARE(SelectValue(m_env.db, "select count(*) from DESC_FUNCIONARIO").toInt(), 1);
+    QCOMPARE(SelectValue(m_env.db, "select count(*) from FUNCOES_FUNC").toInt(), 1);
 }
 
 QTEST_MAIN(TestFuncionarioWindow)
