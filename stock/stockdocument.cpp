@@ -61,36 +61,61 @@ const QString ProductColumns =
     QStringLiteral("select first 1 ID, REF, ITEM, CATEGORIA, PRECO_VENDA, CUSTO, "
                    "(select count(*) from COR where COR.ID_PROD = ESTOQUE.ID) from ESTOQUE ");
 
-// The lines still pending when the launch starts, locked one by one in ID
-// order; a line another launch took in the meantime is no longer there.
+// The lines still pending when the launch starts, with their product and
+// the product of their colour read in one statement, then locked one by one
+// in ID order; a line another launch took in the meantime is no longer there.
 QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptions &options)
 {
-    QList<int> ids;
+    struct Candidate
     {
+        int id = 0;
+        QString ref;
+        QVariant colourOwner;
+        std::optional<StockDocumentProduct> product;
+    };
+    QList<Candidate> candidates;
+    {
+        const QString select =
+            QStringLiteral("select L.ID, L.REF, C.ID_PROD, E.ID, E.CATEGORIA, "
+                           "iif(exists(select 1 from COR X where X.ID_PROD = E.ID), 1, 0) "
+                           "from ACOMPANHAMENTO L "
+                           "left join COR C on C.ID = L.ID_COR "
+                           "left join ESTOQUE E on E.ID = (select first 1 P.ID from ESTOQUE P "
+                           "where P.REF = L.REF and P.ID > 0 order by P.ID) "
+                           "where L.TIPO = ? and L.STATUS = 0 ");
         SqlQuery query(connection);
         if (options.kind == StockDocumentKind::Order) {
-            query.exec(QStringLiteral("select ID from ACOMPANHAMENTO where TIPO = ? and "
-                                      "STATUS = 0 and ID_OP = ? order by ID"),
+            query.exec(select + QStringLiteral("and L.ID_OP = ? order by L.ID"),
                        {StockDocumentType(options.kind), options.orderId});
         } else {
-            query.exec(QStringLiteral("select ID from ACOMPANHAMENTO where TIPO = ? and "
-                                      "STATUS = 0 order by ID"),
+            query.exec(select + QStringLiteral("order by L.ID"),
                        {StockDocumentType(options.kind)});
         }
         while (query.next()) {
-            ids << query.value(0).toInt();
+            Candidate candidate;
+            candidate.id = query.value(0).toInt();
+            candidate.ref = query.value(1).toString();
+            candidate.colourOwner = query.value(2);
+            if (!query.value(3).isNull()) {
+                StockDocumentProduct product;
+                product.id = query.value(3).toInt();
+                product.ref = candidate.ref;
+                product.category = query.value(4).toString();
+                product.hasColours = query.value(5).toInt() > 0;
+                candidate.product = product;
+            }
+            candidates << candidate;
         }
     }
     QList<TakenLine> lines;
-    QHash<QString, std::optional<StockDocumentProduct>> products;
-    for (const int id : std::as_const(ids)) {
+    for (const Candidate &candidate : std::as_const(candidates)) {
         SqlQuery query(connection);
-        query.exec(PendingLine, {id});
+        query.exec(PendingLine, {candidate.id});
         if (!query.next()) {
             continue;
         }
         TakenLine line;
-        line.id = id;
+        line.id = candidate.id;
         line.ref = query.value(0).toString();
         line.quantity = query.value(1).toInt();
         line.colourId = query.value(2).toInt();
@@ -98,10 +123,19 @@ QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptio
         line.cones = query.value(4).toString();
         line.unitValue = query.value(5).toString();
         query.finish();
-        if (!products.contains(line.ref)) {
-            products.insert(line.ref, FindDocumentProduct(connection, line.ref));
+        std::optional<StockDocumentProduct> product = candidate.product;
+        QVariant owner = candidate.colourOwner;
+        // Changed between the first read and the lock: read again.
+        if (line.ref != candidate.ref || line.colourId >= 1) {
+            if (line.ref != candidate.ref) {
+                product = FindDocumentProduct(connection, line.ref);
+            }
+            if (line.ref != candidate.ref || owner.isNull()) {
+                owner =
+                    SelectValue(connection, QStringLiteral("select ID_PROD from COR where ID = ?"),
+                                {line.colourId});
+            }
         }
-        const std::optional<StockDocumentProduct> &product = products.value(line.ref);
         if (!product) {
             throw StockDocumentRefused(StockDocumentRefused::Reason::UnknownProduct,
                                        QStringLiteral("Ref.: Inválida: ") + line.ref, line.ref);
@@ -109,10 +143,7 @@ QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptio
         line.productId = product->id;
         line.elastic = product->isElastic();
         if (line.colourId >= 1) {
-            const QVariant owner =
-                SelectValue(connection, QStringLiteral("select ID_PROD from COR where ID = ?"),
-                            {line.colourId});
-            if (!owner.isValid() || owner.toInt() != product->id) {
+            if (!owner.isValid() || owner.isNull() || owner.toInt() != product->id) {
                 throw StockDocumentRefused(StockDocumentRefused::Reason::ForeignColour,
                                            QStringLiteral("A cor ID %1 não é uma cor da ref.: %2")
                                                .arg(line.colourId)
