@@ -5,11 +5,13 @@
 
 namespace {
 
+// "ID + 0" keeps the optimizer from walking the whole primary key beside the
+// index the condition uses (the log has a million lines).
 QString Where(const SqlCondition &condition)
 {
     return condition.text.isEmpty()
-               ? QStringLiteral(" where ID > 0")
-               : QStringLiteral(" where ID > 0 and (") + condition.text + QLatin1Char(')');
+               ? QStringLiteral(" where ID + 0 > 0")
+               : QStringLiteral(" where ID + 0 > 0 and (") + condition.text + QLatin1Char(')');
 }
 
 QList<int> SelectIds(Connection &connection, const QString &sql, const QVariantList &values)
@@ -143,7 +145,7 @@ MovementTotals ComputeMovementTotals(Connection &connection, const SqlCondition 
     }
     SqlQuery oldest(connection);
     oldest.exec(QStringLiteral("select first 1 REF, V_UNI from ACOMPANHAMENTO") +
-                    Where(condition) + QStringLiteral(" order by ID"),
+                    Where(condition) + QStringLiteral(" order by ID + 0"),
                 condition.parameters);
     if (!oldest.next()) {
         return totals;
