@@ -151,6 +151,9 @@ private slots:
     void fixedExpensesMoveOnAndAreListedAsPaid();
     void printedListIsWhatTheGridShows();
     void everyWindowOnScreen();
+    void promissoryNotesFromTheReceivablesMenu();
+    void receiptFromThePaidBills_data();
+    void receiptFromThePaidBills();
 
 private:
     WindowTestEnvironment m_env;
@@ -652,6 +655,64 @@ void TestBillWindows::everyWindowOnScreen()
         window->close();
     }
     QCOMPARE(m_env.dialogs->calls().size(), 0);
+}
+
+void TestBillWindows::promissoryNotesFromTheReceivablesMenu()
+{
+    Bill model;
+    model.type = "SAIDA";
+    model.expense = "Parcelado";
+    model.name = "Joana Lima";
+    model.origin = "Compra de tecidos";
+    model.entryDate = QDate(2015, 1, 5);
+    model.frequency = "Mensal";
+    QList<Bill> series = InstalmentSeries(model, 100.0, 3, QDate(2030, 2, 5));
+    DB_CHECK(InsertBills(m_env.db, BillTable::Receivables, series));
+    DB_CHECK(AddBill(m_env.db, BillTable::Receivables, "R$ 9,00", QDate(2030, 1, 1)));
+    TfrmContasRecebe window;
+    ShowAndActivate(window);
+    QVERIFY(window.bills().locate("ID", series.at(1).id));
+    QStringList *texts = PreviewTextsSoon();
+    MenuAction(window, "Gerar Promissória")->trigger();
+    for (const char *expected : {"Nº 1 / 3", "Nº 2 / 3", "Nº 3 / 3", "VALOR: R$ 33,34"}) {
+        QVERIFY2(texts->contains(QString::fromUtf8(expected)), qPrintable(texts->join('|')));
+    }
+    // The list keeps showing that series.
+    QCOMPARE(window.bills().recordCount(), 3);
+    QCOMPARE(window.findChild<QLabel *>("LabelCount")->text(), "Nº de Contas a Receber: 3");
+}
+
+void TestBillWindows::receiptFromThePaidBills_data()
+{
+    QTest::addColumn<BillTable>("table");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("paid") << BillTable::Payables << "Gerar Recibo";
+    QTest::newRow("received") << BillTable::Receivables << "Imprimir Recibo";
+}
+
+void TestBillWindows::receiptFromThePaidBills()
+{
+    QFETCH(BillTable, table);
+    QFETCH(QString, button);
+    int id = 0;
+    DB_CHECK(id = AddBill(m_env.db, table, "R$ 150,00", QDate(2030, 1, 1)));
+    DB_CHECK(SettleBill(m_env.db, table, id, {.postToCash = false}));
+    std::unique_ptr<SettledBillsWindow> window;
+    if (table == BillTable::Payables) {
+        window = std::make_unique<TfrmContasPagas>();
+    } else {
+        window = std::make_unique<TfrmContasRecebidas>();
+    }
+    ShowAndActivate(*window);
+    auto *receipt = window->findChild<QPushButton *>("Button5");
+    QCOMPARE(receipt->text(), button);
+    QStringList *texts = PreviewTextsSoon();
+    QTest::mouseClick(receipt, Qt::LeftButton);
+    const QString all = texts->join(' ');
+    QVERIFY2(all.contains("Valor: R$ 150,00"), qPrintable(all));
+    QVERIFY(all.contains("cento e cinquenta reais"));
+    QVERIFY(all.contains("Malharia Sul"));
+    QVERIFY(all.contains(QString("Nº %1").arg(id)));
 }
 
 QTEST_MAIN(TestBillWindows)
