@@ -244,6 +244,14 @@ void TestFornecedorWindow::ordersAndStatementFilterAndTotal()
     ReportDocument document;
     DB_CHECK(document = BuildReport(OrderListLayout("Malhas Sul", 20010),
                                     DataSetReportSource(SharedDataSet("CDSpedido"))));
+    const QString path = QDir(m_env.folderPath()).filePath("pedidos.pdf");
+    QVERIFY(WriteReportPdf(document, path));
+    const QString text = PdfText(path);
+    for (const char *expected :
+         {"Lista de Pedidos", "Malhas Sul", "R$ 200,10", "Total: R$ 200,10"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+    QVERIFY(!text.contains("300,20"));
 }
 
 void TestFornecedorWindow::supplierPrintHasItsNotes()
