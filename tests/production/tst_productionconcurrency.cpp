@@ -1,10 +1,11 @@
 // Two workstations, each with its own connection through the local Firebird
 // server, act on the same operation, colour or pool row at the same moment:
 // nothing is counted twice and nothing is lost.
+#include "data/sharedops.h"
 #include "production/cutpool.h"
 #include "production/operationdata.h"
 #include "production/rawmaterialdata.h"
-#include "stock/stockdata.h"
+#include "sales/saledata.h"
 #include "tests/production/productionfixture.h"
 #include "tests/support/testdatabase.h"
 
@@ -152,20 +153,26 @@ void TestProductionConcurrency::aWriteOffRacesASaleOnOneColour()
     for (int i = 0; i < Lines; ++i) {
         DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 1, QString()));
     }
-    // The counter takes the same colour out piece by piece, as a sale does.
+    int seller = 0;
+    DB_CHECK(seller = NextId(m_db, "VENDEDOR"));
+    DB_CHECK(ExecSql(m_db,
+                     "insert into VENDEDOR (ID, NOME, COMISSAO, TIPO) values (?, 'Ana', "
+                     "'0', 'Loja')",
+                     {seller}));
+    // The counter sells the same colour piece by piece, each sale finished.
     const auto sell = [&](Connection &connection) {
+        FinishSaleOptions cash;
+        cash.paymentForm = CashPaymentForm;
+        cash.commissionRate = QStringLiteral("0");
         for (int i = 0; i < Lines; ++i) {
-            RunAction(connection, [&] {
-                if (ChangeColourStock(connection, m_shop.blue, {.pieces = -1}) !=
-                    StockResult::Done) {
-                    throw DbError("sale refused");
-                }
-                StockLogLine log;
-                log.type = QStringLiteral("VENDA");
-                log.quantity = 1;
-                log.colourId = m_shop.blue;
-                AppendStockLog(connection, log);
-            });
+            const int sale = NewSale(connection);
+            AddSaleLine(connection, sale,
+                        {m_shop.fabric, QStringLiteral("MALHA"), QStringLiteral("Malha PV"),
+                         QStringLiteral("1"), QStringLiteral("R$ 10,00"), m_shop.blue,
+                         QStringLiteral("Azul U")});
+            ExecSql(connection, QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
+                    {seller, sale});
+            FinishSale(connection, sale, cash);
         }
     };
     const auto writeOff = [&](Connection &connection) {
@@ -179,6 +186,7 @@ void TestProductionConcurrency::aWriteOffRacesASaleOnOneColour()
              10 - 2 * Lines);
     QCOMPARE(ValueOf(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.fabric}).toInt(),
              30 - 2 * Lines);
+    QCOMPARE(CountRows(m_db, "PONTOVENDA", "STATUS = 1"), Lines);
 }
 
 QTEST_GUILESS_MAIN(TestProductionConcurrency)
