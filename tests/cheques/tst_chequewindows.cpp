@@ -376,6 +376,14 @@ void TestChequeWindows::printsBothLists()
     DB_CHECK(RegisterCheque(m_env.db, first));
     ClientDataSet &cheques = SharedDataSet(ChequeDataSetName(kind));
     cheques.refresh();
+    if (kind == ChequeKind::Issued) {
+        TfrmChequeEnviado window;
+        ShowAndActivate(window);
+        QCOMPARE(window.windowTitle(), QString("Controle de Cheque Enviado"));
+        QCOMPARE(child<QLabel>(window, "lbTotal")->text(), QString("Total: R$ 10"));
+        QCOMPARE(child<QPushButton>(window, "Button1")->text(), QString("EXCLUIR CHEQUE ENVIADO"));
+        screenshot(window, "chequeenviado.png");
+    }
     ReportDocument document;
     DB_CHECK(document = BuildReport(ChequeListLayout(kind), DataSetReportSource(cheques)));
     QTemporaryDir folder;
