@@ -46,6 +46,7 @@ private slots:
     void cleanup();
     void newSupplierIsStoredWithTodayAndItsFlag();
     void saveWithNothingEditedStoresTheFlag();
+    void refusedSaveShowsTheError();
     void cuttingCostShowsOnlyForCuttersAndIsKept();
     void newCategoryShowsInTheBox();
     void searchAndBoxLengths();
@@ -118,6 +119,25 @@ void TestFornecedorWindow::saveWithNothingEditedStoresTheFlag()
     // The edit the save needed renamed the button, for as long as the window is open.
     QCOMPARE(button(window, "Button2")->text(), QStringLiteral("ATUALIZAR"));
     QCOMPARE(SelectValue(m_env.db, "select count(*) from FORNECEDOR where STATUS = 1").toInt(), 2);
+}
+
+void TestFornecedorWindow::refusedSaveShowsTheError()
+{
+    TfrmFornecedor window;
+    ShowAndActivate(window);
+    // Another workstation changes the supplier after this one read it.
+    Connection other;
+    DB_CHECK(other.open(TestDatabase::embeddedParams(m_env.db.databaseName())));
+    DB_CHECK(ExecSql(other, "update FORNECEDOR set CIDADE = 'Americana' where ID = 1"));
+    other.close();
+    clickActive(window);
+    QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Error);
+    QVERIFY(!m_env.dialogs->texts().contains("Registro Inserido com sucesso"));
+    QCOMPARE(SelectValue(m_env.db, "select CIDADE || '/' || STATUS from FORNECEDOR where ID = 1")
+                 .toString(),
+             QStringLiteral("Americana/1"));
 }
 
 void TestFornecedorWindow::cuttingCostShowsOnlyForCuttersAndIsKept()
