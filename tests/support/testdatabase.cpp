@@ -75,6 +75,17 @@ ConnectionParams embeddedParams(const QString &path)
 
 QString freshCopy(const QString &stem)
 {
+    // Copies go when the test process ends, so repeated runs do not fill the disk.
+    static struct Copies
+    {
+        QStringList paths;
+        ~Copies()
+        {
+            for (const QString &path : std::as_const(paths)) {
+                QFile::remove(path);
+            }
+        }
+    } copies;
     const QString path =
         scratchFolder() + QStringLiteral("/%1-%2.fdb")
                               .arg(stem, QUuid::createUuid().toString(QUuid::Id128).left(12));
@@ -83,6 +94,7 @@ QString freshCopy(const QString &stem)
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                     QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    copies.paths << path;
     return path;
 }
 
