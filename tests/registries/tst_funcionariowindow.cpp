@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void enterWalksTheBoxesInOrder();
     void levelZeroIsDenied();
+    void refusedSaveShowsTheError();
     void commissionOnlyForSales();
     void pictureTallerThan500IsRefused();
     void inactiveEmployeeLeavesTheActiveList();
@@ -135,6 +136,24 @@ void TestFuncionarioWindow::levelZeroIsDenied()
     TfrmFuncionario window;
     QVERIFY(WasRefused(&window));
     QCOMPARE(m_env.dialogs->texts(), QStringList({"Acesso Negado"}));
+}
+
+void TestFuncionarioWindow::refusedSaveShowsTheError()
+{
+    TfrmFuncionario window;
+    ShowAndActivate(window);
+    // Another workstation changes the employee after this one read it.
+    Connection other;
+    DB_CHECK(other.open(TestDatabase::embeddedParams(m_env.db.databaseName())));
+    DB_CHECK(ExecSql(other, "update FUNC set FUNCAO = 'Cortador' where ID = 1"));
+    other.close();
+    clickActive(window);
+    QTest::mouseClick(button(window, "Button2"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->last().kind, DialogCall::Kind::Error);
+    QCOMPARE(
+        SelectValue(m_env.db, "select FUNCAO || '/' || STATUS from FUNC where ID = 1").toString(),
+        QStringLiteral("Cortador/1"));
 }
 
 void TestFuncionarioWindow::commissionOnlyForSales()
