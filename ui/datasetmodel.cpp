@@ -240,20 +240,26 @@ QVariant DataSetModel::value(int row, int column) const
     return m_dataset && field >= 0 ? m_dataset->valueAt(row, field) : QVariant();
 }
 
-bool DataSetModel::checked(int row, int column) const
+bool ColumnChecked(const DBGridColumn &declared, const QVariant &cell)
 {
-    const DBGridColumn &declared = m_columns.at(column);
-    const QVariant cell = value(row, column);
     if (declared.isChecked) {
         return declared.isChecked(cell);
     }
     return !cell.isNull() && cell.toString() == declared.checkedValue.toString();
 }
 
+bool DataSetModel::checked(int row, int column) const
+{
+    return ColumnChecked(m_columns.at(column), value(row, column));
+}
+
 QString DataSetModel::cellText(int row, int column) const
 {
-    const DBGridColumn &declared = m_columns.at(column);
-    const QVariant cell = value(row, column);
+    return ColumnText(m_columns.at(column), row, value(row, column));
+}
+
+QString ColumnText(const DBGridColumn &declared, int row, const QVariant &cell)
+{
     if (declared.displayText) {
         return declared.displayText(row, cell);
     }

@@ -46,6 +46,12 @@ struct DBGridColumn
                              int width = 0);
 };
 
+// A value's text as a column shows it; row is the dataset row it comes from,
+// -1 for a row read past the dataset (an export streaming from the database).
+QString ColumnText(const DBGridColumn &declared, int row, const QVariant &cell);
+// Whether a check box column shows the value ticked.
+bool ColumnChecked(const DBGridColumn &declared, const QVariant &cell);
+
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT

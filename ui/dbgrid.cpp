@@ -1,11 +1,16 @@
 #include "ui/dbgrid.h"
 
 #include "data/clientdataset.h"
+#include "ui/csvexport.h"
 #include "ui/dbgriddelegate.h"
 #include "ui/dialogs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QProgressDialog>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,6 +43,47 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::applyWidths);
+
+    m_exportAction = new QAction(QStringLiteral("Exportar para planilha (CSV)..."), this);
+    m_exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    m_exportAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_exportAction, &QAction::triggered, this, &DBGrid::exportToSpreadsheet);
+    addAction(m_exportAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void DBGrid::exportToSpreadsheet()
+{
+    // The window's title names the file; characters no file name takes go.
+    QString suggested = window() ? window()->windowTitle() : QString();
+    suggested.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")));
+    suggested = suggested.trimmed();
+    if (suggested.isEmpty()) {
+        suggested = QStringLiteral("lista");
+    }
+    QString path = Dialogs().saveFile(QStringLiteral("Exportar para planilha"),
+                                      QStringLiteral("Planilha (CSV)|*.csv"),
+                                      suggested + QStringLiteral(".csv"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".csv");
+    }
+    QProgressDialog progress(QStringLiteral("Exportando..."), QStringLiteral("Cancelar"), 0, 0,
+                             this);
+    progress.setWindowTitle(QStringLiteral("Exportar para planilha"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const CsvExportResult result = ExportGridToCsv(*this, path, [&progress](qint64 rows) {
+        progress.setLabelText(QStringLiteral("Exportando... %L1 linhas").arg(rows));
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (result.status == CsvExportResult::Status::Failed) {
+        Dialogs().warning(QStringLiteral("Exportar para planilha"), result.error);
+    }
 }
 
 void DBGrid::setDataSet(ClientDataSet *dataset)
@@ -249,6 +295,14 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             if (m_allowDelete && rows && rows->recNo() >= 0) {
                 emit deleteRequested();
             }
+            return;
+        }
+        break;
+    case Qt::Key_E:
+        // Reaches here when the shortcut did not, as when keys are sent
+        // to the grid without its window being active.
+        if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+            exportToSpreadsheet();
             return;
         }
         break;

@@ -5,7 +5,8 @@
 // Keys: Enter goes to the next column and posts at the last one; Esc
 // cancels the row being edited (otherwise it reaches the window); Insert,
 // and Down on the last row, append a row when inserting is allowed;
-// Ctrl+Delete asks the window to delete the row (deleteRequested).
+// Ctrl+Delete asks the window to delete the row (deleteRequested);
+// Ctrl+Shift+E, also in the context menu, exports the rows to a spreadsheet.
 
 #include "ui/datasetmodel.h"
 
@@ -41,6 +42,11 @@ public:
     void setRowBackground(std::function<QColor(int row)> colour);
     void setRowForeground(std::function<QColor(int row)> colour);
 
+    // Asks for a file and writes the rows as the dataset filters and orders
+    // them, the columns as shown; says why when the file cannot be written.
+    void exportToSpreadsheet();
+    QAction *exportAction() const { return m_exportAction; }
+
 signals:
     void deleteRequested();
     void enterPressed();
@@ -58,6 +64,7 @@ private:
     void applyWidths();
 
     DataSetModel *m_model;
+    QAction *m_exportAction = nullptr;
     int m_lastColumn = 0;
     bool m_allowInsert = false;
     bool m_allowDelete = false;
