@@ -208,11 +208,18 @@ QStringList ApplyMigrations(Connection &connection, int upTo)
     }
     // Data of a migration whose structure committed before an interruption.
     QList<int> unfinished;
+    // A migration numbered below the newest one applied can still be missing
+    // (two changes made side by side and landed in the other order): what
+    // counts is whether its own row is there, not the highest number.
+    QSet<int> recorded;
     {
         SqlQuery query(connection);
-        query.exec(QStringLiteral("select ID from SCHEMA_VERSION where APPLIED_AT is null"));
+        query.exec(QStringLiteral("select ID, APPLIED_AT from SCHEMA_VERSION"));
         while (query.next()) {
-            unfinished << query.value(0).toInt();
+            recorded << query.value(0).toInt();
+            if (query.value(1).isNull()) {
+                unfinished << query.value(0).toInt();
+            }
         }
     }
     QStringList applied;
@@ -225,7 +232,7 @@ QStringList ApplyMigrations(Connection &connection, int upTo)
             applied << migration.name;
             continue;
         }
-        if (migration.version <= current) {
+        if (recorded.contains(migration.version)) {
             continue;
         }
         freeNumbersOfTablesNeverMade(connection);

@@ -263,6 +263,21 @@ void TestDatabaseLayer::migrationsOnEmptyAndUpToDateDatabase()
     QCOMPARE(SelectValue(connection, "select count(*) from EMPRESA_CONFIG").toInt(), 1);
     DB_CHECK(applied = ApplyMigrations(connection));
     QVERIFY(applied.isEmpty());
+
+    // A migration below the newest one applied that this database never got
+    // (made side by side, landed later) is applied all the same.
+    const QString indexMigration = QStringLiteral("0007_movement_type_index.sql");
+    QVERIFY(SchemaVersion(connection) > 7);
+    DB_CHECK(ExecSql(connection, "drop index IDX_ACOMPANHAMENTO_TIPO_DT"));
+    DB_CHECK(ExecSql(connection, "delete from SCHEMA_VERSION where ID = 7"));
+    DB_CHECK(applied = ApplyMigrations(connection));
+    QCOMPARE(applied, QStringList{indexMigration});
+    QCOMPARE(SelectValue(connection, "select count(*) from RDB$INDICES where "
+                                     "RDB$INDEX_NAME = 'IDX_ACOMPANHAMENTO_TIPO_DT'")
+                 .toInt(),
+             1);
+    QCOMPARE(SelectValue(connection, "select NAME from SCHEMA_VERSION where ID = 7").toString(),
+             indexMigration);
     connection.close();
     QFile::remove(path);
 }
