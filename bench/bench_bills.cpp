@@ -1,0 +1,190 @@
+// The bills windows and the late fees on the generated database (100,000
+// bills each side at scale 1, most of them paid). Each window is opened as
+// the menu opens it; every run's writes are rolled back, so the first late-fee
+// update of the day is measured each time.
+//
+//   SC_BENCH_DATABASE=/path/to/copy.fdb bench_bills [RUNS]
+
+#include "accounts/agendapag.h"
+#include "accounts/billoperations.h"
+#include "accounts/billwindows.h"
+#include "app/shareddatasets.h"
+#include "data/clientdataset.h"
+#include "data/datafolder.h"
+#include "data/dmconexao.h"
+#include "data/loggeduser.h"
+#include "ui/scripteddialogs.h"
+#include "users/userdata.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+void Report(const char *name, const QList<double> &times, double goalMs, const QString &said)
+{
+    const double median = Median(times);
+    std::printf("%-58s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
+                goalMs <= 0 || median <= goalMs ? "" : ", SLOWER", qPrintable(said));
+}
+
+// Times work() inside an action that is rolled back; before() runs untimed
+// in the same action.
+void Measure(Connection &connection, int runs, const char *name, double goalMs,
+             const std::function<void()> &before, const std::function<QString()> &work)
+{
+    QList<double> times;
+    QString said;
+    for (int run = 0; run < runs; ++run) {
+        TransactionScope scope(connection);
+        before();
+        QElapsedTimer timer;
+        timer.start();
+        said = work();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    Report(name, times, goalMs, said);
+}
+
+void Nothing() {}
+
+template <typename Window> QString OpenWindow()
+{
+    Window window;
+    window.show();
+    QApplication::processEvents();
+    return QString();
+}
+
+// Shows how many rows the shared dataset fetched to open the window.
+template <typename Window> std::function<QString()> Opening(const QString &dataset)
+{
+    return [dataset] {
+        OpenWindow<Window>();
+        return QStringLiteral("%1 rows fetched").arg(SharedDataSet(dataset).fetchedCount());
+    };
+}
+
+// Every open receivable read and written back one statement each.
+int NaiveLateFees(Connection &connection, const QDate &today)
+{
+    const LateFeeRates rates = CurrentLateFeeRates(connection);
+    SqlQuery rows(connection);
+    rows.exec(QStringLiteral("select ID, VALOR, VENC from CONTASARECEBER where STATUS = 0"));
+    struct Row
+    {
+        int id;
+        LateFee fee;
+    };
+    QList<Row> fees;
+    while (rows.next()) {
+        fees << Row{rows.value(0).toInt(), ComputeLateFee(rows.value(1).toString(),
+                                                          rows.value(2).toDate(), today, rates)};
+    }
+    rows.finish();
+    for (const Row &row : std::as_const(fees)) {
+        ExecSql(connection,
+                QStringLiteral("update CONTASARECEBER set MULTA = ?, JUROS = ?, A_RECEBER = ? "
+                               "where ID = ?"),
+                {row.fee.fine, row.fee.interest, row.fee.amountDue, row.id});
+    }
+    return int(fees.size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
+    if (database.isEmpty()) {
+        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
+        return 0;
+    }
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    QTemporaryDir folder;
+    DataFolder::setPathForTests(folder.path());
+    Connection connection;
+    try {
+        ConnectionParams params;
+        params.database = database;
+        connection.open(params);
+        const int user =
+            AddUser(connection, QStringLiteral("benchcontas"), QStringLiteral("1234"), 2);
+        DMconexao module(connection);
+        DeclareAllSharedDatasets(module);
+        module.openAtCreation();
+        SetLoggedUser(user);
+        ScriptedDialogService dialogs;
+        const QDate today = QDate::currentDate();
+        std::printf(
+            "%d bills to pay (%d open), %d to receive (%d open, %d overdue)\n",
+            SelectValue(connection, "select count(*) from CONTASAPAGAR").toInt(),
+            SelectValue(connection, "select count(*) from CONTASAPAGAR where STATUS = 0").toInt(),
+            SelectValue(connection, "select count(*) from CONTASARECEBER").toInt(),
+            SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0")
+                .toInt(),
+            SelectValue(connection,
+                        QStringLiteral("select count(*) from CONTASARECEBER where "
+                                       "STATUS = 0 and VENC < ?"),
+                        {today})
+                .toInt());
+
+        const QString payables = QStringLiteral("CDScontas");
+        const QString receivables = QStringLiteral("CDSreceber");
+        Measure(connection, runs, "late fees, first update of the day", 500, Nothing,
+                [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
+        Measure(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
+            return QStringLiteral("%1 rows written").arg(NaiveLateFees(connection, today));
+        });
+        Measure(
+            connection, runs, "late fees, second update the same day", 100,
+            [&] { UpdateLateFees(connection); },
+            [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
+        Measure(connection, runs, "TfrmContasPagar", 100, Nothing,
+                Opening<TfrmContasPagar>(payables));
+        Measure(connection, runs, "TfrmContasRecebe, first opening of the day", 500, Nothing,
+                Opening<TfrmContasRecebe>(receivables));
+        Measure(
+            connection, runs, "TfrmContasRecebe, second opening", 100,
+            [] { OpenWindow<TfrmContasRecebe>(); }, Opening<TfrmContasRecebe>(receivables));
+        Measure(connection, runs, "TfrmQuitasAll", 100, Nothing, Opening<TfrmQuitasAll>(payables));
+        Measure(connection, runs, "TfrmQuitasAllR", 100, Nothing,
+                Opening<TfrmQuitasAllR>(receivables));
+        Measure(connection, runs, "TfrmTodas", 100, Nothing, Opening<TfrmTodas>(payables));
+        Measure(connection, runs, "TfrmTodasR", 100, Nothing, Opening<TfrmTodasR>(receivables));
+        Measure(connection, runs, "TfrmDespesaFixa", 100, Nothing,
+                Opening<TfrmDespesaFixa>(payables));
+        Measure(connection, runs, "TfrmContasPagas", 100, Nothing,
+                Opening<TfrmContasPagas>(payables));
+        Measure(connection, runs, "TfrmContasRecebidas", 100, Nothing,
+                Opening<TfrmContasRecebidas>(receivables));
+        Measure(connection, runs, "TAgendaPag", 100, Nothing, [] {
+            TAgendaPag agenda;
+            agenda.show();
+            QApplication::processEvents();
+            return QStringLiteral("%1 + %2 rows fetched")
+                .arg(agenda.payables().fetchedCount())
+                .arg(agenda.receivables().fetchedCount());
+        });
+    } catch (const DbError &error) {
+        std::printf("error: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}
