@@ -4,12 +4,15 @@
 
 void DeclareAccountsDatasets(DMconexao &module)
 {
+    // The lists filter on STATUS and show due-date order: the qualified
+    // ORDER BY is kept as written when a filter is sent along, so Firebird
+    // walks the (STATUS, VENC) index and stops at the rows shown.
     module.declare({
         {.name = "CDScontas",
-         .sql = "select * from CONTASAPAGAR  where  ID>0 order by VENC ASC",
+         .sql = "select * from CONTASAPAGAR  where  ID>0 order by CONTASAPAGAR.VENC ASC",
          .fetchOnDemand = true},
         {.name = "CDSreceber",
-         .sql = "select * from CONTASARECEBER where ID>0 order by VENC ASC",
+         .sql = "select * from CONTASARECEBER where ID>0 order by CONTASARECEBER.VENC ASC",
          .fetchOnDemand = true},
         {.name = "CDShistConta",
          .sql = "select * from HIST_CONTAS where ID>0",

@@ -54,8 +54,8 @@ TAgendaPag::TAgendaPag(QWidget *parent)
 {
     setObjectName(QStringLiteral("AgendaPag"));
     m_payables->setObjectName(QStringLiteral("CDSpagar"));
-    m_payables->setCommandText(
-        QStringLiteral("select * from CONTASAPAGAR where  status = 0   ORDER BY VENC  ASC"));
+    m_payables->setCommandText(QStringLiteral(
+        "select * from CONTASAPAGAR where  status = 0   ORDER BY CONTASAPAGAR.VENC  ASC"));
     m_receivables->setObjectName(QStringLiteral("CDSreceber"));
     m_receivables->setCommandText(QStringLiteral("select * from CONTASARECEBER where STATUS = 0"));
     // Only the chosen day's bills are read, not every open bill of both tables.
@@ -143,7 +143,9 @@ void TAgendaPag::setupUi()
 void TAgendaPag::reload(bool warn)
 {
     const QDate today = QDate::currentDate();
-    const QString upToToday = QStringLiteral("VENC <=") + quotedToday(today);
+    // STATUS in the filter too: the counts and totals are read over the
+    // filter alone, and it lets the lists walk the (STATUS, VENC) index.
+    const QString upToToday = QStringLiteral("STATUS = 0 AND VENC <=") + quotedToday(today);
     ApplyFilter(*m_payables, upToToday);
     ApplyFilter(*m_receivables, upToToday);
     const BillListSummary pay = SummariseBills(*m_payables);
