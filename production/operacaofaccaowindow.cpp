@@ -1,0 +1,159 @@
+#include "production/operacaofaccaowindow.h"
+
+#include "data/database.h"
+#include "data/datasetops.h"
+#include "data/dmconexao.h"
+#include "data/money.h"
+#include "production/cutpool.h"
+#include "production/pooldrawdata.h"
+#include "production/productiondatasets.h"
+#include "production/productionnames.h"
+#include "production/productionnumber.h"
+#include "ui/actionguard.h"
+#include "ui/dialogs.h"
+#include "ui/windowregistry.h"
+#include "ui/windowsetup.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+SC_REGISTER_WINDOW("Produção/Criar Operação de produção", TfrmOperacaoFaccao);
+
+namespace {
+
+DBGridColumn readOnly(DBGridColumn column)
+{
+    column.readOnly = true;
+    return column;
+}
+
+} // namespace
+
+OperationWindowKind OutsourcedWindowKind()
+{
+    OperationWindowKind kind;
+    kind.objectName = QStringLiteral("frmOperacaoFaccao");
+    kind.caption = QStringLiteral("Cadastrar Operação");
+    kind.filter = QStringLiteral("TIPO <> ") + FilterLiteral(QString(CuttingType));
+    // Until the window has its type box, a new operation is a workshop's.
+    kind.newType = QStringLiteral("FACÇÃO");
+    kind.sendsToPool = false;
+    kind.referenceColumns = {
+        readOnly(DBGridColumn::text(QStringLiteral("REF"), QString(), 80)),
+        DBGridColumn::text(QStringLiteral("QUANTPREV"), QStringLiteral("PEÇAS ENVIADAS"), 100),
+        DBGridColumn::text(QStringLiteral("RECEBIDA"), QString(), 80),
+        readOnly(DBGridColumn::text(QStringLiteral("DIFERENCA"), QString(), 80)),
+        readOnly(
+            DBGridColumn::text(QStringLiteral("APROVENTAMENTO"), QStringLiteral("APROV.%"), 70)),
+        DBGridColumn::text(QStringLiteral("V_UNI"), QString(), 70),
+        readOnly(DBGridColumn::text(QStringLiteral("TOTAL"), QString(), 80)),
+        DBGridColumn::text(QStringLiteral("A_RECEBER"), QStringLiteral("A_RECEBER / PÇ"), 100)};
+    kind.rawMaterialColumns = {
+        readOnly(DBGridColumn::text(QStringLiteral("DESCRICAO"), QString(), 200)),
+        DBGridColumn::text(QStringLiteral("DB"), QStringLiteral("SAIDA PEÇAS"), 90),
+        readOnly(DBGridColumn::text(QStringLiteral("COR"), QString(), 120))};
+    return kind;
+}
+
+TfrmOperacaoFaccao::TfrmOperacaoFaccao(QWidget *parent)
+    : TfrmOperacao(OutsourcedWindowKind(), parent)
+{
+    if (auto *menu = findChild<QMenuBar *>(QStringLiteral("MainMenu1"))) {
+        QAction *draw = menu->addAction(QStringLiteral("Usar Operação "));
+        draw->setObjectName(QStringLiteral("actUsarOperacao"));
+        connect(draw, &QAction::triggered, this,
+                Guarded(this, &TfrmOperacaoFaccao::UsarOperacaoClick));
+    }
+}
+
+void TfrmOperacaoFaccao::UsarOperacaoClick()
+{
+    const int operation = currentOperation();
+    if (operation == 0) {
+        return;
+    }
+    TfrmUsaOPFaccao window(operation, this);
+    window.exec();
+    OpenOperationLines(operation);
+}
+
+TfrmUsaOPFaccao::TfrmUsaOPFaccao(int operationId, QWidget *parent)
+    : QDialog(parent), m_operation(operationId)
+{
+    setObjectName(QStringLiteral("frmUsaOPFaccao"));
+    setWindowTitle(QStringLiteral("Usar Operação"));
+    resize(520, 420);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("duplo click para  selecionar cor"), this));
+    m_rows = new QTableWidget(0, 4, this);
+    m_rows->setObjectName(QStringLiteral("gridCores"));
+    m_rows->setHorizontalHeaderLabels({QStringLiteral("REF"), QStringLiteral("ITEM"),
+                                       QStringLiteral("COR"), QStringLiteral("DISPONIVEL")});
+    m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_rows->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_rows);
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("lblTotal"));
+    layout->addWidget(m_total);
+    auto *insert = new QPushButton(QStringLiteral("INSERIR"), this);
+    insert->setObjectName(QStringLiteral("btnInserir"));
+    layout->addWidget(insert);
+    connect(insert, &QPushButton::clicked, this, Guarded(this, &TfrmUsaOPFaccao::InserirClick));
+    connect(m_rows, &QTableWidget::cellDoubleClicked, this, Guarded([this] { InserirClick(); }));
+    CentreWindow(this);
+    ApplyWindowColour(this);
+    reload();
+}
+
+void TfrmUsaOPFaccao::reload()
+{
+    Connection &db = DMconexao::current().conexao;
+    const int keep = m_rows->currentRow();
+    m_rows->setRowCount(0);
+    SqlQuery rows(db);
+    rows.exec(QStringLiteral("select p.ID, e.REF, e.ITEM, p.COR, p.DISPONIVEL from ALL_COR_OP p "
+                             "join ESTOQUE e on e.ID = p.ID_PROD order by e.REF, p.COR"));
+    while (rows.next()) {
+        const int row = m_rows->rowCount();
+        m_rows->insertRow(row);
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem(rows.value(column + 1).toString());
+            item->setData(Qt::UserRole, rows.value(0));
+            m_rows->setItem(row, column, item);
+        }
+    }
+    if (keep >= 0 && keep < m_rows->rowCount()) {
+        m_rows->setCurrentCell(keep, 0);
+    }
+    m_total->setText(QStringLiteral("Total de Peças: ") + NumberText(CutPoolTotal(db)));
+}
+
+void TfrmUsaOPFaccao::InserirClick()
+{
+    const int row = m_rows->currentRow();
+    if (row < 0) {
+        return;
+    }
+    const int poolRow = m_rows->item(row, 0)->data(Qt::UserRole).toInt();
+    const std::optional<QString> typed =
+        Dialogs().inputBox(QStringLiteral("Informe a Quantidade"),
+                           QStringLiteral("Informe a Quantidade"), QStringLiteral("0"));
+    if (!typed) {
+        return;
+    }
+    const DrawRefusal refusal =
+        DrawIntoOperation(DMconexao::current().conexao, m_operation, poolRow, *typed);
+    reload();
+    if (refusal != DrawRefusal::None) {
+        Dialogs().warning(QStringLiteral("Aviso"), DrawRefused(refusal));
+        return;
+    }
+    Dialogs().information(QStringLiteral("Inserido com sucesso"));
+}

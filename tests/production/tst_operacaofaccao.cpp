@@ -1,0 +1,211 @@
+// The outsourced production window and its drawing of cut pieces from the
+// pool: the drawing without widgets, then through the windows' controls.
+#include "data/clientdataset.h"
+#include "production/cutpool.h"
+#include "production/operacaofaccaowindow.h"
+#include "production/pooldrawdata.h"
+#include "production/productiondatasets.h"
+#include "production/productionnames.h"
+#include "tests/production/productionfixture.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/windowtestenvironment.h"
+#include "ui/scripteddialogs.h"
+#include "ui/windowregistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+class TestOperacaoFaccao : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void drawingTenThenFiveMakesOneLineOfFifteen();
+    void drawingNothingMakesLinesOfZero();
+    void aRefusedDrawingWritesNothing_data();
+    void aRefusedDrawingWritesNothing();
+    void aFailureInADrawingLeavesPoolAndLinesAsTheyWere();
+    void opensFromItsMenuNameOnProductionOperations();
+    void piecesAreDrawnThroughTheWindows();
+
+private:
+    QStringList snapshot();
+
+    WindowTestEnvironment m_env;
+    ProductionFixture m_shop;
+    int m_operation = 0;  // the workshop's
+    int m_blueShirts = 0; // pool row: 16 shirts in blue
+};
+
+void TestOperacaoFaccao::init()
+{
+    m_env.openDatabase();
+    DB_CHECK(m_shop = SeedProductionData(m_env.db));
+    DB_CHECK(InsertCuttingOperation(m_env.db, m_shop));
+    DB_CHECK(ExecSql(m_env.db, "insert into OPERACAO (ID, TIPO, DESCRICAO, DATA_ENVIO) values "
+                               "(50, 'FACÇÃO', 'Costura', '2026-12-02')"));
+    m_operation = 50;
+    DB_CHECK(m_blueShirts = AddToCutPool(m_env.db, m_shop.shirt, "Azul", 16));
+    DB_CHECK(AddToCutPool(m_env.db, m_shop.trousers, "Vermelho", 4));
+    m_env.openModule({.userLevel = 1});
+}
+
+void TestOperacaoFaccao::cleanup()
+{
+    m_env.stop();
+}
+
+QStringList TestOperacaoFaccao::snapshot()
+{
+    QStringList rows;
+    for (const char *table : {"REF_OP", "COR_OP", "ALL_COR_OP", "ALL_OP_CORTE"}) {
+        rows << TableRows(m_env.db, table);
+    }
+    return rows;
+}
+
+void TestOperacaoFaccao::drawingTenThenFiveMakesOneLineOfFifteen()
+{
+    DrawRefusal refusal = DrawRefusal::NoPoolRow;
+    DB_CHECK(refusal = DrawIntoOperation(m_env.db, m_operation, m_blueShirts, "10"));
+    QCOMPARE(refusal, DrawRefusal::None);
+    DB_CHECK(refusal = DrawIntoOperation(m_env.db, m_operation, m_blueShirts, " 5 "));
+    QCOMPARE(refusal, DrawRefusal::None);
+    QCOMPARE(CountRows(m_env.db, "REF_OP", "ID_OP = ?", {m_operation}), 1);
+    QCOMPARE(ValueOf(m_env.db, "select QUANTPREV from REF_OP where ID_OP = ? and ID_PROD = ?",
+                     {m_operation, m_shop.shirt})
+                 .toInt(),
+             15);
+    QCOMPARE(CountRows(m_env.db, "COR_OP", "ID_OP = ?", {m_operation}), 1);
+    QCOMPARE(ValueOf(m_env.db,
+                     "select c.QTD_PREV from COR_OP c join REF_OP r on r.ID = c.ID_REF_OP "
+                     "where c.ID_OP = ? and c.COR = 'Azul' and r.ID_PROD = ?",
+                     {m_operation, m_shop.shirt})
+                 .toString(),
+             QStringLiteral("15"));
+    const std::optional<CutPoolRow> row = FindCutPoolRow(m_env.db, m_shop.shirt, "Azul");
+    QCOMPARE(row->received, 16.0);
+    QCOMPARE(row->used, 15.0);
+    QCOMPARE(row->available, 1.0);
+    // TOTAL stays the sum of DISPONIVEL: 1 blue shirt and 4 red trousers.
+    QCOMPARE(CutPoolTotal(m_env.db), 5.0);
+}
+
+void TestOperacaoFaccao::drawingNothingMakesLinesOfZero()
+{
+    DrawRefusal refusal = DrawRefusal::NoPoolRow;
+    DB_CHECK(refusal = DrawIntoOperation(m_env.db, m_operation, m_blueShirts, "0"));
+    QCOMPARE(refusal, DrawRefusal::None);
+    QCOMPARE(
+        ValueOf(m_env.db, "select QUANTPREV from REF_OP where ID_OP = ?", {m_operation}).toInt(),
+        0);
+    QCOMPARE(
+        ValueOf(m_env.db, "select QTD_PREV from COR_OP where ID_OP = ?", {m_operation}).toString(),
+        QStringLiteral("0"));
+    QCOMPARE(FindCutPoolRow(m_env.db, m_shop.shirt, "Azul")->available, 16.0);
+    QCOMPARE(CutPoolTotal(m_env.db), 20.0);
+}
+
+void TestOperacaoFaccao::aRefusedDrawingWritesNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("poolRow"); // 0: the blue shirts
+    QTest::addColumn<DrawRefusal>("refusal");
+    QTest::newRow("above the available") << "17" << 0 << DrawRefusal::OverAvailable;
+    QTest::newRow("decimals") << "2,5" << 0 << DrawRefusal::NotWholeNumber;
+    QTest::newRow("negative") << "-1" << 0 << DrawRefusal::NotWholeNumber;
+    QTest::newRow("words") << "dez" << 0 << DrawRefusal::NotWholeNumber;
+    QTest::newRow("no such row") << "1" << 999 << DrawRefusal::NoPoolRow;
+}
+
+void TestOperacaoFaccao::aRefusedDrawingWritesNothing()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, poolRow);
+    QFETCH(DrawRefusal, refusal);
+    const QStringList before = snapshot();
+    DrawRefusal given = DrawRefusal::None;
+    DB_CHECK(
+        given = DrawIntoOperation(m_env.db, m_operation, poolRow ? poolRow : m_blueShirts, typed));
+    QCOMPARE(given, refusal);
+    QVERIFY(!DrawRefused(given).isEmpty());
+    QCOMPARE(snapshot(), before);
+}
+
+void TestOperacaoFaccao::aFailureInADrawingLeavesPoolAndLinesAsTheyWere()
+{
+    DB_CHECK(ExecSql(m_env.db, "create exception LINE_FAILURE 'falha na linha de cor'"));
+    DB_CHECK(ExecSql(m_env.db, "create trigger COLOUR_LINE_FAILS for COR_OP before insert as "
+                               "begin exception LINE_FAILURE; end"));
+    const QStringList before = snapshot();
+    const std::optional<QString> failure =
+        FailureOf([&] { DrawIntoOperation(m_env.db, m_operation, m_blueShirts, "3"); });
+    QVERIFY(failure.has_value());
+    QCOMPARE(snapshot(), before);
+}
+
+void TestOperacaoFaccao::opensFromItsMenuNameOnProductionOperations()
+{
+    const RegisteredWindow *registered =
+        WindowRegistry::find(QStringLiteral("Produção/Criar Operação de produção"));
+    QVERIFY(registered);
+    QCOMPARE(registered->className, QStringLiteral("TfrmOperacaoFaccao"));
+    std::unique_ptr<QWidget> window(registered->create());
+    auto *production = qobject_cast<TfrmOperacaoFaccao *>(window.get());
+    QVERIFY(production);
+    ShowAndActivate(*production);
+    QCOMPARE(production->windowTitle(), QStringLiteral("Cadastrar Operação"));
+    QCOMPARE(production->objectName(), QStringLiteral("frmOperacaoFaccao"));
+    // Every operation but the cutting one.
+    QCOMPARE(ProductionDataSet(OperationsDataSet).recordCount(), 1);
+    QCOMPARE(production->currentOperation(), m_operation);
+    QVERIFY(!production->findChild<QAction *>("actLancarProducao") ||
+            !production->findChild<QAction *>("actLancarProducao")->isVisible());
+}
+
+void TestOperacaoFaccao::piecesAreDrawnThroughTheWindows()
+{
+    TfrmOperacaoFaccao window;
+    ShowAndActivate(window);
+    QCOMPARE(window.currentOperation(), m_operation);
+    QString shownTotal;
+    WhenModal<TfrmUsaOPFaccao>([&](TfrmUsaOPFaccao &draw) {
+        shownTotal = draw.findChild<QLabel *>("lblTotal")->text();
+        auto *rows = draw.findChild<QTableWidget *>("gridCores");
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->item(0, 2)->text(), QStringLiteral("Azul"));
+        rows->setCurrentCell(0, 0);
+        m_env.dialogs->answerText("10");
+        draw.findChild<QPushButton *>("btnInserir")->click();
+        // Seven more than the six left: refused.
+        m_env.dialogs->answerText("7");
+        draw.findChild<QPushButton *>("btnInserir")->click();
+        QCOMPARE(rows->item(0, 3)->text(), QStringLiteral("6"));
+        QCOMPARE(draw.findChild<QLabel *>("lblTotal")->text(),
+                 QStringLiteral("Total de Peças: 10"));
+        draw.reject();
+    });
+    window.findChild<QAction *>("actUsarOperacao")->trigger();
+    QCOMPARE(shownTotal, QStringLiteral("Total de Peças: 20"));
+    QCOMPARE(m_env.dialogs->texts(),
+             QStringList({"Informe a Quantidade", "Inserido com sucesso", "Informe a Quantidade",
+                          "Quantidade maior que a disponível"}));
+    QCOMPARE(FindCutPoolRow(m_env.db, m_shop.shirt, "Azul")->used, 10.0);
+    QCOMPARE(
+        ValueOf(m_env.db, "select QUANTPREV from REF_OP where ID_OP = ?", {m_operation}).toInt(),
+        10);
+    // The window shows the new reference line.
+    ClientDataSet &refs = ProductionDataSet(OperationRefsDataSet);
+    QCOMPARE(refs.recordCount(), 1);
+    QCOMPARE(refs.value("QUANTPREV").toInt(), 10);
+}
+
+QTEST_MAIN(TestOperacaoFaccao)
+#include "tst_operacaofaccao.moc"
