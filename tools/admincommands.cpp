@@ -3,15 +3,27 @@
 #include "bench/generatecommand.h"
 #include "data/configini.h"
 #include "data/datafolder.h"
+#include "data/embeddedengine.h"
 #include "data/maindatabase.h"
 #include "data/schema.h"
 #include "settings/databasebackup.h"
+#include "settings/firebirdservice.h"
 #include "settings/ftpupload.h"
 #include "tools/demodata.h"
 #include "users/userdata.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,7 +43,8 @@ int usage()
 {
     err() << "uso: sistema-comercial-admin create ARQUIVO | upgrade ARQUIVO | "
              "add-user ARQUIVO NOME NIVEL (senha pela entrada padrão) | demo ARQUIVO | "
-             "backup [--upload] [--bd PASTA] | generate ARQUIVO --scale N [--seed S]\n";
+             "backup [--upload] [--bd PASTA] | restore CÓPIA [--bd PASTA] | generate ARQUIVO "
+             "--scale N [--seed S]\n";
     err().flush();
     return 2;
 }
@@ -164,6 +177,176 @@ int backup(bool upload)
     return 0;
 }
 
+// Attachments to the database other than this one; the engine's monitoring
+// sees those of every process sharing the file.
+int otherConnections(const ConnectionParams &params)
+{
+    Connection connection;
+    connection.open(params);
+    return SelectValue(connection, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                  "where MON$ATTACHMENT_ID <> current_connection "
+                                                  "and MON$SYSTEM_FLAG = 0"))
+        .toInt();
+}
+
+QString otherConnectionsMessage(const QString &database, int count)
+{
+    return QStringLiteral("O banco de dados %1 está em uso por %2 outra(s) conexão(ões); "
+                          "feche o programa em todas as estações e tente de novo")
+        .arg(database)
+        .arg(count);
+}
+
+// A copy named by its file name alone is looked for in the data folder's
+// Backup folder.
+QString resolveCopy(const QString &copy)
+{
+    if (QFileInfo(copy).isFile()) {
+        return QFileInfo(copy).absoluteFilePath();
+    }
+    const QString inBackup = QDir(DataFolder::filePath(QStringLiteral("Backup"))).filePath(copy);
+    if (!copy.contains(QLatin1Char('/')) && QFileInfo(inBackup).isFile()) {
+        return QFileInfo(inBackup).absoluteFilePath();
+    }
+    return {};
+}
+
+// Replaces the data folder's database with a copy: the copy is rebuilt by
+// the engine under a work name beside the database (which reads every page,
+// so a damaged copy fails there), checked and brought to the current
+// schema; only then the database in place is kept under a dated name and
+// the new file takes its name.
+int restore(const QString &copyArgument)
+{
+    const QString copy = resolveCopy(copyArgument);
+    if (copy.isEmpty()) {
+        err() << "Cópia não encontrada: " << copyArgument << "\n";
+        return 1;
+    }
+    const ConnectionParams params = MainConnectionParams();
+    const ServiceTarget target = ServiceTargetFor(params.database);
+    if (!target.host.isEmpty()) {
+        err() << "A restauração pelo servidor (" << params.database
+              << ") não é feita por este comando; execute-a no servidor com --bd apontando "
+                 "para a pasta do banco de dados\n";
+        return 1;
+    }
+    PrepareEmbeddedEngine();
+    const QString database = QFileInfo(params.database).absoluteFilePath();
+    const bool replacing = QFileInfo::exists(database);
+    // A database that no longer opens is what a restore is most often for;
+    // nobody can be working in it.
+    bool currentOpens = replacing;
+    if (replacing) {
+        try {
+            if (const int others = otherConnections(params); others > 0) {
+                err() << otherConnectionsMessage(database, others) << "\n";
+                return 1;
+            }
+        } catch (const DbError &error) {
+            currentOpens = false;
+            out() << "O banco de dados atual não abre (" << error.message()
+                  << "); ele será guardado e substituído\n";
+        }
+    }
+
+    // Work files hold every customer and password hash: the owner's only.
+    const mode_t previousMask = ::umask(S_IRWXG | S_IRWXO);
+    struct RestoreMask
+    {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restoreMask{previousMask};
+    const QFileInfo databaseInfo(database);
+    const QString workBase =
+        databaseInfo.dir().filePath(QStringLiteral(".%1.%2.restauracao")
+                                        .arg(databaseInfo.fileName())
+                                        .arg(QCoreApplication::applicationPid()));
+    const QString workBackup = workBase + QStringLiteral(".fbk");
+    const QString workDatabase = workBase + QStringLiteral(".parcial");
+    struct RemoveWorkFiles
+    {
+        QStringList paths;
+        ~RemoveWorkFiles()
+        {
+            for (const QString &path : paths) {
+                QFile::remove(path);
+            }
+        }
+    } removeWorkFiles{{workBackup, workDatabase}};
+    for (const QString &path : removeWorkFiles.paths) {
+        QFile::remove(path);
+    }
+
+    const ServiceCredentials credentials{params.user, params.password};
+    const bool isBackupFile = copy.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive);
+    QStringList applied;
+    try {
+        out() << "Conferindo a cópia " << copy << "\n";
+        out().flush();
+        QString backupFile = copy;
+        if (!isBackupFile) {
+            ServiceBackup(ServiceTargetFor(copy), credentials, workBackup, {});
+            backupFile = workBackup;
+        }
+        ServiceRestore(target, credentials, backupFile, workDatabase, {});
+        QFile::remove(workBackup);
+        ConnectionParams restored = params;
+        restored.database = workDatabase;
+        Connection connection;
+        connection.open(restored);
+        const int version = SchemaVersion(connection);
+        if (version > LatestSchemaVersion()) {
+            err() << "A cópia é de uma versão mais nova do programa (esquema " << version
+                  << ", este programa conhece até " << LatestSchemaVersion()
+                  << "); nada foi alterado\n";
+            return 1;
+        }
+        applied = ApplyMigrations(connection);
+    } catch (const DbError &error) {
+        err() << "A cópia não pôde ser lida: " << error.message() << "\nNada foi alterado\n";
+        return 1;
+    }
+
+    // Someone may have opened the program while the copy was rebuilt.
+    if (currentOpens) {
+        if (const int others = otherConnections(params); others > 0) {
+            err() << otherConnectionsMessage(database, others) << "\nNada foi alterado\n";
+            return 1;
+        }
+    }
+    QString kept;
+    if (replacing) {
+        kept = databaseInfo.dir().filePath(
+            QStringLiteral("DADOS-antes-da-restauracao-%1.FDB")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+        if (QFileInfo::exists(kept) || ::rename(QFile::encodeName(database).constData(),
+                                                QFile::encodeName(kept).constData()) != 0) {
+            err() << "Não foi possível guardar o banco de dados atual como " << kept
+                  << "; nada foi alterado\n";
+            return 1;
+        }
+    }
+    if (::rename(QFile::encodeName(workDatabase).constData(),
+                 QFile::encodeName(database).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (replacing) {
+            ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(database).constData());
+        }
+        err() << "Não foi possível pôr a cópia no lugar de " << database << ": " << reason
+              << "; nada foi alterado\n";
+        return 1;
+    }
+    out() << "Banco de dados " << database << " restaurado da cópia " << copy << "\n";
+    if (replacing) {
+        out() << "O banco de dados anterior foi guardado como " << kept << "\n";
+    }
+    for (const QString &name : applied) {
+        out() << "Aplicada: " << name << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList &arguments)
@@ -204,6 +387,10 @@ int RunAdminCommand(const QStringList &arguments)
             }
             DataFolder::initialise(arguments);
             return backup(upload);
+        }
+        if (command == QLatin1String("restore") && args.size() == 2) {
+            DataFolder::initialise(arguments);
+            return restore(args.at(1));
         }
         if (command == QLatin1String("generate")) {
             return RunGenerateCommand(args.mid(1));

@@ -10,6 +10,42 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// Every row of every table, as text, in a fixed order.
+QStringList everyRow(const QString &file)
+{
+    Connection connection;
+    connection.open(TestDatabase::embeddedParams(file));
+    QStringList rows;
+    for (const QString &table : UserTables(connection)) {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select * from \"%1\"").arg(table));
+        QStringList tableRows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.columnCount(); ++i) {
+                values << query.value(i).toString();
+            }
+            tableRows << table + QLatin1Char('|') + values.join(QLatin1Char('|'));
+        }
+        tableRows.sort();
+        rows << tableRows;
+    }
+    // Guards the comparisons from passing on nothing read.
+    if (rows.size() < 2) {
+        qFatal("no rows read from %s", qPrintable(file));
+    }
+    return rows;
+}
+
+QStringList keptFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("DADOS-antes-da-restauracao-*.FDB")});
+}
+
+} // namespace
+
 struct AdminRun
 {
     int exitCode = -1;
@@ -29,6 +65,10 @@ private slots:
     void demoFillsASampleWithKnownPasswords();
     void backupMakesADatedCopyThatOpens();
     void backupRefusesADatabaseOnAnotherMachine();
+    void restoreBringsBackEveryRowAndKeepsTheReplacedFile();
+    void restoreReplacesADatabaseThatNoLongerOpens();
+    void restoreRefusesWithoutChangingAnything_data();
+    void restoreRefusesWithoutChangingAnything();
 
 private:
     AdminRun run(const QStringList &arguments, const QByteArray &input = {});
@@ -173,6 +213,128 @@ void TestAdminCommands::backupRefusesADatabaseOnAnotherMachine()
     QVERIFY(result.exitCode != 0);
     QVERIFY2(result.err.contains(QStringLiteral("Efetue a Cópia de Segurança no Servidor")),
              qPrintable(result.err));
+}
+
+void TestAdminCommands::restoreBringsBackEveryRowAndKeepsTheReplacedFile()
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QCOMPARE(run({QStringLiteral("demo"), database}).exitCode, 0);
+    QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()}).exitCode, 0);
+    const QStringList atBackup = everyRow(database);
+    const QString copy = QDir(folder.filePath(QStringLiteral("Backup")))
+                             .entryList({QStringLiteral("*.FDB")})
+                             .first();
+    {
+        Connection connection;
+        DB_CHECK(connection.open(TestDatabase::embeddedParams(database)));
+        DB_CHECK(ExecSql(connection, QStringLiteral("update CLIENTES set NOME = 'MUDADO'")));
+        DB_CHECK(ExecSql(connection, QStringLiteral("delete from CUSTOS")));
+    }
+    const QStringList changed = everyRow(database);
+    QVERIFY(changed != atBackup);
+
+    const AdminRun result =
+        run({QStringLiteral("restore"), copy, QStringLiteral("--bd"), folder.path()});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY2(result.out.contains(QStringLiteral("restaurado")), qPrintable(result.out));
+    QCOMPARE(everyRow(database), atBackup);
+    const QStringList kept = keptFiles(folder.path());
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^DADOS-antes-da-restauracao-\\d{8}-\\d{6}\\.FDB$"))
+                .match(kept.first())
+                .hasMatch());
+    QVERIFY2(result.out.contains(kept.first()), qPrintable(result.out));
+    QCOMPARE(everyRow(folder.filePath(kept.first())), changed);
+    // No work file stays behind.
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .filter(QStringLiteral("restauracao."))
+                 .size(),
+             0);
+}
+
+void TestAdminCommands::restoreReplacesADatabaseThatNoLongerOpens()
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("adminrestoredamaged")), database));
+    QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()}).exitCode, 0);
+    const QStringList atBackup = everyRow(database);
+    const QString copy = QDir(folder.filePath(QStringLiteral("Backup")))
+                             .entryList({QStringLiteral("*.FDB")})
+                             .first();
+    QFile damaged(database);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(8192, 'x'));
+    damaged.close();
+
+    const AdminRun result =
+        run({QStringLiteral("restore"), copy, QStringLiteral("--bd"), folder.path()});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(everyRow(database), atBackup);
+    const QStringList kept = keptFiles(folder.path());
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(folder.filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), QByteArray(8192, 'x'));
+}
+
+void TestAdminCommands::restoreRefusesWithoutChangingAnything_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("second connection") << "connection"
+                                       << "em uso";
+    QTest::newRow("truncated copy") << "truncated"
+                                    << "não pôde ser lida";
+    QTest::newRow("missing copy") << "missing"
+                                  << "não encontrada";
+}
+
+void TestAdminCommands::restoreRefusesWithoutChangingAnything()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("adminrestore")), database));
+    QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()}).exitCode, 0);
+    const QString backupFolder = folder.filePath(QStringLiteral("Backup"));
+    QString copy = QDir(backupFolder).entryList({QStringLiteral("*.FDB")}).first();
+    {
+        Connection connection;
+        DB_CHECK(connection.open(TestDatabase::embeddedParams(database)));
+        DB_CHECK(ExecSql(connection, QStringLiteral("delete from CONFIG")));
+    }
+    const QStringList before = everyRow(database);
+
+    Connection second;
+    if (problem == QLatin1String("connection")) {
+        DB_CHECK(second.open(TestDatabase::embeddedParams(database)));
+    } else if (problem == QLatin1String("truncated")) {
+        QFile whole(QDir(backupFolder).filePath(copy));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile truncated(QDir(backupFolder).filePath(QStringLiteral("CORTADA.FDB")));
+        QVERIFY(truncated.open(QIODevice::WriteOnly));
+        truncated.write(whole.read(whole.size() / 2));
+        truncated.close();
+        copy = truncated.fileName();
+    } else {
+        copy = QStringLiteral("DADOS19990101000000.FDB");
+    }
+    const AdminRun result =
+        run({QStringLiteral("restore"), copy, QStringLiteral("--bd"), folder.path()});
+    second.close();
+    QVERIFY(result.exitCode != 0);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(everyRow(database), before);
+    QCOMPARE(keptFiles(folder.path()).size(), 0);
+    QCOMPARE(QDir(folder.path())
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .filter(QStringLiteral("restauracao."))
+                 .size(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestAdminCommands)
