@@ -86,6 +86,11 @@ void TestAgendaPag::listsCountsAndTotalsUpToToday()
     DB_CHECK(AddBill(m_env.db, BillTable::Payables, "Luz", "234,5", today));
     DB_CHECK(AddBill(m_env.db, BillTable::Payables, "Água", "R$ 9,00", today.addDays(1)));
     DB_CHECK(AddBill(m_env.db, BillTable::Receivables, "Venda 1", "R$ 50,00", today));
+    // Bills already paid are neither listed nor counted nor added up.
+    DB_CHECK(AddBill(m_env.db, BillTable::Payables, "Pago", "R$ 70,00", today.addDays(-2)));
+    DB_CHECK(AddBill(m_env.db, BillTable::Receivables, "Recebido", "R$ 80,00", today));
+    DB_CHECK(ExecSql(m_env.db, "update CONTASAPAGAR set STATUS = 1 where ORIGEM = 'Pago'"));
+    DB_CHECK(ExecSql(m_env.db, "update CONTASARECEBER set STATUS = 1 where ORIGEM = 'Recebido'"));
     TAgendaPag window;
     ShowAndActivate(window);
     QCOMPARE(window.windowTitle(), "Agenda de pagamentos /recebimentos");
