@@ -43,6 +43,7 @@ OperationWindowKind OutsourcedWindowKind()
     // Until the window has its type box, a new operation is a workshop's.
     kind.newType = QStringLiteral("FACÇÃO");
     kind.sendsToPool = false;
+    kind.rebuildsColourLines = false;
     kind.referenceColumns = {
         readOnly(DBGridColumn::text(QStringLiteral("REF"), QString(), 80)),
         DBGridColumn::text(QStringLiteral("QUANTPREV"), QStringLiteral("PEÇAS ENVIADAS"), 100),
@@ -68,6 +69,11 @@ TfrmOperacaoFaccao::TfrmOperacaoFaccao(QWidget *parent)
         draw->setObjectName(QStringLiteral("actUsarOperacao"));
         connect(draw, &QAction::triggered, this,
                 Guarded(this, &TfrmOperacaoFaccao::UsarOperacaoClick));
+    }
+    // The colour detail of cutting rebuilds colour lines from the raw
+    // material: here it would throw away the colours drawn from the pool.
+    if (auto *detail = findChild<QPushButton *>(QStringLiteral("btnDetalhamento"))) {
+        detail->setVisible(false);
     }
 }
 

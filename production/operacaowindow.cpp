@@ -543,7 +543,8 @@ void TfrmOperacao::runRecalculation(const QString &savedMessage)
     Recalculation result;
     RunAction(m_conexao, [&] {
         applyPending();
-        result = RecalculateOperation(m_conexao, id);
+        result = RecalculateOperation(
+            m_conexao, id, m_kind.rebuildsColourLines ? ColourLines::Rebuild : ColourLines::Keep);
     });
     reloadOperation(id);
     const QString percent = QStringLiteral("Porcentagem total: ") +

@@ -27,6 +27,9 @@ struct OperationWindowKind
     QString filter;          // the operation list's filter when the window opens
     QString newType;         // TIPO of a new operation; empty: the user chooses it
     bool sendsToPool = true; // "Lançar para produção" and the percentage column
+    // The recalculation splits received pieces over the raw material's
+    // colours; production operations keep the colour lines drawn from the pool.
+    bool rebuildsColourLines = true;
     QList<DBGridColumn> referenceColumns;
     QList<DBGridColumn> rawMaterialColumns;
 };

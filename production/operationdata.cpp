@@ -213,7 +213,8 @@ void RebuildColourLines(Connection &connection, int operationId)
     });
 }
 
-Recalculation RecalculateOperation(Connection &connection, int operationId)
+Recalculation RecalculateOperation(Connection &connection, int operationId,
+                                   ColourLines colourLines)
 {
     Recalculation result;
     RunAction(connection, [&] {
@@ -260,7 +261,7 @@ Recalculation RecalculateOperation(Connection &connection, int operationId)
                         {forecast, yield, NumberText(total), line.id});
             }
         }
-        if (anyReceived) {
+        if (anyReceived && colourLines == ColourLines::Rebuild) {
             RebuildColourLines(connection, operationId);
         }
         result.received = int(received);

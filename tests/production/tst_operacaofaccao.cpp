@@ -1,14 +1,18 @@
 // The outsourced production window and its drawing of cut pieces from the
 // pool: the drawing without widgets, then through the windows' controls.
 #include "data/clientdataset.h"
+#include "production/colourreceiptdata.h"
 #include "production/cutpool.h"
 #include "production/operacaofaccaowindow.h"
+#include "production/operationdata.h"
 #include "production/pooldrawdata.h"
+#include "production/porcentagemcorwindow.h"
 #include "production/productiondatasets.h"
 #include "production/productionnames.h"
 #include "tests/production/productionfixture.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/windowtestenvironment.h"
+#include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
 #include "ui/windowregistry.h"
 
@@ -34,6 +38,9 @@ private slots:
     void aFailureInADrawingLeavesPoolAndLinesAsTheyWere();
     void opensFromItsMenuNameOnProductionOperations();
     void piecesAreDrawnThroughTheWindows();
+    void receivingInTheProductionWindowKeepsTheDrawnColours();
+    void colourReceiptsAddUpIntoTheReference();
+    void colourReceiptsAreTypedInTheColourDetail();
 
 private:
     QStringList snapshot();
@@ -42,13 +49,18 @@ private:
     ProductionFixture m_shop;
     int m_operation = 0;  // the workshop's
     int m_blueShirts = 0; // pool row: 16 shirts in blue
+    int m_cutting = 0;
+    int m_cutShirts = 0; // its reference line: 10 shirts received, blue and red fabric
 };
 
 void TestOperacaoFaccao::init()
 {
     m_env.openDatabase();
     DB_CHECK(m_shop = SeedProductionData(m_env.db));
-    DB_CHECK(InsertCuttingOperation(m_env.db, m_shop));
+    DB_CHECK(m_cutting = InsertCuttingOperation(m_env.db, m_shop));
+    DB_CHECK(m_cutShirts = InsertRefLine(m_env.db, m_cutting, m_shop.shirt, "100", "10"));
+    DB_CHECK(InsertRawLine(m_env.db, m_cutting, m_shop.fabric, m_shop.blue, "Azul", 1, "10"));
+    DB_CHECK(InsertRawLine(m_env.db, m_cutting, m_shop.fabric, m_shop.red, "Vermelho", 1, "10"));
     DB_CHECK(ExecSql(m_env.db, "insert into OPERACAO (ID, TIPO, DESCRICAO, DATA_ENVIO) values "
                                "(50, 'FACÇÃO', 'Costura', '2026-12-02')"));
     m_operation = 50;
@@ -205,6 +217,86 @@ void TestOperacaoFaccao::piecesAreDrawnThroughTheWindows()
     ClientDataSet &refs = ProductionDataSet(OperationRefsDataSet);
     QCOMPARE(refs.recordCount(), 1);
     QCOMPARE(refs.value("QUANTPREV").toInt(), 10);
+}
+
+void TestOperacaoFaccao::receivingInTheProductionWindowKeepsTheDrawnColours()
+{
+    DB_CHECK(DrawIntoOperation(m_env.db, m_operation, m_blueShirts, "10"));
+    TfrmOperacaoFaccao window;
+    ShowAndActivate(window);
+    QVERIFY(!window.findChild<QPushButton *>("btnDetalhamento")->isVisible());
+    auto *grid = window.findChild<DBGrid *>("DBGrid1");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    TypeIntoGridCell(*grid, 0, "RECEBIDA", "8");
+    QTest::mouseClick(window.findChild<QPushButton *>("btnAtualizarRef"), Qt::LeftButton);
+    QCOMPARE(
+        ValueOf(m_env.db, "select RECEBIDA from REF_OP where ID_OP = ?", {m_operation}).toString(),
+        QStringLiteral("8"));
+    // The cutting recalculation would have split the 8 over the (absent)
+    // fabric and dropped the blue line drawn from the pool.
+    QCOMPARE(TableRows(m_env.db, "COR_OP").filter("Azul").size(), 1);
+    QCOMPARE(
+        ValueOf(m_env.db, "select QTD_PREV from COR_OP where ID_OP = ?", {m_operation}).toString(),
+        QStringLiteral("10"));
+}
+
+void TestOperacaoFaccao::colourReceiptsAddUpIntoTheReference()
+{
+    DB_CHECK(RebuildColourLines(m_env.db, m_cutting));
+    const int blue =
+        ValueOf(m_env.db, "select ID from COR_OP where ID_REF_OP = ? and COR = 'Azul'",
+                {m_cutShirts})
+            .toInt();
+    const int red =
+        ValueOf(m_env.db, "select ID from COR_OP where ID_REF_OP = ? and COR = 'Vermelho'",
+                {m_cutShirts})
+            .toInt();
+    QVERIFY(blue > 0 && red > 0);
+    const QStringList before = snapshot();
+    std::optional<QString> refused;
+    DB_CHECK(refused =
+                 ReceiveByColour(m_env.db, m_cutting, m_cutShirts, {{blue, "6"}, {red, "2,5"}}));
+    QCOMPARE(refused, std::optional<QString>(QStringLiteral("Vermelho")));
+    QCOMPARE(snapshot(), before);
+    DB_CHECK(refused =
+                 ReceiveByColour(m_env.db, m_cutting, m_cutShirts, {{blue, "6"}, {red, "3"}}));
+    QVERIFY(!refused);
+    QCOMPARE(
+        ValueOf(m_env.db, "select RECEBIDA from REF_OP where ID = ?", {m_cutShirts}).toString(),
+        QStringLiteral("9"));
+    // The recalculation kept the receipts as typed.
+    QCOMPARE(ValueOf(m_env.db, "select RECEBIDO from COR_OP where ID_REF_OP = ? and COR = 'Azul'",
+                     {m_cutShirts})
+                 .toString(),
+             QStringLiteral("6"));
+    QCOMPARE(ValueOf(m_env.db, "select ENTREGUES from OPERACAO where ID = ?", {m_cutting}).toInt(),
+             9);
+}
+
+void TestOperacaoFaccao::colourReceiptsAreTypedInTheColourDetail()
+{
+    TfrmPorcentagemCor window(m_cutting);
+    ShowAndActivate(window);
+    // Opening split the 10 received shirts over the two fabric colours.
+    auto *colours = window.findChild<QTableWidget *>("gridCores");
+    QCOMPARE(colours->rowCount(), 2);
+    QCOMPARE(colours->item(0, 0)->text(), QStringLiteral("Azul"));
+    QCOMPARE(colours->item(0, 2)->text(), QStringLiteral("5"));
+    colours->item(0, 2)->setText("7");
+    colours->item(1, 2)->setText("4");
+    QTest::mouseClick(window.findChild<QPushButton *>("btnAtualizar"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->texts(), QStringList());
+    QCOMPARE(
+        ValueOf(m_env.db, "select RECEBIDA from REF_OP where ID = ?", {m_cutShirts}).toString(),
+        QStringLiteral("11"));
+    QCOMPARE(colours->item(1, 2)->text(), QStringLiteral("4"));
+    colours->item(1, 2)->setText("-1");
+    QTest::mouseClick(window.findChild<QPushButton *>("btnAtualizar"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->texts(),
+             QStringList({"Informe um número inteiro de peças: Vermelho"}));
+    QCOMPARE(
+        ValueOf(m_env.db, "select RECEBIDA from REF_OP where ID = ?", {m_cutShirts}).toString(),
+        QStringLiteral("11"));
 }
 
 QTEST_MAIN(TestOperacaoFaccao)

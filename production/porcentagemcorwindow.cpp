@@ -1,0 +1,142 @@
+#include "production/porcentagemcorwindow.h"
+
+#include "data/database.h"
+#include "data/dmconexao.h"
+#include "production/colourreceiptdata.h"
+#include "production/operationdata.h"
+#include "production/operationlinks.h"
+#include "ui/actionguard.h"
+#include "ui/dialogs.h"
+#include "ui/windowsetup.h"
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const bool linked = [] {
+    OperationLinks().openColourDetail = [](QWidget *parent, int operationId) {
+        TfrmPorcentagemCor window(operationId, parent);
+        window.exec();
+    };
+    return true;
+}();
+
+QTableWidget *table(QWidget *parent, const char *name, const QStringList &headers)
+{
+    auto *created = new QTableWidget(0, int(headers.size()), parent);
+    created->setObjectName(QLatin1String(name));
+    created->setHorizontalHeaderLabels(headers);
+    created->setSelectionBehavior(QAbstractItemView::SelectRows);
+    created->setSelectionMode(QAbstractItemView::SingleSelection);
+    created->horizontalHeader()->setStretchLastSection(true);
+    return created;
+}
+
+} // namespace
+
+TfrmPorcentagemCor::TfrmPorcentagemCor(int operationId, QWidget *parent)
+    : QDialog(parent), m_operation(operationId)
+{
+    Q_UNUSED(linked);
+    setObjectName(QStringLiteral("frmPorcentagemCor"));
+    setWindowTitle(QStringLiteral("Detalhamento de cores"));
+    resize(620, 480);
+    auto *layout = new QVBoxLayout(this);
+    auto *menu = new QMenuBar(this);
+    layout->setMenuBar(menu);
+    QAction *close = menu->addAction(QStringLiteral("Fechar"));
+    close->setObjectName(QStringLiteral("actFechar"));
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+    m_refs = table(this, "gridRefs", {QStringLiteral("REF"), QStringLiteral("ITEM")});
+    m_refs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_colours = table(this, "gridCores",
+                      {QStringLiteral("COR"), QStringLiteral("QTD_PREV"),
+                       QStringLiteral("RECEBIDO"), QStringLiteral("UTILIZADO")});
+    layout->addWidget(m_refs);
+    layout->addWidget(m_colours);
+    auto *update = new QPushButton(QStringLiteral("ATUALIZAR"), this);
+    update->setObjectName(QStringLiteral("btnAtualizar"));
+    layout->addWidget(update);
+    connect(update, &QPushButton::clicked, this,
+            Guarded(this, &TfrmPorcentagemCor::AtualizarClick));
+    connect(m_refs, &QTableWidget::currentCellChanged, this, Guarded([this] { loadColours(); }));
+    CentreWindow(this);
+    ApplyWindowColour(this);
+    RebuildColourLines(DMconexao::current().conexao, m_operation);
+    loadReferences();
+}
+
+int TfrmPorcentagemCor::currentReferenceLine() const
+{
+    const int row = m_refs->currentRow();
+    return row < 0 ? 0 : m_refs->item(row, 0)->data(Qt::UserRole).toInt();
+}
+
+void TfrmPorcentagemCor::loadReferences()
+{
+    const int keep = std::max(0, m_refs->currentRow());
+    m_refs->setRowCount(0);
+    SqlQuery refs(DMconexao::current().conexao);
+    refs.exec(QStringLiteral("select r.ID, e.REF, e.ITEM from REF_OP r join ESTOQUE e on "
+                             "e.ID = r.ID_PROD where r.ID_OP = ? order by r.ID"),
+              {m_operation});
+    while (refs.next()) {
+        const int row = m_refs->rowCount();
+        m_refs->insertRow(row);
+        for (int column = 0; column < 2; ++column) {
+            auto *item = new QTableWidgetItem(refs.value(column + 1).toString());
+            item->setData(Qt::UserRole, refs.value(0));
+            m_refs->setItem(row, column, item);
+        }
+    }
+    if (keep < m_refs->rowCount()) {
+        m_refs->setCurrentCell(keep, 0);
+    }
+    loadColours();
+}
+
+void TfrmPorcentagemCor::loadColours()
+{
+    m_colours->setRowCount(0);
+    SqlQuery lines(DMconexao::current().conexao);
+    lines.exec(QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO, UTILIZADO from COR_OP where "
+                              "ID_REF_OP = ? order by ID"),
+               {currentReferenceLine()});
+    while (lines.next()) {
+        const int row = m_colours->rowCount();
+        m_colours->insertRow(row);
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem(lines.value(column + 1).toString());
+            item->setData(Qt::UserRole, lines.value(0));
+            if (column != 2) {
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            }
+            m_colours->setItem(row, column, item);
+        }
+    }
+}
+
+void TfrmPorcentagemCor::AtualizarClick()
+{
+    const int referenceLine = currentReferenceLine();
+    if (referenceLine == 0) {
+        return;
+    }
+    QList<ColourReceipt> receipts;
+    for (int row = 0; row < m_colours->rowCount(); ++row) {
+        receipts.append({m_colours->item(row, 2)->data(Qt::UserRole).toInt(),
+                         m_colours->item(row, 2)->text()});
+    }
+    const std::optional<QString> refused =
+        ReceiveByColour(DMconexao::current().conexao, m_operation, referenceLine, receipts);
+    if (refused) {
+        Dialogs().warning(QStringLiteral("Aviso"),
+                          QStringLiteral("Informe um número inteiro de peças: ") + *refused);
+        return;
+    }
+    loadReferences();
+}
