@@ -17,12 +17,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace {
@@ -274,6 +276,18 @@ int restore(const QString &copyArgument)
             }
         }
     } removeWorkFiles{{workBackup, workDatabase}};
+    // Work files of a restore whose process died go; a running one keeps its.
+    static const QRegularExpression workName(QStringLiteral("\\.(\\d+)\\.restauracao\\."));
+    const QStringList leftovers = databaseInfo.dir().entryList(
+        {QStringLiteral(".%1.*.restauracao.*").arg(databaseInfo.fileName())},
+        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers) {
+        const auto match = workName.match(name);
+        const auto pid = pid_t(match.captured(1).toLongLong());
+        if (match.hasMatch() && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            QFile::remove(databaseInfo.dir().filePath(name));
+        }
+    }
     for (const QString &path : removeWorkFiles.paths) {
         QFile::remove(path);
     }
@@ -284,12 +298,22 @@ int restore(const QString &copyArgument)
     try {
         out() << "Conferindo a cópia " << copy << "\n";
         out().flush();
+        // Progress: a line per table as the engine reaches it.
+        const auto progress = [](const QString &line) {
+            static const QRegularExpression table(
+                QStringLiteral("(writing|restoring) data for table (\\S+)"));
+            if (const auto match = table.match(line); match.hasMatch()) {
+                out() << (match.captured(1) == QLatin1String("writing") ? "Lendo" : "Restaurando")
+                      << " a tabela " << match.captured(2) << "\n";
+                out().flush();
+            }
+        };
         QString backupFile = copy;
         if (!isBackupFile) {
-            ServiceBackup(ServiceTargetFor(copy), credentials, workBackup, {});
+            ServiceBackup(ServiceTargetFor(copy), credentials, workBackup, progress);
             backupFile = workBackup;
         }
-        ServiceRestore(target, credentials, backupFile, workDatabase, {});
+        ServiceRestore(target, credentials, backupFile, workDatabase, progress);
         QFile::remove(workBackup);
         ConnectionParams restored = params;
         restored.database = workDatabase;

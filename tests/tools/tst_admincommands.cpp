@@ -1,6 +1,7 @@
 // The admin tool, run as a person or a scheduler runs it.
 #include "data/configini.h"
 #include "data/schema.h"
+#include "settings/firebirdservice.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demodata.h"
 #include "users/userdata.h"
@@ -65,6 +66,7 @@ private slots:
     void demoFillsASampleWithKnownPasswords();
     void backupMakesADatedCopyThatOpens();
     void backupRefusesADatabaseOnAnotherMachine();
+    void restoreBringsBackEveryRowAndKeepsTheReplacedFile_data();
     void restoreBringsBackEveryRowAndKeepsTheReplacedFile();
     void restoreReplacesADatabaseThatNoLongerOpens();
     void restoreRefusesWithoutChangingAnything_data();
@@ -215,16 +217,32 @@ void TestAdminCommands::backupRefusesADatabaseOnAnotherMachine()
              qPrintable(result.err));
 }
 
+void TestAdminCommands::restoreBringsBackEveryRowAndKeepsTheReplacedFile_data()
+{
+    QTest::addColumn<bool>("fbk");
+    QTest::newRow("dated copy by name") << false;
+    QTest::newRow(".fbk file by path") << true;
+}
+
 void TestAdminCommands::restoreBringsBackEveryRowAndKeepsTheReplacedFile()
 {
+    QFETCH(bool, fbk);
     QTemporaryDir folder;
     const QString database = folder.filePath(QStringLiteral("DADOS.FDB"));
     QCOMPARE(run({QStringLiteral("demo"), database}).exitCode, 0);
-    QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()}).exitCode, 0);
+    QString copy;
+    if (fbk) {
+        copy = folder.filePath(QStringLiteral("copia.fbk"));
+        DB_CHECK(ServiceBackup(ServiceTargetFor(database),
+                               {QStringLiteral("SYSDBA"), DatabasePassword()}, copy, {}));
+    } else {
+        QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--bd"), folder.path()}).exitCode,
+                 0);
+        copy = QDir(folder.filePath(QStringLiteral("Backup")))
+                   .entryList({QStringLiteral("*.FDB")})
+                   .first();
+    }
     const QStringList atBackup = everyRow(database);
-    const QString copy = QDir(folder.filePath(QStringLiteral("Backup")))
-                             .entryList({QStringLiteral("*.FDB")})
-                             .first();
     {
         Connection connection;
         DB_CHECK(connection.open(TestDatabase::embeddedParams(database)));
@@ -238,6 +256,8 @@ void TestAdminCommands::restoreBringsBackEveryRowAndKeepsTheReplacedFile()
         run({QStringLiteral("restore"), copy, QStringLiteral("--bd"), folder.path()});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.out.contains(QStringLiteral("restaurado")), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("Restaurando a tabela CLIENTES")),
+             qPrintable(result.out));
     QCOMPARE(everyRow(database), atBackup);
     const QStringList kept = keptFiles(folder.path());
     QCOMPARE(kept.size(), 1);
