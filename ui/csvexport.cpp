@@ -210,9 +210,10 @@ CsvExportResult ExportGridToCsv(const DBGrid &grid, const QString &path,
             filter = FilterExpression::parse(dataset->filterText());
         }
         // Rows still in the database are read again from it, one at a time,
-        // unless the dataset holds changes of its own not yet written.
+        // unless the dataset holds changes of its own not yet written or a
+        // filter text it could not read (it still shows its earlier rows).
         const bool stream = dataset && dataset->isActive() && dataset->canFetchMore() &&
-                            dataset->changeCount() == 0 &&
+                            dataset->changeCount() == 0 && (!dataset->isFiltered() || filter) &&
                             DatasetSelect(*dataset, filter, &sql, &values);
         QStringList fields;
         fields.reserve(columnCount);
