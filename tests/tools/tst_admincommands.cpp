@@ -310,6 +310,8 @@ void TestAdminCommands::restoreRefusesWithoutChangingAnything_data()
                                     << "não pôde ser lida";
     QTest::newRow("missing copy") << "missing"
                                   << "não encontrada";
+    QTest::newRow("copy from a newer program") << "newer"
+                                               << "versão mais nova";
 }
 
 void TestAdminCommands::restoreRefusesWithoutChangingAnything()
@@ -340,6 +342,15 @@ void TestAdminCommands::restoreRefusesWithoutChangingAnything()
         truncated.write(whole.read(whole.size() / 2));
         truncated.close();
         copy = truncated.fileName();
+    } else if (problem == QLatin1String("newer")) {
+        copy = QDir(backupFolder).filePath(QStringLiteral("FUTURA.FDB"));
+        QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("adminrestorenewer")), copy));
+        Connection newer;
+        DB_CHECK(newer.open(TestDatabase::embeddedParams(copy)));
+        DB_CHECK(ExecSql(newer,
+                         QStringLiteral("insert into SCHEMA_VERSION (ID, NAME, APPLIED_AT) "
+                                        "values (?, 'futura', current_timestamp)"),
+                         {LatestSchemaVersion() + 1}));
     } else {
         copy = QStringLiteral("DADOS19990101000000.FDB");
     }
