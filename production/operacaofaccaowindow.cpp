@@ -10,11 +10,13 @@
 #include "production/productionnames.h"
 #include "production/productionnumber.h"
 #include "ui/actionguard.h"
+#include "ui/dbcombobox.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -69,6 +71,17 @@ TfrmOperacaoFaccao::TfrmOperacaoFaccao(QWidget *parent)
         draw->setObjectName(QStringLiteral("actUsarOperacao"));
         connect(draw, &QAction::triggered, this,
                 Guarded(this, &TfrmOperacaoFaccao::UsarOperacaoClick));
+    }
+    auto *type = new DBComboBox(this);
+    type->setObjectName(QStringLiteral("cbOperacao"));
+    type->addItems(
+        {QStringLiteral("ESTAMPARIA"), QStringLiteral("FACÇÃO"), QStringLiteral("FABRICA")});
+    type->setDataField(&ProductionDataSet(OperationsDataSet), QStringLiteral("TIPO"));
+    auto *typeRow = new QHBoxLayout;
+    typeRow->addWidget(new QLabel(QStringLiteral("OPERAÇÃO"), this));
+    typeRow->addWidget(type, 1);
+    if (auto *main = qobject_cast<QBoxLayout *>(layout())) {
+        main->insertLayout(1, typeRow);
     }
     // The colour detail of cutting rebuilds colour lines from the raw
     // material: here it would throw away the colours drawn from the pool.

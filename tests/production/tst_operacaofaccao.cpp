@@ -17,7 +17,9 @@
 #include "ui/windowregistry.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -178,6 +180,15 @@ void TestOperacaoFaccao::opensFromItsMenuNameOnProductionOperations()
     // Every operation but the cutting one.
     QCOMPARE(ProductionDataSet(OperationsDataSet).recordCount(), 1);
     QCOMPARE(production->currentOperation(), m_operation);
+    // "OPERAÇÃO" shows the type and a typed one is written by GRAVAR.
+    auto *type = production->findChild<QComboBox *>("cbOperacao");
+    QCOMPARE(type->currentText(), QStringLiteral("FACÇÃO"));
+    QCOMPARE(type->count(), 3);
+    type->lineEdit()->selectAll();
+    QTest::keyClicks(type->lineEdit(), "ESTAMPARIA");
+    QTest::mouseClick(production->findChild<QPushButton *>("btnGravar"), Qt::LeftButton);
+    QCOMPARE(ValueOf(m_env.db, "select TIPO from OPERACAO where ID = ?", {m_operation}).toString(),
+             QStringLiteral("ESTAMPARIA"));
     QVERIFY(!production->findChild<QAction *>("actLancarProducao") ||
             !production->findChild<QAction *>("actLancarProducao")->isVisible());
 }
