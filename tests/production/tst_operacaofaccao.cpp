@@ -42,6 +42,7 @@ private slots:
     void piecesAreDrawnThroughTheWindows();
     void receivingInTheProductionWindowKeepsTheDrawnColours();
     void colourReceiptsAddUpIntoTheReference();
+    void withoutColourLinesTheTypedReceiptStays();
     void colourReceiptsAreTypedInTheColourDetail();
 
 private:
@@ -282,6 +283,18 @@ void TestOperacaoFaccao::colourReceiptsAddUpIntoTheReference()
              QStringLiteral("6"));
     QCOMPARE(ValueOf(m_env.db, "select ENTREGUES from OPERACAO where ID = ?", {m_cutting}).toInt(),
              9);
+}
+
+void TestOperacaoFaccao::withoutColourLinesTheTypedReceiptStays()
+{
+    int trousers = 0;
+    DB_CHECK(trousers = InsertRefLine(m_env.db, m_operation, m_shop.trousers, QString(), "7"));
+    DB_CHECK(ReceiveByColour(m_env.db, m_operation, trousers, {}));
+    QCOMPARE(ValueOf(m_env.db, "select RECEBIDA from REF_OP where ID = ?", {trousers}).toString(),
+             QStringLiteral("7"));
+    QCOMPARE(
+        ValueOf(m_env.db, "select ENTREGUES from OPERACAO where ID = ?", {m_operation}).toInt(),
+        7);
 }
 
 void TestOperacaoFaccao::colourReceiptsAreTypedInTheColourDetail()
