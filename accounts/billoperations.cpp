@@ -524,9 +524,16 @@ BillListSummary SummariseBills(ClientDataSet &dataset, const QString &column, bo
         return summary;
     }
     query.exec(QStringLiteral("select %1 from %2 where %3").arg(column, table, condition), values);
+    // Many bills share an amount: each text is parsed once.
+    QHash<QString, qint64> parsed;
     while (query.next()) {
         ++summary.count;
-        summary.totalCents += MoneyCents(query.value(0).toString());
+        const QString text = query.value(0).toString();
+        auto found = parsed.constFind(text);
+        if (found == parsed.cend()) {
+            found = parsed.insert(text, MoneyCents(text));
+        }
+        summary.totalCents += *found;
     }
     return summary;
 }
