@@ -37,11 +37,6 @@ QString sharedDatasetOf(BillTable table)
                                         : QStringLiteral("CDSreceber");
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
 // A bill as its row holds it, read under a row lock: a second workstation
 // settling it waits here and then sees the outcome of the first.
 struct LockedBill

@@ -78,10 +78,11 @@ TfrmProducaoEstoque::TfrmProducaoEstoque(int operationId, QWidget *parent)
         {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last});
     layout->addWidget(navigator);
     auto *line = new QGridLayout;
-    const auto field = [&](int column, const char *name, const QString &title, const char *data) {
+    const auto field = [&](int column, const char *name, const QString &title,
+                           const char *fieldName) {
         auto *box = new DBEdit(this);
         box->setObjectName(QLatin1String(name));
-        box->setDataField(m_lines, QLatin1String(data));
+        box->setDataField(m_lines, QLatin1String(fieldName));
         box->setReadOnly(true);
         line->addWidget(new QLabel(title, this), 0, column);
         line->addWidget(box, 1, column);

@@ -7,7 +7,8 @@
 
 namespace {
 
-const QString OverStock = QStringLiteral("A quantidade atual é maior que seu estoque disponível ");
+const QString OverStockMessage =
+    QStringLiteral("A quantidade atual é maior que seu estoque disponível ");
 
 QVariant textOrNull(const QString &text)
 {
@@ -151,7 +152,7 @@ WriteOffResult WriteOffRawMaterial(Connection &connection, int operationId, cons
             break;
         case LineOutcome::OverStock:
             result.stoppedAt = description;
-            result.stoppedMessage = OverStock;
+            result.stoppedMessage = OverStockMessage;
             return result;
         }
     }
