@@ -6,14 +6,6 @@
 #include <QDateEdit>
 #include <QPushButton>
 
-QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QDateEdit *DatePicker(QWidget *parent, const char *name)
 {
     auto *picker = new QDateEdit(QDate::currentDate(), parent);

@@ -1,6 +1,8 @@
 #pragma once
-// Small pieces the bills windows share: named buttons, date pickers, and how
-// a refused settlement is told.
+// Small pieces the bills windows share: date pickers, and how a refused
+// settlement is told.
+
+#include "ui/windowsetup.h"
 
 #include <QString>
 
@@ -10,8 +12,6 @@ class QDateEdit;
 class QPushButton;
 class QWidget;
 
-// A button with its object name that Enter in a box does not press.
-QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text);
 // Day/month/year with a calendar, today to start with.
 QDateEdit *DatePicker(QWidget *parent, const char *name);
 // Runs the action; a refusal (BillRefused) is told as a message, not as an

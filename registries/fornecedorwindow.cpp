@@ -159,10 +159,7 @@ void TfrmFornecedor::setupUi()
                                   DBNavigator::Last, DBNavigator::Cancel});
 
     const auto button = [this](const char *name, const char *caption) {
-        auto *result = new QPushButton(QString::fromUtf8(caption), this);
-        result->setObjectName(QLatin1String(name));
-        result->setAutoDefault(false);
-        return result;
+        return NamedButton(this, name, QString::fromUtf8(caption));
     };
     m_button1 = button("Button1", "NOVO");
     m_button2 = button("Button2", "GRAVAR");

@@ -184,10 +184,7 @@ void TfrmFuncionario::setupUi()
     navigator->setVisibleButtons({DBNavigator::First, DBNavigator::Prior, DBNavigator::Next,
                                   DBNavigator::Last, DBNavigator::Cancel});
     const auto button = [this](const char *name, const char *caption) {
-        auto *result = new QPushButton(QString::fromUtf8(caption), this);
-        result->setObjectName(QLatin1String(name));
-        result->setAutoDefault(false);
-        return result;
+        return NamedButton(this, name, QString::fromUtf8(caption));
     };
     m_button1 = button("Button1", "NOVO");
     QPushButton *save = button("Button2", "GRAVAR");

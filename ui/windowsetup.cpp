@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -110,4 +111,12 @@ bool ConfirmAndDelete(ClientDataSet &dataset)
     }
     Dialogs().information(QStringLiteral("Excluido com sucesso"));
     return true;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
 }

@@ -11,6 +11,10 @@
 #include <memory>
 
 class ClientDataSet;
+class QPushButton;
+
+// A button with its object name that Enter in a box does not press.
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text);
 
 // left = (screen width - window width) / 2, top likewise, halves rounded
 // toward zero. A window not sized yet is first given its layout's size.
