@@ -9,6 +9,7 @@
 #include "accounts/billoperations.h"
 #include "accounts/billwindows.h"
 #include "app/shareddatasets.h"
+#include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
@@ -25,38 +26,6 @@
 #include <functional>
 
 namespace {
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
-void Report(const char *name, const QList<double> &times, double goalMs, const QString &said)
-{
-    const double median = Median(times);
-    std::printf("%-58s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
-                goalMs <= 0 || median <= goalMs ? "" : ", SLOWER", qPrintable(said));
-}
-
-// Times work() inside an action that is rolled back; before() runs untimed
-// in the same action.
-void Measure(Connection &connection, int runs, const char *name, double goalMs,
-             const std::function<void()> &before, const std::function<QString()> &work)
-{
-    QList<double> times;
-    QString said;
-    for (int run = 0; run < runs; ++run) {
-        TransactionScope scope(connection);
-        before();
-        QElapsedTimer timer;
-        timer.start();
-        said = work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    Report(name, times, goalMs, said);
-}
 
 void Nothing() {}
 
@@ -147,34 +116,38 @@ int main(int argc, char *argv[])
 
         const QString payables = QStringLiteral("CDScontas");
         const QString receivables = QStringLiteral("CDSreceber");
-        Measure(connection, runs, "late fees, first update of the day", 500, Nothing,
-                [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
-        Measure(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
+        MeasureRolledBack(
+            connection, runs, "late fees, first update of the day", 500, Nothing,
+            [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
+        MeasureRolledBack(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
             return QStringLiteral("%1 rows written").arg(NaiveLateFees(connection, today));
         });
-        Measure(
+        MeasureRolledBack(
             connection, runs, "late fees, second update the same day", 100,
             [&] { UpdateLateFees(connection); },
             [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
-        Measure(connection, runs, "TfrmContasPagar", 100, Nothing,
-                Opening<TfrmContasPagar>(payables));
-        Measure(connection, runs, "TfrmContasRecebe, first opening of the day", 500, Nothing,
-                Opening<TfrmContasRecebe>(receivables));
-        Measure(
+        MeasureRolledBack(connection, runs, "TfrmContasPagar", 100, Nothing,
+                          Opening<TfrmContasPagar>(payables));
+        MeasureRolledBack(connection, runs, "TfrmContasRecebe, first opening of the day", 500,
+                          Nothing, Opening<TfrmContasRecebe>(receivables));
+        MeasureRolledBack(
             connection, runs, "TfrmContasRecebe, second opening", 100,
             [] { OpenWindow<TfrmContasRecebe>(); }, Opening<TfrmContasRecebe>(receivables));
-        Measure(connection, runs, "TfrmQuitasAll", 100, Nothing, Opening<TfrmQuitasAll>(payables));
-        Measure(connection, runs, "TfrmQuitasAllR", 100, Nothing,
-                Opening<TfrmQuitasAllR>(receivables));
-        Measure(connection, runs, "TfrmTodas", 100, Nothing, Opening<TfrmTodas>(payables));
-        Measure(connection, runs, "TfrmTodasR", 100, Nothing, Opening<TfrmTodasR>(receivables));
-        Measure(connection, runs, "TfrmDespesaFixa", 100, Nothing,
-                Opening<TfrmDespesaFixa>(payables));
-        Measure(connection, runs, "TfrmContasPagas", 100, Nothing,
-                Opening<TfrmContasPagas>(payables));
-        Measure(connection, runs, "TfrmContasRecebidas", 100, Nothing,
-                Opening<TfrmContasRecebidas>(receivables));
-        Measure(connection, runs, "TAgendaPag", 100, Nothing, [] {
+        MeasureRolledBack(connection, runs, "TfrmQuitasAll", 100, Nothing,
+                          Opening<TfrmQuitasAll>(payables));
+        MeasureRolledBack(connection, runs, "TfrmQuitasAllR", 100, Nothing,
+                          Opening<TfrmQuitasAllR>(receivables));
+        MeasureRolledBack(connection, runs, "TfrmTodas", 100, Nothing,
+                          Opening<TfrmTodas>(payables));
+        MeasureRolledBack(connection, runs, "TfrmTodasR", 100, Nothing,
+                          Opening<TfrmTodasR>(receivables));
+        MeasureRolledBack(connection, runs, "TfrmDespesaFixa", 100, Nothing,
+                          Opening<TfrmDespesaFixa>(payables));
+        MeasureRolledBack(connection, runs, "TfrmContasPagas", 100, Nothing,
+                          Opening<TfrmContasPagas>(payables));
+        MeasureRolledBack(connection, runs, "TfrmContasRecebidas", 100, Nothing,
+                          Opening<TfrmContasRecebidas>(receivables));
+        MeasureRolledBack(connection, runs, "TAgendaPag", 100, Nothing, [] {
             TAgendaPag agenda;
             agenda.show();
             QApplication::processEvents();

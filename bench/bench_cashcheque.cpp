@@ -6,6 +6,7 @@
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_cashcheque [RUNS]
 
 #include "app/shareddatasets.h"
+#include "bench/benchmeasure.h"
 #include "cash/caixawindow.h"
 #include "cash/cashcontrol.h"
 #include "cash/moneysum.h"
@@ -28,37 +29,6 @@
 #include <functional>
 
 namespace {
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
-void Report(const char *name, const QList<double> &times, double goalMs, const QString &said)
-{
-    const double median = Median(times);
-    std::printf("%-58s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
-                goalMs <= 0 || median <= goalMs ? "" : ", SLOWER", qPrintable(said));
-}
-
-// Runs the work in an action that is rolled back, setup untimed.
-void Measure(Connection &connection, int runs, const char *name, double goalMs,
-             const std::function<void()> &setup, const std::function<QString()> &work)
-{
-    QList<double> times;
-    QString said;
-    for (int run = 0; run < runs; ++run) {
-        TransactionScope scope(connection);
-        setup();
-        QElapsedTimer timer;
-        timer.start();
-        said = work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    Report(name, times, goalMs, said);
-}
 
 // Notes when the window asks its first question, and answers no to it.
 class FirstQuestion : public ScriptedDialogService
@@ -110,14 +80,15 @@ int main(int argc, char *argv[])
                     SelectValue(connection, "select count(*) from CAIXA").toInt(), open.count);
 
         ClientDataSet &caixa = SharedDataSet(QStringLiteral("CDScaixa"));
-        Measure(connection, runs, "open rows looked at", 0, Nothing,
-                [&] { return QString::number(FindOpenCashRows(connection, today).count); });
-        Measure(connection, runs, "open rows filtered in the grid", 0, Nothing, [&] {
+        MeasureRolledBack(connection, runs, "open rows looked at", 0, Nothing, [&] {
+            return QString::number(FindOpenCashRows(connection, today).count);
+        });
+        MeasureRolledBack(connection, runs, "open rows filtered in the grid", 0, Nothing, [&] {
             ApplyFilter(caixa,
                         QStringLiteral("DATA<'%1' AND STATUS<>1").arg(BrazilianDateText(today)));
             return QStringLiteral("%1 fetched").arg(caixa.fetchedCount());
         });
-        Measure(connection, runs, "today's rows filtered in the grid", 0, Nothing, [&] {
+        MeasureRolledBack(connection, runs, "today's rows filtered in the grid", 0, Nothing, [&] {
             ApplyFilter(caixa, QStringLiteral("DATA='%1'").arg(BrazilianDateText(today)));
             return QStringLiteral("%1 fetched").arg(caixa.fetchedCount());
         });
@@ -131,12 +102,12 @@ int main(int argc, char *argv[])
             window.show();
             asked << dialogs.askedAfterMs;
         }
-        Report("cash control to its first question", asked, 100,
-               QStringLiteral("%1 open rows offered").arg(open.count));
+        ReportTimes("cash control to its first question", asked, 100,
+                    QStringLiteral("%1 open rows offered").arg(open.count));
 
         // The rows were looked at before the counted amount was asked.
         OpenCashRows looked;
-        Measure(
+        MeasureRolledBack(
             connection, runs, "closing the earlier open days (one update)", 300,
             [&] { looked = FindOpenCashRows(connection, today); },
             [&] {
@@ -144,7 +115,7 @@ int main(int argc, char *argv[])
                     CloseCashRows(connection, looked, looked.cents, today);
                 return QStringLiteral("%1 rows closed").arg(closed.rows);
             });
-        Measure(connection, runs, "closing them row by row (naive)", 0, Nothing, [&] {
+        MeasureRolledBack(connection, runs, "closing them row by row (naive)", 0, Nothing, [&] {
             SqlQuery rows(connection);
             rows.exec(QStringLiteral("select ID from CAIXA where DATA < ? and "
                                      "(STATUS is null or STATUS <> 1)"),
@@ -168,14 +139,15 @@ int main(int argc, char *argv[])
             ScriptedDialogService dialogs;
             TfrmCaixa window;
             window.show();
-            Measure(connection, runs, "cash control totals (btnTotal)", 50, Nothing, [&] {
-                window.btnTotalClick();
-                return window.findChild<QLabel *>(QStringLiteral("lbTotalG"))->text();
-            });
+            MeasureRolledBack(
+                connection, runs, "cash control totals (btnTotal)", 50, Nothing, [&] {
+                    window.btnTotalClick();
+                    return window.findChild<QLabel *>(QStringLiteral("lbTotalG"))->text();
+                });
         }
 
         int cheque = 0;
-        Measure(
+        MeasureRolledBack(
             connection, runs, "cheque \"Compensado\" with its bill", 20,
             [&] {
                 ChequeRegistration registration;

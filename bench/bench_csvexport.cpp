@@ -4,6 +4,7 @@
 //
 //   bench_csvexport [LINES]
 
+#include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/schema.h"
@@ -14,8 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -34,13 +33,6 @@ begin
     i = i + 1;
   end
 end)";
-
-long PeakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 } // namespace
 
@@ -77,7 +69,7 @@ int main(int argc, char *argv[])
                          DBGridColumn::text("QTD_DISP", "Disponível"),
                          DBGridColumn::text("DATA", "Data"),
                          DBGridColumn::text("U_MOV", "Usuário")});
-        const long startKb = PeakKb();
+        const qint64 startKb = ReadMemoryStatus().peakKb;
         const QString path = folder.filePath(QStringLiteral("movimento.csv"));
         timer.restart();
         const CsvExportResult result = ExportGridToCsv(grid, path, [](qint64) { return true; });
@@ -88,7 +80,8 @@ int main(int argc, char *argv[])
         }
         std::printf("exported %lld lines (%lld bytes) in %lld ms; %d rows in the grid\n",
                     result.rows, QFileInfo(path).size(), elapsed, log.fetchedCount());
-        std::printf("peak memory: %ld KB (%ld KB before the export)\n", PeakKb(), startKb);
+        std::printf("peak memory: %lld KB (%lld KB before the export)\n",
+                    ReadMemoryStatus().peakKb, startKb);
     } catch (const DbError &error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

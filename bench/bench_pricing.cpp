@@ -7,6 +7,7 @@
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_pricing [RUNS]
 
 #include "app/shareddatasets.h"
+#include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
@@ -38,13 +39,6 @@
 #include <functional>
 
 namespace {
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
 
 struct Bench
 {

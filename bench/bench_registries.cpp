@@ -6,6 +6,7 @@
 //   bench_registries [RUNS]
 
 #include "app/shareddatasets.h"
+#include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
@@ -62,13 +63,6 @@ begin
     i = i + 1;
   end
 end)";
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
 
 // Resident memory of this process, in megabytes.
 double ResidentMb()

@@ -5,6 +5,7 @@
 //   bench_stockwindow [RUNS]
 
 #include "app/shareddatasets.h"
+#include "bench/benchmeasure.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
@@ -49,13 +50,6 @@ begin
     i = i + 1;
   end
 end)";
-
-double Median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
 
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "bench/benchmeasure.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 
 MemoryStatus ReadMemoryStatus()
 {
@@ -45,4 +47,27 @@ double Median(QList<double> values)
     const qsizetype middle = values.size() / 2;
     return values.size() % 2 == 1 ? values.at(middle)
                                   : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+void ReportTimes(const char *name, const QList<double> &times, double goalMs, const QString &said)
+{
+    const double median = Median(times);
+    std::printf("%-58s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
+                goalMs <= 0 || median <= goalMs ? "" : ", SLOWER", qPrintable(said));
+}
+
+void MeasureRolledBack(Connection &connection, int runs, const char *name, double goalMs,
+                       const std::function<void()> &before, const std::function<QString()> &work)
+{
+    QList<double> times;
+    QString said;
+    for (int run = 0; run < runs; ++run) {
+        TransactionScope scope(connection);
+        before();
+        QElapsedTimer timer;
+        timer.start();
+        said = work();
+        times << timer.nsecsElapsed() / 1e6;
+    }
+    ReportTimes(name, times, goalMs, said);
 }
