@@ -227,6 +227,8 @@ void GenerateBenchmarkDatabase(const ConnectionParams &params, const GeneratorOp
     GenerateMovementLog(context);
     GenerateCashBook(context);
     GenerateBills(context);
+    GenerateProduction(context);
+    GeneratePayroll(context);
 
     if (progress) {
         progress(QStringLiteral("índices"));

@@ -89,3 +89,7 @@ void GenerateMovementLog(GeneratorContext &context);
 void GenerateSales(GeneratorContext &context);
 void GenerateCashBook(GeneratorContext &context);
 void GenerateBills(GeneratorContext &context);
+// Employees and their piece-work entries and history.
+void GenerateProduction(GeneratorContext &context);
+// The payroll's credits and debits of those employees.
+void GeneratePayroll(GeneratorContext &context);

@@ -1,0 +1,2 @@
+# Employee piece-work production: its windows and operations.
+set(SC_PIECEWORK_SOURCES)

@@ -1,0 +1,1 @@
+# Tests of the employee piece-work production.
