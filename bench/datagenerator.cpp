@@ -227,6 +227,7 @@ void GenerateBenchmarkDatabase(const ConnectionParams &params, const GeneratorOp
     GenerateMovementLog(context);
     GenerateCashBook(context);
     GenerateBills(context);
+    GenerateOperations(context);
     GenerateProduction(context);
     GeneratePayroll(context);
 

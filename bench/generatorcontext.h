@@ -89,6 +89,8 @@ void GenerateMovementLog(GeneratorContext &context);
 void GenerateSales(GeneratorContext &context);
 void GenerateCashBook(GeneratorContext &context);
 void GenerateBills(GeneratorContext &context);
+// Cutting and outsourced operations, their lines and the cut-piece pool.
+void GenerateOperations(GeneratorContext &context);
 // Employees and their piece-work entries and history.
 void GenerateProduction(GeneratorContext &context);
 // The payroll's credits and debits of those employees.
