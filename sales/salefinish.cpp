@@ -90,27 +90,41 @@ std::optional<int> plainProductId(Connection &connection, const SaleLine &line)
     return std::nullopt;
 }
 
-void takeOutOfStock(Connection &connection, const SaleLine &line)
+int soldQuantity(const SaleLine &line)
 {
     const std::optional<int> quantity = SaleQuantity(line.quantity);
     if (!quantity) {
         throw SaleRefused(InvalidLineQuantityMessage(line.ref), line.ref, true);
     }
-    if (line.colourId) {
-        switch (ChangeColourStock(connection, *line.colourId, {-*quantity, 0, 0})) {
-        case StockResult::Done:
-            return;
-        case StockResult::NotFound:
-            throw SaleRefused(colourNotFound(line.ref), line.ref, true);
-        default:
-            throw SaleRefused(notEnoughStock(line.ref), line.ref, true);
-        }
+    return *quantity;
+}
+
+// The coloured lines, already in lock order, leave stock together: through
+// a server each statement is a round trip.
+void takeColoursOutOfStock(Connection &connection, const QList<SaleLine> &lines)
+{
+    QList<ColourStockMove> moves;
+    for (const SaleLine &line : lines) {
+        moves << ColourStockMove{*line.colourId, {-soldQuantity(line), 0, 0}};
     }
+    const ColourMovesResult moved = ChangeColoursStock(connection, moves);
+    if (moved.done()) {
+        return;
+    }
+    const QString ref = lines.at(moved.refusedAt).ref;
+    throw SaleRefused(moved.result == StockResult::NotFound ? colourNotFound(ref)
+                                                            : notEnoughStock(ref),
+                      ref, true);
+}
+
+void takeOutOfStock(Connection &connection, const SaleLine &line)
+{
+    const int quantity = soldQuantity(line);
     const std::optional<int> product = plainProductId(connection, line);
     if (!product) {
         throw SaleRefused(notEnoughStock(line.ref), line.ref, true);
     }
-    switch (ChangeProductStock(connection, *product, {-*quantity, 0, 0})) {
+    switch (ChangeProductStock(connection, *product, {-quantity, 0, 0})) {
     case StockResult::Done:
         return;
     case StockResult::HasColours:
@@ -263,9 +277,16 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                 saleDate = options.today;
             }
             const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
+            // Plain lines sort first (no colour), then the colours in lock order.
+            QList<SaleLine> coloured;
             for (const SaleLine &line : inLockOrder(lines)) {
-                takeOutOfStock(connection, line);
+                if (line.colourId) {
+                    coloured << line;
+                } else {
+                    takeOutOfStock(connection, line);
+                }
             }
+            takeColoursOutOfStock(connection, coloured);
 
             if (options.detailed) {
                 PostDetailedPayment(connection, saleId, sale.customerId, *options.detailed,

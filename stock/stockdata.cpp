@@ -38,69 +38,133 @@ QVariant intOrNull(const std::optional<int> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
 }
 
+// Moves the pieces of one colour under its lock and its product's, then
+// writes the product's sums. OUTCOME 0 done, 1 refused by the guard, 2 no
+// such colour, 3 done but a weight is no plain number (the product's totals
+// are left to RecomputeProductTotals).
+const QString PiecesMoveBody = QStringLiteral(
+    "declare FOUND smallint = 0; declare PIECES integer; declare ODD integer; "
+    "declare WEIGHT decimal(18, 6); "
+    "begin "
+    "OUTCOME = 0; "
+    "select 1, ID_PROD, coalesce(QTD, 0) from COR where ID = :COLOUR_ID with lock "
+    "into :FOUND, :PRODUCT, :PIECES; "
+    "if (FOUND = 0) then OUTCOME = 2; "
+    "else if (GUARDED = 1 and DELTA < 0 and PIECES + DELTA < 0) then OUTCOME = 1; "
+    "else begin "
+    "update COR set QTD = :PIECES + :DELTA where ID = :COLOUR_ID; "
+    "if (PRODUCT is not null) then begin "
+    // Locking the product before summing its colours serialises two
+    // workstations moving different colours of it, as
+    // RecomputeProductTotals does: the second waits, then sums with the
+    // first one's colour committed.
+    "select ID from ESTOQUE where ID = :PRODUCT with lock into :PRODUCT; "
+    "select count(*) from COR where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' "
+    "and PESO not similar to '#-?[0-9]{1,9}(,[0-9]{1,6})?' escape '#' into :ODD; "
+    "if (ODD > 0) then OUTCOME = 3; "
+    "else begin "
+    "select sum(cast(replace(PESO, ',', '.') as decimal(18, 6))) from COR "
+    "where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' into :WEIGHT; "
+    "update ESTOQUE set QTD = (select coalesce(sum(QTD), 0) from COR "
+    "where ID_PROD = :PRODUCT), T_KG = replace(trim(trailing '.' from "
+    "trim(trailing '0' from cast(coalesce(:WEIGHT, 0) as varchar(30)))), '.', ',') "
+    "where ID = :PRODUCT; "
+    "end "
+    "end "
+    "end "
+    "end ");
+
+// Colours moved by one statement: each one's parameters are two of the
+// block's, and a sale rarely has more lines.
+constexpr int MovesPerBlock = 50;
+
+QString PiecesMovesBlock(int moves)
+{
+    QStringList parameters{QStringLiteral("GUARDED smallint = ?")};
+    QStringList calls;
+    for (int i = 0; i < moves; ++i) {
+        parameters << QStringLiteral("C%1 integer = ?, D%1 integer = ?").arg(i);
+        calls << QStringLiteral("N = %1; execute procedure MOVE_PIECES(:C%1, :D%1, :GUARDED) "
+                                "returning_values :OUTCOME, :PRODUCT; suspend; "
+                                "if (OUTCOME in (1, 2)) then exit;")
+                     .arg(i);
+    }
+    return QStringLiteral("execute block (%1) returns (N integer, OUTCOME smallint, "
+                          "PRODUCT integer) as "
+                          "declare procedure MOVE_PIECES (COLOUR_ID integer, DELTA integer, "
+                          "GUARDED smallint) returns (OUTCOME smallint, PRODUCT integer) as %2"
+                          "begin %3 end")
+        .arg(parameters.join(QStringLiteral(", ")), PiecesMoveBody, calls.join(QLatin1Char(' ')));
+}
+
+bool piecesOnly(const StockChange &change)
+{
+    return change.weight == 0 && change.cones == 0;
+}
+
 } // namespace
+
+ColourMovesResult ChangeColoursStock(Connection &connection, const QList<ColourStockMove> &moves,
+                                     StockGuard guard)
+{
+    ColourMovesResult result;
+    RunAction(connection, [&] {
+        result = ColourMovesResult();
+        int index = 0;
+        while (index < moves.size() && result.done()) {
+            if (!piecesOnly(moves.at(index).change)) {
+                const StockResult moved = ChangeColourStock(connection, moves.at(index).colourId,
+                                                            moves.at(index).change, guard);
+                if (moved != StockResult::Done) {
+                    result = {index, moved};
+                }
+                ++index;
+                continue;
+            }
+            // The pieces-only movements that follow, up to a block's worth.
+            int count = 0;
+            while (index + count < moves.size() && count < MovesPerBlock &&
+                   piecesOnly(moves.at(index + count).change)) {
+                ++count;
+            }
+            QVariantList values{guard == StockGuard::None ? 0 : 1};
+            for (int i = 0; i < count; ++i) {
+                values << moves.at(index + i).colourId << moves.at(index + i).change.pieces;
+            }
+            QList<int> oddProducts;
+            {
+                SqlQuery block(connection);
+                block.setSingleRow(count == 1);
+                block.exec(PiecesMovesBlock(count), values);
+                while (block.next()) {
+                    const int outcome = block.value(1).toInt();
+                    if (outcome == 1 || outcome == 2) {
+                        result = {index + block.value(0).toInt(),
+                                  outcome == 2 ? StockResult::NotFound : StockResult::NotEnough};
+                    } else if (outcome == 3 && !oddProducts.contains(block.value(2).toInt())) {
+                        oddProducts << block.value(2).toInt();
+                    }
+                }
+            }
+            for (const int product : std::as_const(oddProducts)) {
+                RecomputeProductTotals(connection, product);
+            }
+            index += count;
+        }
+    });
+    return result;
+}
 
 StockResult ChangeColourStock(Connection &connection, int colourId, const StockChange &change,
                               StockGuard guard)
 {
-    StockResult result = StockResult::Done;
-    if (change.weight == 0 && change.cones == 0) {
+    if (piecesOnly(change)) {
         // Pieces alone (a sale, a return): the same lock, guard and totals in
         // one statement, since a sale moves many colours and through a
-        // server each statement is a round trip. The colours' weights are
-        // summed here when they are plain numbers (up to 6 decimals), and by
-        // RecomputeProductTotals when one is written otherwise.
-        static const QString block = QStringLiteral(
-            "execute block (COLOUR_ID integer = ?, DELTA integer = ?, GUARDED smallint = ?) "
-            "returns (OUTCOME smallint, PRODUCT integer) as "
-            "declare FOUND smallint = 0; declare PIECES integer; declare ODD integer; "
-            "declare WEIGHT decimal(18, 6); "
-            "begin "
-            "OUTCOME = 0; "
-            "select 1, ID_PROD, coalesce(QTD, 0) from COR where ID = :COLOUR_ID with lock "
-            "into :FOUND, :PRODUCT, :PIECES; "
-            "if (FOUND = 0) then OUTCOME = 2; "
-            "else if (GUARDED = 1 and DELTA < 0 and PIECES + DELTA < 0) then OUTCOME = 1; "
-            "else begin "
-            "update COR set QTD = :PIECES + :DELTA where ID = :COLOUR_ID; "
-            "if (PRODUCT is not null) then begin "
-            // Locking the product before summing its colours serialises two
-            // workstations moving different colours of it, as
-            // RecomputeProductTotals does: the second waits, then sums with
-            // the first one's colour committed.
-            "select ID from ESTOQUE where ID = :PRODUCT with lock into :PRODUCT; "
-            "select count(*) from COR where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' "
-            "and PESO not similar to '#-?[0-9]{1,9}(,[0-9]{1,6})?' escape '#' into :ODD; "
-            "if (ODD > 0) then OUTCOME = 3; "
-            "else begin "
-            "select sum(cast(replace(PESO, ',', '.') as decimal(18, 6))) from COR "
-            "where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' into :WEIGHT; "
-            "update ESTOQUE set QTD = (select coalesce(sum(QTD), 0) from COR "
-            "where ID_PROD = :PRODUCT), T_KG = replace(trim(trailing '.' from "
-            "trim(trailing '0' from cast(coalesce(:WEIGHT, 0) as varchar(30)))), '.', ',') "
-            "where ID = :PRODUCT; "
-            "end "
-            "end "
-            "end "
-            "suspend; "
-            "end");
-        RunAction(connection, [&] {
-            SqlQuery moved(connection);
-            moved.setSingleRow(true);
-            moved.exec(block, {colourId, change.pieces, guard == StockGuard::None ? 0 : 1});
-            moved.next();
-            const int outcome = moved.value(0).toInt();
-            const QVariant product = moved.value(1);
-            moved.finish();
-            result = outcome == 2   ? StockResult::NotFound
-                     : outcome == 1 ? StockResult::NotEnough
-                                    : StockResult::Done;
-            if (outcome == 3) {
-                RecomputeProductTotals(connection, product.toInt());
-            }
-        });
-        return result;
+        // server each statement is a round trip.
+        return ChangeColoursStock(connection, {{colourId, change}}, guard).result;
     }
+    StockResult result = StockResult::Done;
     RunAction(connection, [&] {
         result = StockResult::Done;
         // The lock holds the row from this read to the end of the action, so

@@ -41,6 +41,29 @@ enum class StockResult {
 StockResult ChangeColourStock(Connection &connection, int colourId, const StockChange &change,
                               StockGuard guard = StockGuard::Pieces);
 
+// One colour's movement among several.
+struct ColourStockMove
+{
+    int colourId = 0;
+    StockChange change;
+};
+
+// Where a list of movements stopped: the index of the first one refused and
+// why, or -1 and Done when every one was written.
+struct ColourMovesResult
+{
+    int refusedAt = -1;
+    StockResult result = StockResult::Done;
+    bool done() const { return refusedAt < 0; }
+};
+
+// Makes each movement in the order given exactly as ChangeColourStock would
+// (same locks, guard and product totals), in a few statements instead of
+// several per colour, and stops at the first one refused. The movements
+// before it stay written in the caller's action, which a refusal rolls back.
+ColourMovesResult ChangeColoursStock(Connection &connection, const QList<ColourStockMove> &moves,
+                                     StockGuard guard = StockGuard::Pieces);
+
 // Adds the change to the QTD and T_KG of a product without colour rows.
 StockResult ChangeProductStock(Connection &connection, int productId, const StockChange &change,
                                StockGuard guard = StockGuard::Pieces);

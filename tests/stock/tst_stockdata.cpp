@@ -51,6 +51,8 @@ private slots:
     void productMovement_data();
     void productMovement();
     void movementInsideAFailedActionLeavesNothing();
+    void severalColoursMoveAsEachAlone_data();
+    void severalColoursMoveAsEachAlone();
     void logLine();
     void concurrentMovementsAllCount_data();
     void concurrentMovementsAllCount();
@@ -194,6 +196,88 @@ void TestStockData::movementInsideAFailedActionLeavesNothing()
     }
     QCOMPARE(SelectValue(m_db, "select QTD from COR where ID = ?", {colour}).toInt(), 5);
     QCOMPARE(SelectValue(m_db, "select count(*) from ACOMPANHAMENTO").toInt(), 0);
+}
+
+void TestStockData::severalColoursMoveAsEachAlone_data()
+{
+    QTest::addColumn<QString>("moves"); // colour:pieces[:kilos], in order
+    QTest::addColumn<StockGuard>("guard");
+    QTest::addColumn<int>("refusedAt");
+    QTest::addColumn<StockResult>("result");
+    QTest::addColumn<QString>("colours");  // colour:QTD:PESO afterwards
+    QTest::addColumn<QString>("products"); // product:QTD:T_KG afterwards
+
+    // A holds a1 5 pieces / 1,5 and a2 3 / 0,5; B holds b1 2 / "R$ 2,00",
+    // a weight that is no plain number, and b2 4; C is a fabric, c1 10 / 5,5.
+    // Products start at 0 / "" until a movement sums their colours. Moves
+    // before a refused one stay written: the caller's action rolls them back.
+    QTest::newRow("pieces of two products")
+        << "a1:-2,a2:-1,b1:-1" << StockGuard::Pieces << -1 << StockResult::Done
+        << "a1:3:1,5,a2:2:0,5,b1:1:R$ 2,00,b2:4:"
+        << "A:5:2,B:5:2,C:0:";
+    QTest::newRow("a weight among pieces") << "a1:-1,c1:4:2,a2:1" << StockGuard::Pieces << -1
+                                           << StockResult::Done << "a1:4:1,5,a2:4:0,5,c1:14:7,5"
+                                           << "A:8:2,C:14:7,5";
+    QTest::newRow("the second refused by the guard")
+        << "a1:-2,a2:-4,b1:-1" << StockGuard::Pieces << 1 << StockResult::NotEnough
+        << "a1:3:1,5,a2:3:0,5,b1:2:R$ 2,00"
+        << "A:6:2,B:0:";
+    QTest::newRow("an unknown colour")
+        << "a2:-1,999:-1" << StockGuard::Pieces << 1 << StockResult::NotFound << "a2:2:0,5"
+        << "A:7:2";
+    QTest::newRow("unguarded below zero")
+        << "a2:-5" << StockGuard::None << -1 << StockResult::Done << "a2:-2:0,5"
+        << "A:3:2";
+    QStringList many;
+    for (int i = 0; i < 60; ++i) {
+        many << "a1:1";
+    }
+    QTest::newRow("more than one statement holds")
+        << many.join(',') << StockGuard::Pieces << -1 << StockResult::Done << "a1:65:1,5"
+        << "A:68:2";
+}
+
+void TestStockData::severalColoursMoveAsEachAlone()
+{
+    QFETCH(QString, moves);
+    QFETCH(StockGuard, guard);
+    QFETCH(QString, colours);
+    QFETCH(QString, products);
+    QMap<QString, int> ids{{"999", 999}};
+    DB_CHECK({
+        ids["A"] = AddProduct(m_db, "A", "");
+        ids["B"] = AddProduct(m_db, "B", "");
+        ids["C"] = AddProduct(m_db, "C", "Tecido");
+        ids["a1"] = AddColour(m_db, ids["A"], 5, "1,5");
+        ids["a2"] = AddColour(m_db, ids["A"], 3, "0,5");
+        ids["b1"] = AddColour(m_db, ids["B"], 2, "R$ 2,00");
+        ids["b2"] = AddColour(m_db, ids["B"], 4, "");
+        ids["c1"] = AddColour(m_db, ids["C"], 10, "5,5");
+    });
+    QList<ColourStockMove> list;
+    for (const QString &move : moves.split(',')) {
+        const QStringList parts = move.split(':');
+        list << ColourStockMove{ids.value(parts.at(0)),
+                                {parts.at(1).toInt(), parts.value(2).toDouble(), 0}};
+    }
+    ColourMovesResult got;
+    DB_CHECK(got = ChangeColoursStock(m_db, list, guard));
+    QTEST(got.refusedAt, "refusedAt");
+    QTEST(got.result, "result");
+    // Each entry: name, QTD, then the weight text (which may hold commas).
+    const auto check = [this, &ids](const QString &expected, const char *quantity,
+                                    const char *weight) {
+        const QStringList entries = expected.split(QRegularExpression(",(?=[A-Za-z])"));
+        for (const QString &entry : entries) {
+            const QStringList parts = entry.split(':');
+            const int id = ids.value(parts.at(0));
+            QCOMPARE(SelectValue(m_db, quantity, {id}).toInt(), parts.at(1).toInt());
+            QCOMPARE(Text(m_db, weight, id), parts.mid(2).join(':'));
+        }
+    };
+    check(colours, "select QTD from COR where ID = ?", "select PESO from COR where ID = ?");
+    check(products, "select QTD from ESTOQUE where ID = ?",
+          "select T_KG from ESTOQUE where ID = ?");
 }
 
 void TestStockData::logLine()
