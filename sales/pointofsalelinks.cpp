@@ -68,7 +68,7 @@ bool ChequeRegistrationAvailable()
     return IsWindowRegistered(QStringLiteral("TfrmCaCheque"));
 }
 
-void OpenChequeRegistration(const QString &total, const QString &name)
+void OpenChequeRegistration(const QString &total, const QString &name, int customerId)
 {
     OpenRegisteredWindow(QStringLiteral("TfrmCaCheque"), [&](QWidget *window) {
         if (auto *launch = window->findChild<QCheckBox *>(QStringLiteral("CheckBox1"))) {
@@ -80,6 +80,15 @@ void OpenChequeRegistration(const QString &total, const QString &name)
         auto *holder = window->findChild<QLineEdit *>(QStringLiteral("Edit5"));
         if (holder && !name.isEmpty()) {
             holder->setText(name);
+        }
+        if (customerId <= 0 || name.isEmpty()) {
+            return;
+        }
+        auto *responsible = window->findChild<QLineEdit *>(QStringLiteral("Edit6"));
+        auto *responsibleId = window->findChild<QLineEdit *>(QStringLiteral("Edit7"));
+        if (responsible && responsibleId) {
+            responsible->setText(name);
+            responsibleId->setText(QString::number(customerId));
         }
     });
 }

@@ -33,6 +33,8 @@ bool OpenRegisteredWindow(const QString &className,
 
 // The cheque registration (TfrmCaCheque) with its "CheckBox1" ("Lançar no
 // Financeiro") checked, its "Edit8" (amount) holding the total and, when
-// given, its "Edit5" (name) the customer.
+// given, its "Edit5" (name) the sale's customer; a registered customer is
+// also the responsible ("Edit6", its ID in "Edit7").
 bool ChequeRegistrationAvailable();
-void OpenChequeRegistration(const QString &total, const QString &name = QString());
+void OpenChequeRegistration(const QString &total, const QString &name = QString(),
+                            int customerId = 0);

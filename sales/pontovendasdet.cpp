@@ -289,10 +289,11 @@ void TfrmPontoVendasDet::Button7Click()
         options.commissionRate = *rate;
         options.detailed = payment;
         const QString totalText = m_sales.text(QStringLiteral("TOTAL"));
-        const QString customer = m_sales.text(QStringLiteral("CLIENTE"));
+        const QString customer = m_sales.text(QStringLiteral("CLIENTE")).trimmed();
+        const int customerId = m_sales.value(QStringLiteral("ID_CLIENTE")).toInt();
         FinishSale(m_conexao, sale, options);
         if (cheque) {
-            OpenChequeRegistration(totalText, customer);
+            OpenChequeRegistration(totalText, customer, customerId);
         }
         Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
         // The finished sale stays on screen, to be printed.

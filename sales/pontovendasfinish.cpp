@@ -192,9 +192,11 @@ void TfrmPontoVendas::Button7Click()
         }
         options.commissionRate = *rate;
         const QString total = m_sales.text(QStringLiteral("TOTAL"));
+        const QString customer = m_sales.text(QStringLiteral("CLIENTE")).trimmed();
+        const int customerId = m_sales.value(QStringLiteral("ID_CLIENTE")).toInt();
         FinishSale(m_conexao, sale, options);
         if (cheque) {
-            OpenChequeRegistration(total);
+            OpenChequeRegistration(total, customer, customerId);
         }
         Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
         Button5Click();

@@ -105,6 +105,9 @@ public:
         launch->setObjectName("CheckBox1");
         auto *amount = new QLineEdit(this);
         amount->setObjectName("Edit8");
+        for (const char *name : {"Edit5", "Edit6", "Edit7"}) {
+            (new QLineEdit(this))->setObjectName(name);
+        }
     }
 };
 
@@ -521,14 +524,21 @@ void TestPontoVendasKeys::chequeIsOfferedOnlyWhenItsWindowExists()
     int sale = 0;
     DB_CHECK(sale = openSale());
     DB_CHECK(AddSaleLine(db(), sale, {m_shop.trousers, "S200", "Calça", "2", "100", {}, {}}));
+    // A sale taken from the list with its registered customer.
+    DB_CHECK(ExecSql(db(), "update PONTOVENDA set ID_CLIENTE = 7, CLIENTE = ? where ID = ?",
+                     {"Fernanda Lima", sale}));
     TfrmPontoVendas window;
     ShowAndActivate(window);
     child<DBRadioGroup>(window, "DBRadioGroup2")->button(1)->click();
     QString chequeAmount;
+    QStringList holder;
     bool launch = false;
     WhenShown<ChequeStandIn>([&](ChequeStandIn *cheque) {
         launch = cheque->findChild<QCheckBox *>("CheckBox1")->isChecked();
         chequeAmount = cheque->findChild<QLineEdit *>("Edit8")->text();
+        for (const char *name : {"Edit5", "Edit6", "Edit7"}) {
+            holder << cheque->findChild<QLineEdit *>(name)->text();
+        }
         cheque->accept();
     });
     if (registered) {
@@ -544,6 +554,9 @@ void TestPontoVendasKeys::chequeIsOfferedOnlyWhenItsWindowExists()
     QCOMPARE(saleColumn(sale, "STATUS"), QString("1"));
     QCOMPARE(launch, registered);
     QCOMPARE(chequeAmount, registered ? QString("200,00") : QString());
+    // The cheque is the sale's customer's: name, responsible and its ID.
+    QCOMPARE(holder,
+             registered ? QStringList({"Fernanda Lima", "Fernanda Lima", "7"}) : QStringList());
 }
 
 QTEST_MAIN(TestPontoVendasKeys)
