@@ -38,7 +38,15 @@ ClientDataSet &opened(ClientDataSet &dataset)
 } // namespace
 
 TfrmResponsavel::TfrmResponsavel(QWidget *parent)
-    : QDialog(parent), m_suppliers(opened(SharedDataSet(SuppliersDataSet))),
+    : TfrmResponsavel(std::unique_ptr<ClientDataSet>(), parent)
+{
+}
+
+TfrmResponsavel::~TfrmResponsavel() = default;
+
+TfrmResponsavel::TfrmResponsavel(std::unique_ptr<ClientDataSet> rows, QWidget *parent)
+    : QDialog(parent), m_own(std::move(rows)),
+      m_suppliers(opened(m_own ? *m_own : SharedDataSet(SuppliersDataSet))),
       m_grid(new DBGrid(this))
 {
     setObjectName(QStringLiteral("frmResponsavel"));
@@ -81,6 +89,34 @@ void TfrmResponsavel::DBGrid1DblClick()
         operations.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused();
     });
     accept();
+}
+
+namespace {
+
+std::unique_ptr<ClientDataSet> responsiblesOf(const QString &operationType)
+{
+    auto rows = std::make_unique<ClientDataSet>(&DMconexao::current().conexao);
+    const QString type = operationType.trimmed().toUpper();
+    if (type == QStringLiteral("FABRICA")) {
+        rows->setCommandText(QStringLiteral("select ID, NOME from FUNC order by ID"));
+    } else if (type == QStringLiteral("ESTAMPARIA") || type == CuttingType) {
+        rows->setCommandText(QStringLiteral(
+            "select ID, NOME from FORNECEDOR where CATEGORIA = :CATEGORIA order by ID"));
+        rows->setParam(QStringLiteral("CATEGORIA"), type == CuttingType
+                                                        ? QStringLiteral("Corte")
+                                                        : QStringLiteral("Estamparia"));
+    } else {
+        rows->setCommandText(QStringLiteral("select ID, NOME from FORNECEDOR order by ID"));
+    }
+    return rows;
+}
+
+} // namespace
+
+TfrmResponsavelFaccao::TfrmResponsavelFaccao(const QString &operationType, QWidget *parent)
+    : TfrmResponsavel(responsiblesOf(operationType), parent)
+{
+    setObjectName(QStringLiteral("frmResponsavelFaccao"));
 }
 
 TfrmProdOp::TfrmProdOp(int operationId, std::optional<int> cutterId, QWidget *parent)

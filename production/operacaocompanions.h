@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 class ClientDataSet;
@@ -19,11 +20,28 @@ class TfrmResponsavel : public QDialog
 
 public:
     explicit TfrmResponsavel(QWidget *parent = nullptr);
+    ~TfrmResponsavel() override;
     void DBGrid1DblClick();
 
+protected:
+    // A list of its own instead of the shared supplier list.
+    TfrmResponsavel(std::unique_ptr<ClientDataSet> rows, QWidget *parent);
+
 private:
+    std::unique_ptr<ClientDataSet> m_own;
     ClientDataSet &m_suppliers;
     DBGrid *m_grid;
+};
+
+// The responsible list of the production window: the suppliers of the
+// printing category for "ESTAMPARIA", the employees for "FABRICA", the
+// cutters for "CORTE", every supplier for any other type.
+class TfrmResponsavelFaccao : public TfrmResponsavel
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmResponsavelFaccao(const QString &operationType, QWidget *parent = nullptr);
 };
 
 // "Inserir Produto na Operação": Enter or a double click adds the product

@@ -5,10 +5,14 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "production/cutpool.h"
+#include "production/operacaocompanions.h"
+#include "production/outsourcedprints.h"
 #include "production/pooldrawdata.h"
+#include "production/porcentagemcorwindow.h"
 #include "production/productiondatasets.h"
 #include "production/productionnames.h"
 #include "production/productionnumber.h"
+#include "production/receivingwindows.h"
 #include "ui/actionguard.h"
 #include "ui/dbcombobox.h"
 #include "ui/dialogs.h"
@@ -16,9 +20,11 @@
 #include "ui/windowsetup.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -42,10 +48,14 @@ OperationWindowKind OutsourcedWindowKind()
     kind.objectName = QStringLiteral("frmOperacaoFaccao");
     kind.caption = QStringLiteral("Cadastrar Operação");
     kind.filter = QStringLiteral("TIPO <> ") + FilterLiteral(QString(CuttingType));
-    // Until the window has its type box, a new operation is a workshop's.
+    // A new operation is a workshop's until the user picks another type in
+    // "OPERAÇÃO": without a type it would drop out of this window's list.
     kind.newType = QStringLiteral("FACÇÃO");
     kind.sendsToPool = false;
-    kind.rebuildsColourLines = false;
+    kind.recalculation = RecalculationKind::Production;
+    kind.typedDelivery = true;
+    kind.receivesByReference = true;
+    kind.stockMenu = true;
     kind.referenceColumns = {
         readOnly(DBGridColumn::text(QStringLiteral("REF"), QString(), 80)),
         DBGridColumn::text(QStringLiteral("QUANTPREV"), QStringLiteral("PEÇAS ENVIADAS"), 100),
@@ -83,11 +93,73 @@ TfrmOperacaoFaccao::TfrmOperacaoFaccao(QWidget *parent)
     if (auto *main = qobject_cast<QBoxLayout *>(layout())) {
         main->insertLayout(1, typeRow);
     }
-    // The colour detail of cutting rebuilds colour lines from the raw
-    // material: here it would throw away the colours drawn from the pool.
     if (auto *detail = findChild<QPushButton *>(QStringLiteral("btnDetalhamento"))) {
-        detail->setVisible(false);
+        detail->setVisible(true);
     }
+    if (auto *query = findChild<QAction *>(QStringLiteral("actConsultarProducao"))) {
+        connect(query, &QAction::triggered, this,
+                Guarded(this, &TfrmOperacaoFaccao::ConsultarProducaoClick));
+    }
+    if (auto *order = findChild<QAction *>(QStringLiteral("actImprimirOS"))) {
+        QAction *refs = new QAction(QStringLiteral("Referências da operação"), order->parent());
+        refs->setObjectName(QStringLiteral("actReferenciasOperacao"));
+        if (auto *print = qobject_cast<QMenu *>(order->parent())) {
+            print->addAction(refs);
+        }
+        connect(refs, &QAction::triggered, this,
+                Guarded(this, &TfrmOperacaoFaccao::ReferenciasOperacaoClick));
+    }
+    if (auto *pay = findChild<QAction *>(QStringLiteral("actListaLancar"))) {
+        disconnect(pay, &QAction::triggered, this, nullptr);
+        connect(pay, &QAction::triggered, this,
+                Guarded(this, &TfrmOperacaoFaccao::ListaLancarClick));
+    }
+}
+
+void TfrmOperacaoFaccao::ResponsavelClick()
+{
+    auto *type = findChild<QComboBox *>(QStringLiteral("cbOperacao"));
+    ShowModalAndFree<TfrmResponsavelFaccao>(type ? type->currentText() : QString(), this);
+    reloadLines();
+}
+
+void TfrmOperacaoFaccao::ImprimirClick()
+{
+    if (currentOperation() > 0) {
+        applyPending();
+        ShowProductionOrder(this, DMconexao::current().conexao, currentOperation());
+    }
+}
+
+void TfrmOperacaoFaccao::DetalhamentoClick()
+{
+    const int operation = currentOperation();
+    if (operation <= 0) {
+        return;
+    }
+    applyPending();
+    ShowModalAndFree<TfrmPorcentagemCorFaccao>(operation, this);
+    reloadOperation(operation);
+}
+
+void TfrmOperacaoFaccao::ConsultarProducaoClick()
+{
+    ShowModalAndFree<TfrmFiltroproducaoFaccao>(this);
+}
+
+void TfrmOperacaoFaccao::ReferenciasOperacaoClick()
+{
+    if (currentOperation() > 0) {
+        applyPending();
+        ShowPiecesToReceive(this, DMconexao::current().conexao, currentOperation());
+    }
+}
+
+void TfrmOperacaoFaccao::ListaLancarClick()
+{
+    applyPending();
+    ShowModalAndFree<TListaPagarFaccao>(this);
+    reloadOperation(currentOperation());
 }
 
 void TfrmOperacaoFaccao::UsarOperacaoClick()

@@ -17,6 +17,13 @@ public:
 
     // Opens the pool drawing window on the current operation.
     void UsarOperacaoClick();
+    void ConsultarProducaoClick();
+    void ReferenciasOperacaoClick();
+    void ListaLancarClick();
+
+    void ResponsavelClick() override;
+    void ImprimirClick() override;
+    void DetalhamentoClick() override;
 };
 
 class TfrmUsaOPFaccao : public QDialog

@@ -14,6 +14,7 @@
 #include "production/producaoestoquewindow.h"
 #include "production/productiondatasets.h"
 #include "production/productionnames.h"
+#include "production/receivingdata.h"
 #include "ui/actionguard.h"
 #include "ui/dbedit.h"
 #include "ui/dbmemo.h"
@@ -209,7 +210,8 @@ void TfrmOperacao::setupUi()
     totals->addWidget(new QLabel(QStringLiteral("DATA ENTREGA"), this));
     m_dataEntrega = new QLineEdit(this);
     m_dataEntrega->setObjectName(QStringLiteral("edtDataEntrega"));
-    m_dataEntrega->setEnabled(false);
+    m_dataEntrega->setEnabled(m_kind.typedDelivery);
+    m_dataEntrega->setMaxLength(10);
     totals->addWidget(m_dataEntrega);
     m_baixar = button(this, "btnBaixar", QStringLiteral("BAIXAR  MATERIA  PRIMA"));
     m_novo = button(this, "btnNovo", QStringLiteral("NOVO"));
@@ -234,8 +236,11 @@ void TfrmOperacao::setupUi()
     m_detalhamento = button(refs, "btnDetalhamento", QStringLiteral("Detalhamento de cores"));
     m_aproveitamento->setVisible(m_kind.sendsToPool && bool(OperationLinks().openYield));
     m_detalhamento->setVisible(bool(OperationLinks().openColourDetail));
+    m_receber = button(refs, "btnReceberMercadoria", QStringLiteral("Receber Mercadoria"));
+    m_receber->setVisible(m_kind.receivesByReference);
     refButtons->addWidget(m_aproveitamento);
     refButtons->addWidget(m_detalhamento);
+    refButtons->addWidget(m_receber);
     m_lineButtons << button(refs, "btnInserirRef", QStringLiteral("INSERIR"))
                   << button(refs, "btnAtualizarRef", QStringLiteral("ATUALIZAR"))
                   << button(refs, "btnApagarRef", QStringLiteral("APAGAR ITEM"));
@@ -280,6 +285,19 @@ void TfrmOperacao::setupMenu()
     auto *menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("MainMenu1"));
     layout()->setMenuBar(menu);
+    auto *stock = new QAction(this);
+    stock->setObjectName(QStringLiteral("actLancarEstoque"));
+    stock->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    if (m_kind.stockMenu) {
+        QMenu *stockMenu = menu->addMenu(QStringLiteral("Estoque"));
+        stock->setText(QStringLiteral("Lançar Referências no estoque"));
+        stockMenu->addAction(stock);
+        QAction *query = stockMenu->addAction(QStringLiteral("Consultar Produção "));
+        query->setObjectName(QStringLiteral("actConsultarProducao"));
+    } else {
+        // No menu entry: Ctrl+E only.
+        addAction(stock);
+    }
     QMenu *print = menu->addMenu(QStringLiteral("Imprimir"));
     QAction *order = print->addAction(QStringLiteral("Imprimir ordem de serviço"));
     order->setObjectName(QStringLiteral("actImprimirOS"));
@@ -310,11 +328,6 @@ void TfrmOperacao::setupMenu()
         connect(m_sendAction, &QAction::triggered, this,
                 Guarded(this, &TfrmOperacao::LancarProducaoClick));
     }
-    // No menu entry: Ctrl+E only.
-    auto *stock = new QAction(this);
-    stock->setObjectName(QStringLiteral("actLancarEstoque"));
-    stock->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    addAction(stock);
     connect(order, &QAction::triggered, this, Guarded(this, &TfrmOperacao::ImprimirClick));
     connect(list, &QAction::triggered, this, Guarded(this, &TfrmOperacao::ListarClick));
     connect(listOp, &QAction::triggered, this, Guarded(this, &TfrmOperacao::ListarClick));
@@ -355,12 +368,12 @@ void TfrmOperacao::connectActions()
                     OperationLinks().openYield(this, currentOperation());
                 }
             }));
-    connect(m_detalhamento, &QPushButton::clicked, this, Guarded([this] {
-                if (OperationLinks().openColourDetail) {
-                    OperationLinks().openColourDetail(this, currentOperation());
-                    reloadLines();
-                }
-            }));
+    connect(m_detalhamento, &QPushButton::clicked, this,
+            Guarded(this, &TfrmOperacao::DetalhamentoClick));
+    connect(m_receber, &QPushButton::clicked, this,
+            Guarded(this, &TfrmOperacao::ReceberMercadoriaClick));
+    connect(m_dataEntrega, &QLineEdit::editingFinished, this,
+            Guarded(this, &TfrmOperacao::DataEntregaEdited));
 }
 
 void TfrmOperacao::showLines(int operationId)
@@ -422,7 +435,7 @@ void TfrmOperacao::recordChanged()
         id > 0 ? m_operations.value(QStringLiteral("DATA_ENTREGA")) : QVariant();
     const QDate delivered = delivery.toDate();
     m_dataEntrega->setText(delivered.isValid() ? BrazilianDateText(delivered) : QString());
-    setLineButtonsVisible(!delivered.isValid());
+    setLineButtonsVisible(m_kind.typedDelivery || !delivered.isValid());
     m_percentLabel->clear();
     m_deliveryLabel->clear();
     m_totalKgLabel->clear();
@@ -543,8 +556,7 @@ void TfrmOperacao::runRecalculation(const QString &savedMessage)
     Recalculation result;
     RunAction(m_conexao, [&] {
         applyPending();
-        result = RecalculateOperation(
-            m_conexao, id, m_kind.rebuildsColourLines ? ColourLines::Rebuild : ColourLines::Keep);
+        result = RecalculateOperation(m_conexao, id, m_kind.recalculation);
     });
     reloadOperation(id);
     const QString percent = QStringLiteral("Porcentagem total: ") +
@@ -691,6 +703,62 @@ void TfrmOperacao::LancarEstoqueKey()
     applyPending();
     ShowModalAndFree<TfrmProducaoEstoque>(id, this);
     reloadLines();
+}
+
+void TfrmOperacao::DetalhamentoClick()
+{
+    if (OperationLinks().openColourDetail && currentOperation() > 0) {
+        OperationLinks().openColourDetail(this, currentOperation());
+        reloadLines();
+    }
+}
+
+void TfrmOperacao::ReceberMercadoriaClick()
+{
+    const int id = currentOperation();
+    if (id <= 0 || m_refs.isEmpty()) {
+        return;
+    }
+    const int line = m_refs.value(QStringLiteral("ID")).toInt();
+    const std::optional<QString> typed =
+        Dialogs().inputBox(QStringLiteral("Informe a Quantidade"),
+                           QStringLiteral("Informe a Quantidade"), QStringLiteral("0"));
+    if (!typed) {
+        return;
+    }
+    bool received = false;
+    RunAction(m_conexao, [&] {
+        applyPending();
+        received = ReceiveByReference(m_conexao, line, *typed);
+    });
+    reloadLines();
+    m_refs.locate(QStringLiteral("ID"), line);
+    if (!received) {
+        Dialogs().warning(Aviso, QStringLiteral("Informe um número inteiro de peças: ") + *typed);
+    }
+}
+
+void TfrmOperacao::DataEntregaEdited()
+{
+    if (!m_kind.typedDelivery || currentOperation() <= 0) {
+        return;
+    }
+    const QString typed = m_dataEntrega->text().trimmed();
+    const QDate date = ParseBrazilianDate(typed);
+    const QDate stored = m_operations.value(QStringLiteral("DATA_ENTREGA")).toDate();
+    if (!typed.isEmpty() && !date.isValid()) {
+        m_dataEntrega->setText(stored.isValid() ? BrazilianDateText(stored) : QString());
+        Dialogs().warning(Aviso, QStringLiteral("Data inválida: ") + typed);
+        return;
+    }
+    if (date == stored) {
+        return;
+    }
+    if (m_operations.state() == ClientDataSet::State::Browse) {
+        m_operations.edit();
+    }
+    m_operations.setValue(QStringLiteral("DATA_ENTREGA"),
+                          date.isValid() ? QVariant(date) : QVariant());
 }
 
 void TfrmOperacao::done(int result)

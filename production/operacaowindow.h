@@ -4,6 +4,7 @@
 // material issued for it and the pieces that came back. The outsourced
 // production window is the same window with another kind.
 
+#include "production/operationdata.h"
 #include "ui/dbgrid.h"
 
 #include <QDialog>
@@ -27,9 +28,13 @@ struct OperationWindowKind
     QString filter;          // the operation list's filter when the window opens
     QString newType;         // TIPO of a new operation; empty: the user chooses it
     bool sendsToPool = true; // "Lançar para produção" and the percentage column
-    // The recalculation splits received pieces over the raw material's
-    // colours; production operations keep the colour lines drawn from the pool.
-    bool rebuildsColourLines = true;
+    // The cutting recalculation splits received pieces over the raw
+    // material's colours; production keeps the colour lines drawn from the pool.
+    RecalculationKind recalculation = RecalculationKind::Cutting;
+    // "DATA ENTREGA" is typed, and a delivered operation keeps its line buttons.
+    bool typedDelivery = false;
+    bool receivesByReference = false; // "Receber Mercadoria"
+    bool stockMenu = false;           // the menu "Estoque" instead of a bare Ctrl+E
     QList<DBGridColumn> referenceColumns;
     QList<DBGridColumn> rawMaterialColumns;
 };
@@ -49,7 +54,7 @@ public:
     void BuscarClick();
     void NovoClick();
     void GravarClick();
-    void ResponsavelClick();
+    virtual void ResponsavelClick();
     void InserirRefClick();
     void AtualizarRefClick();
     void ApagarRefClick();
@@ -58,13 +63,16 @@ public:
     void AtualizarMatClick();
     void ApagarMatClick();
     void BaixarClick();
-    void ImprimirClick();
+    virtual void ImprimirClick();
     void ListarClick();
     void ExcluirClick();
     void FiltrarClick();
     void LimparFiltroClick();
     void LancarProducaoClick();
-    void LancarEstoqueKey();
+    virtual void LancarEstoqueKey();
+    virtual void DetalhamentoClick();
+    void ReceberMercadoriaClick();
+    void DataEntregaEdited();
 
     void done(int result) override;
 
@@ -74,6 +82,14 @@ protected:
 
     TfrmOperacao(const OperationWindowKind &kind, QWidget *parent);
 
+    // Writes what the user typed in the operation and its lines; joins the
+    // action in progress.
+    void applyPending();
+    // Reads the operations again after an action wrote them, standing on id.
+    void reloadOperation(int id);
+    void reloadLines();
+    ClientDataSet &references() { return m_refs; }
+
 private:
     void setupUi();
     void setupMenu();
@@ -82,12 +98,6 @@ private:
     void showLines(int operationId);
     void setLineButtonsVisible(bool visible);
     void setEditingEnabled(bool enabled);
-    // Writes what the user typed in the operation and its lines; joins the
-    // action in progress.
-    void applyPending();
-    void reloadLines();
-    // Reads the operations again after an action wrote them, standing on id.
-    void reloadOperation(int id);
     // The lines as typed and the recalculation in one transaction; then the
     // saved message, when given, and the recalculation's own.
     void runRecalculation(const QString &savedMessage = QString());
@@ -122,5 +132,6 @@ private:
     QLabel *m_percentLabel = nullptr;
     QLabel *m_totalKgLabel = nullptr;
     QLabel *m_deliveryLabel = nullptr;
+    QPushButton *m_receber = nullptr;
     QAction *m_sendAction = nullptr;
 };

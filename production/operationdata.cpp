@@ -213,8 +213,7 @@ void RebuildColourLines(Connection &connection, int operationId)
     });
 }
 
-Recalculation RecalculateOperation(Connection &connection, int operationId,
-                                   ColourLines colourLines)
+Recalculation RecalculateOperation(Connection &connection, int operationId, RecalculationKind kind)
 {
     Recalculation result;
     RunAction(connection, [&] {
@@ -241,7 +240,10 @@ Recalculation RecalculateOperation(Connection &connection, int operationId,
                 const int gap = forecast - ProductionWholeNumber(line.received);
                 yield = NumberText(forecast > 0 ? 100.0 - double(gap) / forecast * 100 : 100);
                 difference = QString::number(std::abs(gap));
-                const double unit = ProductionNumber(line.unitValue);
+                const double unit =
+                    ProductionNumber(line.unitValue, kind == RecalculationKind::Production
+                                                         ? DecimalPoint::AsComma
+                                                         : DecimalPoint::CommaOnly);
                 if (unit > 0) {
                     total = unit * receivedHere;
                 }
@@ -249,6 +251,12 @@ Recalculation RecalculateOperation(Connection &connection, int operationId,
                 yield = QStringLiteral("0");
             }
             totalToPay += std::max(total, 0.0);
+            if (kind == RecalculationKind::Production) {
+                ExecSql(
+                    connection, QStringLiteral("update REF_OP set A_RECEBER = ? where ID = ?"),
+                    {QString::number(std::max(0, forecast - ProductionWholeNumber(line.received))),
+                     line.id});
+            }
             if (difference.isValid()) {
                 ExecSql(connection,
                         QStringLiteral("update REF_OP set QUANTPREV = ?, DIFERENCA = ?, "
@@ -261,7 +269,7 @@ Recalculation RecalculateOperation(Connection &connection, int operationId,
                         {forecast, yield, NumberText(total), line.id});
             }
         }
-        if (anyReceived && colourLines == ColourLines::Rebuild) {
+        if (anyReceived && kind == RecalculationKind::Cutting) {
             RebuildColourLines(connection, operationId);
         }
         result.received = int(received);

@@ -39,11 +39,16 @@ struct Recalculation
 // Forecasts, differences, yields and totals of every reference line, the
 // colour lines of the lines with received pieces, and the operation's
 // received pieces and amount to pay. A percentage that is no number is
-// refused, naming its reference. Production operations keep their colour
-// lines: they come from the pool, not from the raw material's weight.
-enum class ColourLines { Rebuild, Keep };
+// refused, naming its reference.
+enum class RecalculationKind {
+    Cutting,
+    // Production operations keep their colour lines (they come from the pool,
+    // not from the raw material's weight), read V_UNI with "." as the decimal
+    // comma and set every line's A_RECEBER, the pieces still out.
+    Production,
+};
 Recalculation RecalculateOperation(Connection &connection, int operationId,
-                                   ColourLines colourLines = ColourLines::Rebuild);
+                                   RecalculationKind kind = RecalculationKind::Cutting);
 
 // Splits each reference line's forecast and received pieces over the colours
 // of the raw material by weight. The received shares add up to RECEBIDA

@@ -5,6 +5,8 @@
 #include "production/colourreceiptdata.h"
 #include "production/operationdata.h"
 #include "production/operationlinks.h"
+#include "production/outsourcedprints.h"
+#include "production/receivingdata.h"
 #include "ui/actionguard.h"
 #include "ui/dialogs.h"
 #include "ui/windowsetup.h"
@@ -139,4 +141,115 @@ void TfrmPorcentagemCor::AtualizarClick()
         return;
     }
     loadReferences();
+}
+
+TfrmPorcentagemCorFaccao::TfrmPorcentagemCorFaccao(int operationId, QWidget *parent)
+    : QDialog(parent), m_operation(operationId)
+{
+    setObjectName(QStringLiteral("frmPorcentagemCorFaccao"));
+    setWindowTitle(QStringLiteral("Receber produtos por cor"));
+    resize(620, 480);
+    auto *layout = new QVBoxLayout(this);
+    auto *menu = new QMenuBar(this);
+    layout->setMenuBar(menu);
+    QAction *close = menu->addAction(QStringLiteral("Fechar"));
+    close->setObjectName(QStringLiteral("actFechar"));
+    QAction *print = menu->addAction(QStringLiteral("Imprimir"));
+    print->setObjectName(QStringLiteral("actImprimir"));
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+    connect(print, &QAction::triggered, this,
+            Guarded(this, &TfrmPorcentagemCorFaccao::ImprimirClick));
+    m_refs = table(this, "gridRefs", {QStringLiteral("REF"), QStringLiteral("ITEM")});
+    m_colours =
+        table(this, "gridCores",
+              {QStringLiteral("COR"), QStringLiteral("A RECEBER"), QStringLiteral("RECEBIDO")});
+    for (QTableWidget *grid : {m_refs, m_colours}) {
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        layout->addWidget(grid);
+    }
+    auto *receive = new QPushButton(QStringLiteral("RECEBER PRODUTO"), this);
+    receive->setObjectName(QStringLiteral("btnReceberProduto"));
+    layout->addWidget(receive);
+    connect(receive, &QPushButton::clicked, this,
+            Guarded(this, &TfrmPorcentagemCorFaccao::ReceberProdutoClick));
+    connect(m_refs, &QTableWidget::currentCellChanged, this, Guarded([this] { loadColours(); }));
+    CentreWindow(this);
+    ApplyWindowColour(this);
+    loadReferences();
+}
+
+int TfrmPorcentagemCorFaccao::currentReferenceLine() const
+{
+    const int row = m_refs->currentRow();
+    return row < 0 ? 0 : m_refs->item(row, 0)->data(Qt::UserRole).toInt();
+}
+
+void TfrmPorcentagemCorFaccao::loadReferences()
+{
+    m_refs->setRowCount(0);
+    SqlQuery refs(DMconexao::current().conexao);
+    refs.exec(QStringLiteral("select r.ID, e.REF, e.ITEM from REF_OP r join ESTOQUE e on "
+                             "e.ID = r.ID_PROD where r.ID_OP = ? order by r.ID"),
+              {m_operation});
+    while (refs.next()) {
+        const int row = m_refs->rowCount();
+        m_refs->insertRow(row);
+        for (int column = 0; column < 2; ++column) {
+            auto *item = new QTableWidgetItem(refs.value(column + 1).toString());
+            item->setData(Qt::UserRole, refs.value(0));
+            m_refs->setItem(row, column, item);
+        }
+    }
+    if (m_refs->rowCount() > 0) {
+        m_refs->setCurrentCell(0, 0);
+    }
+    loadColours();
+}
+
+void TfrmPorcentagemCorFaccao::loadColours()
+{
+    const int keep = std::max(0, m_colours->currentRow());
+    m_colours->setRowCount(0);
+    SqlQuery lines(DMconexao::current().conexao);
+    lines.exec(QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO from COR_OP where "
+                              "ID_REF_OP = ? order by ID"),
+               {currentReferenceLine()});
+    while (lines.next()) {
+        const int row = m_colours->rowCount();
+        m_colours->insertRow(row);
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QTableWidgetItem(lines.value(column + 1).toString());
+            item->setData(Qt::UserRole, lines.value(0));
+            m_colours->setItem(row, column, item);
+        }
+    }
+    if (keep < m_colours->rowCount()) {
+        m_colours->setCurrentCell(keep, 0);
+    }
+}
+
+void TfrmPorcentagemCorFaccao::ReceberProdutoClick()
+{
+    const int row = m_colours->currentRow();
+    const int refRow = m_refs->currentRow();
+    if (row < 0 || refRow < 0) {
+        return;
+    }
+    const std::optional<QString> typed = Dialogs().inputBox(
+        QStringLiteral("Informe a quantidade COR ") + m_colours->item(row, 0)->text(),
+        QStringLiteral("Ref.: ") + m_refs->item(refRow, 0)->text(), QStringLiteral("0"));
+    if (!typed) {
+        return;
+    }
+    ReceiveColourPieces(DMconexao::current().conexao,
+                        m_colours->item(row, 0)->data(Qt::UserRole).toInt(), *typed);
+    loadColours();
+}
+
+void TfrmPorcentagemCorFaccao::ImprimirClick()
+{
+    const int line = currentReferenceLine();
+    if (line > 0) {
+        ShowPiecesPerColour(this, DMconexao::current().conexao, line);
+    }
 }

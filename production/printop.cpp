@@ -117,8 +117,18 @@ ReportLayout WorkOrderLayout(const WorkOrderHeading &order, ClientDataSet &compa
     }
     layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
 
+    AddWorkOrderEnd(layout, order.notes, company);
+    return layout;
+}
+
+void AddWorkOrderEnd(ReportLayout &layout, const QString &notes, ClientDataSet &company)
+{
+    if (!company.isActive()) {
+        company.open();
+    }
+    const qreal width = layout.contentWidth();
     layout.summary.add(ReportItem::staticText({0, 2, 30, 6}, QStringLiteral("Obsr.:"))).setBold();
-    layout.summary.add(ReportItem::staticText({0, 8, width, 12}, order.notes));
+    layout.summary.add(ReportItem::staticText({0, 8, width, 12}, notes));
     layout.summary.add(ReportItem::line({10, 34}, {80, 34}));
     layout.summary.add(ReportItem::staticText({10, 35, 70, 6}, QStringLiteral("Gerente"),
                                               Qt::AlignHCenter | Qt::AlignVCenter));
@@ -136,7 +146,6 @@ ReportLayout WorkOrderLayout(const WorkOrderHeading &order, ClientDataSet &compa
             QStringLiteral(" - Fone: ") + companyValue(company, "FONE").toString(),
         Qt::AlignHCenter));
     layout.pageFooter.height = 13;
-    return layout;
 }
 
 void ShowWorkOrder(QWidget *parent, Connection &connection, int operationId)

@@ -26,5 +26,8 @@ ReportRows WorkOrderRows(Connection &connection, int operationId);
 
 ReportLayout WorkOrderLayout(const WorkOrderHeading &order, ClientDataSet &company);
 
+// The notes, the signature lines and the company footer every work order ends with.
+void AddWorkOrderEnd(ReportLayout &layout, const QString &notes, ClientDataSet &company);
+
 // The print preview of the work order (class TfrmPrintOP).
 void ShowWorkOrder(QWidget *parent, Connection &connection, int operationId);

@@ -3,8 +3,11 @@
 #include "data/database.h"
 #include "data/money.h"
 #include "data/sharedops.h"
+#include "production/cutpool.h"
 #include "production/operationdata.h"
+#include "production/pooldrawdata.h"
 #include "production/rawmaterialdata.h"
+#include "production/receivingdata.h"
 #include "stock/stockdata.h"
 
 #include <QDate>
@@ -24,6 +27,16 @@ int cutter(Connection &connection)
             QStringLiteral("insert into FORNECEDOR (ID, CATEGORIA, NOME, CUSTO, STATUS) values "
                            "(?, 'Corte', 'Oficina de Corte', '1,20', 0)"),
             {id});
+    return id;
+}
+
+int supplier(Connection &connection, const QString &category, const QString &name)
+{
+    const int id = NextId(connection, QStringLiteral("FORNECEDOR"));
+    ExecSql(connection,
+            QStringLiteral("insert into FORNECEDOR (ID, CATEGORIA, NOME, STATUS) values "
+                           "(?, ?, ?, 0)"),
+            {id, category, name});
     return id;
 }
 
@@ -128,5 +141,34 @@ void FillProductionDemoData(Connection &connection)
         WriteOffRawMaterial(connection, sent, today.addDays(-9));
         RecalculateOperation(connection, sent);
         SendToProduction(connection, sent, today.addDays(-2));
+
+        // A printing shop, and a workshop sewing pieces drawn from the pool,
+        // some of them back already.
+        supplier(connection, QStringLiteral("Estamparia"), QStringLiteral("Estamparia Arte"));
+        const int workshop =
+            supplier(connection, QStringLiteral("Facção"), QStringLiteral("Oficina Costura Lima"));
+        const int sewing = NextId(connection, QStringLiteral("OPERACAO"));
+        ExecSql(connection,
+                QStringLiteral("insert into OPERACAO (ID, TIPO, DESCRICAO, ID_RESP, RESPONSAVEL, "
+                               "STATUS_PG, DATA_ENVIO) values (?, 'FACÇÃO', ?, ?, ?, 0, ?)"),
+                {sewing, QStringLiteral("Costura de camisetas"), workshop,
+                 QStringLiteral("Oficina Costura Lima"), today.addDays(-1)});
+        for (const auto &[name, pieces] : {std::pair("Marinho", "12"), std::pair("Branco", "8")}) {
+            const std::optional<CutPoolRow> row =
+                FindCutPoolRow(connection, tee, QString::fromLatin1(name));
+            if (row) {
+                DrawIntoOperation(connection, sewing, row->id, QString::fromLatin1(pieces));
+            }
+        }
+        ExecSql(connection, QStringLiteral("update REF_OP set V_UNI = '2,5' where ID_OP = ?"),
+                {sewing});
+        const QVariant navyLine =
+            SelectValue(connection,
+                        QStringLiteral("select first 1 ID from COR_OP where ID_OP = "
+                                       "? and COR = 'Marinho'"),
+                        {sewing});
+        if (navyLine.isValid()) {
+            ReceiveColourPieces(connection, navyLine.toInt(), QStringLiteral("10"));
+        }
     });
 }

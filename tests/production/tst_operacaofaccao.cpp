@@ -236,7 +236,8 @@ void TestOperacaoFaccao::receivingInTheProductionWindowKeepsTheDrawnColours()
     DB_CHECK(DrawIntoOperation(m_env.db, m_operation, m_blueShirts, "10"));
     TfrmOperacaoFaccao window;
     ShowAndActivate(window);
-    QVERIFY(!window.findChild<QPushButton *>("btnDetalhamento")->isVisible());
+    // Its colour button receives per colour; it never rebuilds the pool's colour lines.
+    QVERIFY(window.findChild<QPushButton *>("btnDetalhamento")->isVisible());
     auto *grid = window.findChild<DBGrid *>("DBGrid1");
     QCOMPARE(grid->model()->rowCount(), 1);
     TypeIntoGridCell(*grid, 0, "RECEBIDA", "8");

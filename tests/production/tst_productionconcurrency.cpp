@@ -4,6 +4,8 @@
 #include "data/sharedops.h"
 #include "production/cutpool.h"
 #include "production/operationdata.h"
+#include "production/paymentlistdata.h"
+#include "production/pooldrawdata.h"
 #include "production/rawmaterialdata.h"
 #include "sales/saledata.h"
 #include "tests/production/productionfixture.h"
@@ -60,6 +62,9 @@ private slots:
     void twoOperationsSendOneNewColour();
     void twoWriteOffsOfOneOperation();
     void aWriteOffRacesASaleOnOneColour();
+    void twoWorkstationsDrawFromARowOfFive();
+    void twoWorkstationsSendOneOperationToPayables();
+    void aDrawingRacesSendingToProduction();
 
 private:
     ConnectionParams m_params;
@@ -187,6 +192,83 @@ void TestProductionConcurrency::aWriteOffRacesASaleOnOneColour()
     QCOMPARE(ValueOf(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.fabric}).toInt(),
              30 - 2 * Lines);
     QCOMPARE(CountRows(m_db, "PONTOVENDA", "STATUS = 1"), Lines);
+}
+
+void TestProductionConcurrency::twoWorkstationsDrawFromARowOfFive()
+{
+    int row = 0;
+    DB_CHECK(row = AddToCutPool(m_db, m_shop.shirt, "Azul", 5));
+    DB_CHECK(ExecSql(m_db, "insert into OPERACAO (ID, TIPO, STATUS_PG) values (70, 'FACÇÃO', 0)"));
+    DB_CHECK(ExecSql(m_db, "insert into OPERACAO (ID, TIPO, STATUS_PG) values (71, 'FACÇÃO', 0)"));
+    int drawn = 0;
+    QMutex lock;
+    const auto drawTen = [&](int operation) {
+        return [&, operation](Connection &connection) {
+            for (int i = 0; i < 10; ++i) {
+                if (DrawIntoOperation(connection, operation, row, "1") == DrawRefusal::None) {
+                    const QMutexLocker locked(&lock);
+                    ++drawn;
+                }
+            }
+        };
+    };
+    QCOMPARE(RunSideBySide(m_params, drawTen(70), drawTen(71)), QStringList());
+    QCOMPARE(drawn, 5);
+    const std::optional<CutPoolRow> pool = FindCutPoolRow(m_db, m_shop.shirt, "Azul");
+    QCOMPARE(pool->used, 5.0);
+    QCOMPARE(pool->available, 0.0);
+    QCOMPARE(CutPoolTotal(m_db), 0.0);
+    QCOMPARE(ValueOf(m_db, "select sum(QUANTPREV) from REF_OP where ID_OP in (70, 71)").toInt(),
+             5);
+    QCOMPARE(ValueOf(m_db, "select sum(cast(QTD_PREV as integer)) from COR_OP where ID_OP in "
+                           "(70, 71)")
+                 .toInt(),
+             5);
+}
+
+void TestProductionConcurrency::twoWorkstationsSendOneOperationToPayables()
+{
+    DB_CHECK(ExecSql(m_db, "insert into OPERACAO (ID, TIPO, DESCRICAO, TOTAL_PAGAR, STATUS_PG) "
+                           "values (70, 'FACÇÃO', 'Costura', '30', 0)"));
+    QList<int> bills;
+    QMutex lock;
+    const auto send = [&](Connection &connection) {
+        const QList<int> made = SendToPayables(connection, {{70, QDate(2027, 1, 10)}}, "CAIXA");
+        const QMutexLocker locked(&lock);
+        bills << made;
+    };
+    QCOMPARE(RunSideBySide(m_params, send, send), QStringList());
+    QCOMPARE(bills.size(), 1);
+    QCOMPARE(CountRows(m_db, "CONTASAPAGAR"), 1);
+    QCOMPARE(ValueOf(m_db, "select STATUS_PG from OPERACAO where ID = 70").toInt(), 1);
+}
+
+void TestProductionConcurrency::aDrawingRacesSendingToProduction()
+{
+    int row = 0;
+    DB_CHECK(row = AddToCutPool(m_db, m_shop.shirt, "Azul", 5));
+    int operation = 0;
+    DB_CHECK(operation = InsertCuttingOperation(m_db, m_shop));
+    DB_CHECK(InsertRefLine(m_db, operation, m_shop.shirt, "100", "10"));
+    DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 1, "5"));
+    DB_CHECK(ExecSql(m_db, "insert into OPERACAO (ID, TIPO, STATUS_PG) values (70, 'FACÇÃO', 0)"));
+    int drawn = 0;
+    const auto draw = [&](Connection &connection) {
+        for (int i = 0; i < 5; ++i) {
+            if (DrawIntoOperation(connection, 70, row, "1") == DrawRefusal::None) {
+                ++drawn;
+            }
+        }
+    };
+    const auto send = [&](Connection &connection) { SendToProduction(connection, operation); };
+    QCOMPARE(RunSideBySide(m_params, draw, send), QStringList());
+    QCOMPARE(drawn, 5);
+    const std::optional<CutPoolRow> pool = FindCutPoolRow(m_db, m_shop.shirt, "Azul");
+    QCOMPARE(pool->received, 15.0);
+    QCOMPARE(pool->used, 5.0);
+    QCOMPARE(pool->available, 10.0);
+    QCOMPARE(CutPoolTotal(m_db), 10.0);
+    QCOMPARE(CountRows(m_db, "ALL_COR_OP"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestProductionConcurrency)
