@@ -430,7 +430,7 @@ QList<FunctionTotal> CompareProduction(Connection &connection)
     QList<FunctionTotal> totals;
     SqlQuery query(connection);
     query.exec(QStringLiteral(
-        "select FUNCAO, sum(case when trim(QTD) similar to '-?[0-9]+' then cast(trim(QTD) as "
+        "select FUNCAO, sum(case when trim(QTD) similar to '[0-9]+' then cast(trim(QTD) as "
         "integer) else 0 end) from PRODUCAO_FUNC where STATUS = 0 group by FUNCAO order by "
         "FUNCAO"));
     while (query.next()) {
