@@ -4,6 +4,7 @@
 #include "data/databasename.h"
 #include "data/datafolder.h"
 #include "data/schema.h"
+#include "data/schemaupgrade.h"
 
 #include <ibase.h>
 
@@ -63,6 +64,10 @@ DbError localFailure(const QString &file, const DbError &error)
                               "ou mova este arquivo para outro lugar: o programa cria um "
                               "banco novo quando não encontra nenhum.")
                    .arg(QDir::toNativeSeparators(file));
+    } else if (error.hasCode(isc_shutdown)) {
+        what = QStringLiteral("O banco de dados %1 está fechado enquanto é atualizado em outra "
+                              "estação. Aguarde alguns minutos e abra o programa de novo.")
+                   .arg(QDir::toNativeSeparators(file));
     } else if (error.hasCode(isc_io_error) || error.hasCode(isc_io_open_err)) {
         what = QStringLiteral("Não foi possível abrir ou criar o arquivo de banco de dados %1. "
                               "Verifique se a pasta de dados pode ser gravada por este "
@@ -91,6 +96,10 @@ ConnectionParams MainConnectionParams()
 void OpenMainDatabase(Connection &connection, const ConnectionParams &params)
 {
     const DatabaseName name = ParseDatabaseName(params.database);
+    // An upgrade cut short may have left the file closed to connections.
+    if (UpgradeInterrupted(params.database)) {
+        UpgradeDatabase(params);
+    }
     QElapsedTimer clock;
     clock.start();
     try {
@@ -102,7 +111,12 @@ void OpenMainDatabase(Connection &connection, const ConnectionParams &params)
         throw name.throughServer ? serverFailure(name, error, clock.elapsed())
                                  : localFailure(params.database, error);
     }
-    ApplyMigrations(connection);
+    if (!PendingMigrations(connection).isEmpty()) {
+        // The upgrade needs the database to itself, this connection included.
+        connection.close();
+        UpgradeDatabase(params);
+        connection.open(params);
+    }
 }
 
 QString TryServerDatabase(const QString &database)

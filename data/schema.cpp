@@ -185,7 +185,65 @@ QStringList dataStatements(const Migration &migration)
     return data;
 }
 
+DbError newerSchemaError(int current, int latest)
+{
+    return DbError(QStringLiteral("Este banco de dados foi atualizado por uma versão mais "
+                                  "nova do programa: está na versão %1 do esquema, e este "
+                                  "programa conhece até a versão %2. Nada foi alterado; "
+                                  "instale nesta estação a versão mais nova do programa.")
+                       .arg(current)
+                       .arg(latest));
+}
+
+// What the version rows say: the migrations recorded, and those among them
+// whose data statements are still to run.
+struct Recorded
+{
+    QSet<int> versions;
+    QList<int> unfinished;
+};
+
+Recorded recordedMigrations(Connection &connection)
+{
+    Recorded recorded;
+    if (!hasVersionTable(connection)) {
+        return recorded;
+    }
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select ID, APPLIED_AT from SCHEMA_VERSION"));
+    while (query.next()) {
+        recorded.versions << query.value(0).toInt();
+        if (query.value(1).isNull()) {
+            recorded.unfinished << query.value(0).toInt();
+        }
+    }
+    return recorded;
+}
+
+void refuseNewerSchema(Connection &connection)
+{
+    const int current = SchemaVersion(connection);
+    const int latest = LatestSchemaVersion();
+    if (current > latest) {
+        throw newerSchemaError(current, latest);
+    }
+}
+
 } // namespace
+
+QStringList PendingMigrations(Connection &connection)
+{
+    refuseNewerSchema(connection);
+    const Recorded recorded = recordedMigrations(connection);
+    QStringList pending;
+    for (const Migration &migration : AllMigrations()) {
+        if (!recorded.versions.contains(migration.version) ||
+            recorded.unfinished.contains(migration.version)) {
+            pending << migration.name;
+        }
+    }
+    return pending;
+}
 
 QStringList ApplyMigrations(Connection &connection, int upTo)
 {
@@ -195,44 +253,24 @@ QStringList ApplyMigrations(Connection &connection, int upTo)
                 QStringLiteral("create table SCHEMA_VERSION (ID integer not null "
                                "primary key, NAME varchar(100), APPLIED_AT timestamp)"));
     }
-    const QList<Migration> all = AllMigrations();
-    const int current = SchemaVersion(connection);
-    const int latest = LatestSchemaVersion();
-    if (current > latest) {
-        throw DbError(QStringLiteral("Este banco de dados foi atualizado por uma versão mais "
-                                     "nova do programa: está na versão %1 do esquema, e este "
-                                     "programa conhece até a versão %2. Nada foi alterado; "
-                                     "instale nesta estação a versão mais nova do programa.")
-                          .arg(current)
-                          .arg(latest));
-    }
-    // Data of a migration whose structure committed before an interruption.
-    QList<int> unfinished;
+    refuseNewerSchema(connection);
     // A migration numbered below the newest one applied can still be missing
     // (two changes made side by side and landed in the other order): what
-    // counts is whether its own row is there, not the highest number.
-    QSet<int> recorded;
-    {
-        SqlQuery query(connection);
-        query.exec(QStringLiteral("select ID, APPLIED_AT from SCHEMA_VERSION"));
-        while (query.next()) {
-            recorded << query.value(0).toInt();
-            if (query.value(1).isNull()) {
-                unfinished << query.value(0).toInt();
-            }
-        }
-    }
+    // counts is whether its own row is there, not the highest number. A row
+    // without APPLIED_AT is a migration whose structure committed before an
+    // interruption and whose data did not.
+    const Recorded recorded = recordedMigrations(connection);
     QStringList applied;
-    for (const Migration &migration : all) {
+    for (const Migration &migration : AllMigrations()) {
         if (upTo >= 0 && migration.version > upTo) {
             break;
         }
-        if (unfinished.contains(migration.version)) {
+        if (recorded.unfinished.contains(migration.version)) {
             applyData(connection, migration, dataStatements(migration));
             applied << migration.name;
             continue;
         }
-        if (recorded.contains(migration.version)) {
+        if (recorded.versions.contains(migration.version)) {
             continue;
         }
         freeNumbersOfTablesNeverMade(connection);

@@ -19,6 +19,9 @@ int SchemaVersion(Connection &connection);
 QStringList UserTables(Connection &connection);
 // The newest schema this program knows.
 int LatestSchemaVersion();
+// The migrations this database still needs (missing, or with their data
+// still to write); throws DbError for a database newer than this program.
+QStringList PendingMigrations(Connection &connection);
 // Applies what is pending, up to upTo; gives the names of the migrations
 // applied. The structure of each migration commits in one transaction with
 // its version row, and its data statements in a second one, so an

@@ -1,9 +1,15 @@
 // The Firebird layer and the transaction scope against real databases.
 #include "data/database.h"
+#include "data/maindatabase.h"
 #include "data/schema.h"
+#include "data/schemaupgrade.h"
 #include "tests/support/testdatabase.h"
 
+#include <QProcess>
 #include <QtTest>
+
+#include <ibase.h>
+#include <unistd.h>
 
 class TestDatabaseLayer : public QObject
 {
@@ -21,6 +27,11 @@ private slots:
     void concurrentIncrementsAreNotLost_data();
     void concurrentIncrementsAreNotLost();
     void migrationsOnEmptyAndUpToDateDatabase();
+    void upgradeSwapsInAnUpgradedCopyAndKeepsTheFileBefore();
+    void upgradeRefusedWhileAnotherConnectionIsOpen_data();
+    void upgradeRefusedWhileAnotherConnectionIsOpen();
+    void interruptedUpgradeIsUndoneOrFinishedAtStart_data();
+    void interruptedUpgradeIsUndoneOrFinishedAtStart();
 
 private:
     Connection m_db;
@@ -280,6 +291,286 @@ void TestDatabaseLayer::migrationsOnEmptyAndUpToDateDatabase()
              indexMigration);
     connection.close();
     QFile::remove(path);
+}
+
+namespace {
+
+constexpr int StockRows = 25;
+
+// DADOS.FDB alone in a folder of its own, at the first schema version, with
+// some products.
+QString databaseAtFirstVersion(const QString &folderName)
+{
+    const QString folder = TestDatabase::scratchFolder() + QLatin1Char('/') + folderName;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/DADOS.FDB");
+    FbAttachment::createDatabase(file, QStringLiteral("SYSDBA"), QString());
+    Connection connection;
+    connection.open(TestDatabase::embeddedParams(file));
+    ApplyMigrations(connection, 1);
+    RunAction(connection, [&connection] {
+        for (int id = 1; id <= StockRows; ++id) {
+            ExecSql(connection,
+                    QStringLiteral("insert into ESTOQUE (ID, REF, ITEM) values (?, ?, ?)"),
+                    {id, QStringLiteral("R%1").arg(id), QStringLiteral("Produto %1").arg(id)});
+        }
+    });
+    return file;
+}
+
+// Every file beside the database, the hidden ones included.
+QStringList filesBeside(const QString &file)
+{
+    return QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList keptFiles(const QString &file)
+{
+    return filesBeside(file).filter(QRegularExpression(
+        QStringLiteral("^DADOS-antes-da-atualizacao-\\d{8}-\\d{6}(-\\d+)?\\.FDB$")));
+}
+
+struct Seen
+{
+    int version = -1;
+    int stock = -1;
+};
+
+Seen seenIn(const QString &file)
+{
+    Connection connection;
+    connection.open(TestDatabase::embeddedParams(file));
+    return {SchemaVersion(connection),
+            SelectValue(connection, QStringLiteral("select count(*) from ESTOQUE")).toInt()};
+}
+
+QStringList migrationsAfterFirst()
+{
+    QStringList names;
+    for (const Migration &migration : AllMigrations()) {
+        if (migration.version > 1) {
+            names << migration.name;
+        }
+    }
+    return names;
+}
+
+// One migration taken back out, as if it had been added to this program
+// after the database was last upgraded.
+void takeBackIndexMigration(Connection &connection)
+{
+    ExecSql(connection, QStringLiteral("drop index IDX_ACOMPANHAMENTO_TIPO_DT"));
+    ExecSql(connection, QStringLiteral("delete from SCHEMA_VERSION where ID = 7"));
+}
+
+bool closedToConnections(const QString &file)
+{
+    try {
+        Connection connection;
+        connection.open(TestDatabase::embeddedParams(file));
+        return false;
+    } catch (const DbError &error) {
+        return error.hasCode(isc_shutdown);
+    }
+}
+
+} // namespace
+
+void TestDatabaseLayer::upgradeSwapsInAnUpgradedCopyAndKeepsTheFileBefore()
+{
+    QString file;
+    DB_CHECK(file = databaseAtFirstVersion(QStringLiteral("upgrade-swap")));
+    const ConnectionParams params = TestDatabase::embeddedParams(file);
+    SchemaUpgrade done;
+    QStringList steps;
+    DB_CHECK(done = UpgradeDatabase(params, [&steps](const QString &step) { steps << step; }));
+    QCOMPARE(done.applied, migrationsAfterFirst());
+    QVERIFY2(steps.contains(QStringLiteral("Conferindo a cópia atualizada")),
+             qPrintable(steps.join(QLatin1Char('|'))));
+    Seen now;
+    DB_CHECK(now = seenIn(file));
+    QCOMPARE(now.version, LatestSchemaVersion());
+    QCOMPARE(now.stock, StockRows);
+    // The file as it was, whole and open to connections, and nothing else.
+    const QStringList kept = keptFiles(file);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(QFileInfo(done.keptFile).fileName(), kept.first());
+    QCOMPARE(filesBeside(file), QStringList({kept.first(), QStringLiteral("DADOS.FDB")}));
+    Seen before;
+    DB_CHECK(before = seenIn(done.keptFile));
+    QCOMPARE(before.version, 1);
+    QCOMPARE(before.stock, StockRows);
+    QCOMPARE(TestDatabase::validationErrors(params), QString());
+
+    // Up to date: nothing copied, nothing kept.
+    DB_CHECK(done = UpgradeDatabase(params));
+    QVERIFY(done.applied.isEmpty());
+    QVERIFY(done.keptFile.isEmpty());
+    QCOMPARE(keptFiles(file), kept);
+
+    // A later upgrade keeps its own file before, and only that one.
+    {
+        Connection connection;
+        DB_CHECK(connection.open(params));
+        DB_CHECK(RunAction(connection, [&connection] { takeBackIndexMigration(connection); }));
+    }
+    DB_CHECK(done = UpgradeDatabase(params));
+    QCOMPARE(done.applied, QStringList{QStringLiteral("0007_movement_type_index.sql")});
+    QCOMPARE(keptFiles(file), QStringList{QFileInfo(done.keptFile).fileName()});
+    QVERIFY(!keptFiles(file).contains(kept.first()));
+    DB_CHECK(now = seenIn(file));
+    QCOMPARE(now.version, LatestSchemaVersion());
+    QCOMPARE(now.stock, StockRows);
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
+}
+
+void TestDatabaseLayer::upgradeRefusedWhileAnotherConnectionIsOpen_data()
+{
+    QTest::addColumn<bool>("throughServer");
+    QTest::newRow("embedded file") << false;
+    QTest::newRow("through the server") << true;
+}
+
+void TestDatabaseLayer::upgradeRefusedWhileAnotherConnectionIsOpen()
+{
+    QFETCH(bool, throughServer);
+    ConnectionParams params;
+    if (throughServer) {
+        if (!TestDatabase::serverAvailable()) {
+            SKIP_OR_FAIL_WITHOUT_SERVER();
+        }
+        DB_CHECK(params = TestDatabase::freshServerDatabase(QStringLiteral("upgrade-in-use")));
+        Connection connection;
+        DB_CHECK(connection.open(params));
+        DB_CHECK(RunAction(connection, [&connection] { takeBackIndexMigration(connection); }));
+    } else {
+        QString file;
+        DB_CHECK(file = databaseAtFirstVersion(QStringLiteral("upgrade-in-use")));
+        params = TestDatabase::embeddedParams(file);
+    }
+    const int versionBefore = [&params] {
+        Connection connection;
+        connection.open(params);
+        return SchemaVersion(connection);
+    }();
+
+    // Another workstation, in the middle of its work.
+    Connection other;
+    DB_CHECK(other.open(params));
+    const auto refusal = [&params](const std::function<void()> &upgrade) {
+        try {
+            upgrade();
+        } catch (const DbError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const QString byCommand = refusal([&params] { UpgradeDatabase(params); });
+    QVERIFY2(byCommand.contains(QStringLiteral("em uso por 1 outra(s) conexão(ões)")) &&
+                 byCommand.contains(QStringLiteral("Feche o programa nas outras estações")) &&
+                 byCommand.contains(QStringLiteral("nada foi alterado")),
+             qPrintable(byCommand));
+    // At start-up the program says the same.
+    Connection starting;
+    const QString atStart = refusal([&] { OpenMainDatabase(starting, params); });
+    QVERIFY2(atStart.contains(QStringLiteral("Feche o programa nas outras estações")),
+             qPrintable(atStart));
+
+    // The other workstation goes on working in the file as it was.
+    DB_CHECK(ExecSql(other, QStringLiteral("insert into CAT_FORN (ID, CATEGORIA) values (?, ?)"),
+                     {7, QStringLiteral("Aviamentos")}));
+    QCOMPARE(SchemaVersion(other), versionBefore);
+    if (!throughServer) {
+        QCOMPARE(filesBeside(params.database), QStringList{QStringLiteral("DADOS.FDB")});
+    }
+    other.close();
+
+    // Alone, it is upgraded, with what the other one wrote.
+    SchemaUpgrade done;
+    DB_CHECK(done = UpgradeDatabase(params));
+    QVERIFY(!done.applied.isEmpty());
+    Connection after;
+    DB_CHECK(after.open(params));
+    QCOMPARE(SchemaVersion(after), LatestSchemaVersion());
+    QCOMPARE(SelectValue(after, QStringLiteral("select CATEGORIA from CAT_FORN where ID = ?"), {7})
+                 .toString(),
+             QStringLiteral("Aviamentos"));
+    QCOMPARE(SelectValue(after,
+                         QStringLiteral("select count(*) from RDB$INDICES where "
+                                        "RDB$INDEX_NAME = ?"),
+                         {QStringLiteral("IDX_ACOMPANHAMENTO_TIPO_DT")})
+                 .toInt(),
+             1);
+}
+
+void TestDatabaseLayer::interruptedUpgradeIsUndoneOrFinishedAtStart_data()
+{
+    // Where the upgrade was cut short.
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("closed, copy half written") << QStringLiteral("copying");
+    QTest::newRow("second name made, copy not yet in place") << QStringLiteral("linked");
+    QTest::newRow("copy in place, file before not yet kept") << QStringLiteral("swapped");
+}
+
+void TestDatabaseLayer::interruptedUpgradeIsUndoneOrFinishedAtStart()
+{
+    QFETCH(QString, stage);
+    QString file;
+    DB_CHECK(file = databaseAtFirstVersion(QStringLiteral("upgrade-interrupted")));
+    const QString work = QFileInfo(file).dir().filePath(QStringLiteral(".DADOS.FDB.atualizacao"));
+    const QString copy = work + QStringLiteral(".copia");
+    const QString previous = work + QStringLiteral(".anterior");
+    // The upgraded copy, made apart.
+    QVERIFY(QFile::copy(file, copy));
+    {
+        Connection connection;
+        DB_CHECK(connection.open(TestDatabase::embeddedParams(copy)));
+        DB_CHECK(ApplyMigrations(connection));
+    }
+    // What the run had done before it was cut short.
+    QFile marker(work + QStringLiteral(".andamento"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QVERIFY(UpgradeInterrupted(file));
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-attach"),
+                QStringLiteral("0"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
+    QVERIFY(gfix.waitForFinished(60000));
+    QVERIFY2(gfix.exitCode() == 0, gfix.readAll().constData());
+    QVERIFY(closedToConnections(file));
+    if (stage == QLatin1String("copying")) {
+        QFile half(copy);
+        QVERIFY(half.resize(half.size() / 2));
+    } else {
+        QCOMPARE(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(previous).constData()),
+            0);
+    }
+    if (stage == QLatin1String("swapped")) {
+        QCOMPARE(
+            ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()), 0);
+    }
+
+    // The program starts.
+    Connection connection;
+    DB_CHECK(OpenMainDatabase(connection, TestDatabase::embeddedParams(file)));
+    QCOMPARE(SchemaVersion(connection), LatestSchemaVersion());
+    QCOMPARE(SelectValue(connection, QStringLiteral("select count(*) from ESTOQUE")).toInt(),
+             StockRows);
+    connection.close();
+    QVERIFY(!UpgradeInterrupted(file));
+    const QStringList kept = keptFiles(file);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(filesBeside(file), QStringList({kept.first(), QStringLiteral("DADOS.FDB")}));
+    Seen before;
+    DB_CHECK(before = seenIn(QFileInfo(file).dir().filePath(kept.first())));
+    QCOMPARE(before.version, 1);
+    QCOMPARE(before.stock, StockRows);
+    QCOMPARE(TestDatabase::validationErrors(TestDatabase::embeddedParams(file)), QString());
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)
