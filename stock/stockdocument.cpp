@@ -7,6 +7,7 @@
 #include "data/sharedops.h"
 #include "stock/stockdata.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -61,81 +62,74 @@ const QString ProductColumns =
     QStringLiteral("select first 1 ID, REF, ITEM, CATEGORIA, PRECO_VENDA, CUSTO, "
                    "(select count(*) from COR where COR.ID_PROD = ESTOQUE.ID) from ESTOQUE ");
 
-// The lines still pending when the launch starts, with their product and
-// the product of their colour read in one statement, then locked one by one
-// in ID order; a line another launch took in the meantime is no longer there.
+// The lines still pending, each taken under a row lock in one statement (a
+// line another launch took is no longer pending; one it holds makes this
+// action wait, conflict and run again), then their products and the product
+// of their colour read in one more.
 QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptions &options)
 {
-    struct Candidate
+    const bool order = options.kind == StockDocumentKind::Order;
+    QVariantList keys{StockDocumentType(options.kind)};
+    if (order) {
+        keys << options.orderId;
+    }
+    const QString which = order ? QStringLiteral("TIPO = ? and STATUS = 0 and ID_OP = ?")
+                                : QStringLiteral("TIPO = ? and STATUS = 0");
+    QList<TakenLine> lines;
     {
-        int id = 0;
-        QString ref;
+        SqlQuery locked(connection);
+        locked.exec(QStringLiteral("select ID, REF, QTD, ID_COR, KG, CONE, V_UNI "
+                                   "from ACOMPANHAMENTO where ") +
+                        which + QStringLiteral(" order by ID with lock"),
+                    keys);
+        while (locked.next()) {
+            TakenLine line;
+            line.id = locked.value(0).toInt();
+            line.ref = locked.value(1).toString();
+            line.quantity = locked.value(2).toInt();
+            line.colourId = locked.value(3).toInt();
+            line.weight = locked.value(4).toString();
+            line.cones = locked.value(5).toString();
+            line.unitValue = locked.value(6).toString();
+            lines << line;
+        }
+    }
+    if (lines.isEmpty()) {
+        return lines;
+    }
+    struct Owner
+    {
         QVariant colourOwner;
         std::optional<StockDocumentProduct> product;
     };
-    QList<Candidate> candidates;
+    QHash<int, Owner> owners;
     {
-        const QString select =
-            QStringLiteral("select L.ID, L.REF, C.ID_PROD, E.ID, E.CATEGORIA, "
-                           "iif(exists(select 1 from COR X where X.ID_PROD = E.ID), 1, 0) "
-                           "from ACOMPANHAMENTO L "
-                           "left join COR C on C.ID = L.ID_COR "
-                           "left join ESTOQUE E on E.ID = (select first 1 P.ID from ESTOQUE P "
-                           "where P.REF = L.REF and P.ID > 0 order by P.ID) "
-                           "where L.TIPO = ? and L.STATUS = 0 ");
         SqlQuery query(connection);
-        if (options.kind == StockDocumentKind::Order) {
-            query.exec(select + QStringLiteral("and L.ID_OP = ? order by L.ID"),
-                       {StockDocumentType(options.kind), options.orderId});
-        } else {
-            query.exec(select + QStringLiteral("order by L.ID"),
-                       {StockDocumentType(options.kind)});
-        }
+        query.exec(QStringLiteral("select L.ID, C.ID_PROD, E.ID, E.CATEGORIA, "
+                                  "iif(exists(select 1 from COR X where X.ID_PROD = E.ID), 1, 0) "
+                                  "from ACOMPANHAMENTO L "
+                                  "left join COR C on C.ID = L.ID_COR "
+                                  "left join ESTOQUE E on E.ID = (select first 1 P.ID from "
+                                  "ESTOQUE P where P.REF = L.REF and P.ID > 0 order by P.ID) "
+                                  "where L.") +
+                       QString(which).replace(QStringLiteral(" and "), QStringLiteral(" and L.")),
+                   keys);
         while (query.next()) {
-            Candidate candidate;
-            candidate.id = query.value(0).toInt();
-            candidate.ref = query.value(1).toString();
-            candidate.colourOwner = query.value(2);
-            if (!query.value(3).isNull()) {
+            Owner owner;
+            owner.colourOwner = query.value(1);
+            if (!query.value(2).isNull()) {
                 StockDocumentProduct product;
-                product.id = query.value(3).toInt();
-                product.ref = candidate.ref;
-                product.category = query.value(4).toString();
-                product.hasColours = query.value(5).toInt() > 0;
-                candidate.product = product;
+                product.id = query.value(2).toInt();
+                product.category = query.value(3).toString();
+                product.hasColours = query.value(4).toInt() > 0;
+                owner.product = product;
             }
-            candidates << candidate;
+            owners.insert(query.value(0).toInt(), owner);
         }
     }
-    QList<TakenLine> lines;
-    for (const Candidate &candidate : std::as_const(candidates)) {
-        SqlQuery query(connection);
-        query.exec(PendingLine, {candidate.id});
-        if (!query.next()) {
-            continue;
-        }
-        TakenLine line;
-        line.id = candidate.id;
-        line.ref = query.value(0).toString();
-        line.quantity = query.value(1).toInt();
-        line.colourId = query.value(2).toInt();
-        line.weight = query.value(3).toString();
-        line.cones = query.value(4).toString();
-        line.unitValue = query.value(5).toString();
-        query.finish();
-        std::optional<StockDocumentProduct> product = candidate.product;
-        QVariant owner = candidate.colourOwner;
-        // Changed between the first read and the lock: read again.
-        if (line.ref != candidate.ref || line.colourId >= 1) {
-            if (line.ref != candidate.ref) {
-                product = FindDocumentProduct(connection, line.ref);
-            }
-            if (line.ref != candidate.ref || owner.isNull()) {
-                owner =
-                    SelectValue(connection, QStringLiteral("select ID_PROD from COR where ID = ?"),
-                                {line.colourId});
-            }
-        }
+    for (TakenLine &line : lines) {
+        const Owner owner = owners.value(line.id);
+        const std::optional<StockDocumentProduct> &product = owner.product;
         if (!product) {
             throw StockDocumentRefused(StockDocumentRefused::Reason::UnknownProduct,
                                        QStringLiteral("Ref.: Inválida: ") + line.ref, line.ref);
@@ -143,7 +137,7 @@ QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptio
         line.productId = product->id;
         line.elastic = product->isElastic();
         if (line.colourId >= 1) {
-            if (!owner.isValid() || owner.isNull() || owner.toInt() != product->id) {
+            if (owner.colourOwner.isNull() || owner.colourOwner.toInt() != product->id) {
                 throw StockDocumentRefused(StockDocumentRefused::Reason::ForeignColour,
                                            QStringLiteral("A cor ID %1 não é uma cor da ref.: %2")
                                                .arg(line.colourId)
@@ -157,31 +151,13 @@ QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptio
                                            QLatin1Char(')'),
                                        line.ref);
         }
-        lines << line;
     }
     return lines;
 }
 
-void moveStock(Connection &connection, StockDocumentKind kind, const TakenLine &line)
+// Refuses the launch for a movement that was not done.
+void refuseMove(StockResult result, const TakenLine &line)
 {
-    const int sign = kind == StockDocumentKind::Exit ? -1 : 1;
-    const StockGuard guard =
-        kind == StockDocumentKind::Exit ? StockGuard::Pieces : StockGuard::None;
-    StockChange change;
-    change.pieces = sign * line.quantity;
-    StockResult result = StockResult::Done;
-    if (line.colourId >= 1) {
-        // Elastic colours count cones in COD; their PESO is what was registered.
-        if (line.elastic) {
-            change.cones = sign * ParseMoney(line.cones);
-        } else {
-            change.weight = sign * ParseMoney(line.weight);
-        }
-        result = ChangeColourStock(connection, line.colourId, change, guard);
-    } else {
-        change.weight = sign * ParseMoney(line.weight);
-        result = ChangeProductStock(connection, line.productId, change, guard);
-    }
     switch (result) {
     case StockResult::Done:
         return;
@@ -194,6 +170,71 @@ void moveStock(Connection &connection, StockDocumentKind kind, const TakenLine &
     case StockResult::NotFound:
         throw StockDocumentRefused(StockDocumentRefused::Reason::UnknownProduct,
                                    QStringLiteral("Ref.: Inválida: ") + line.ref, line.ref);
+    }
+}
+
+// Every line's stock, in one lock order: the lines without colour one by
+// one, then the colours together.
+void moveStock(Connection &connection, StockDocumentKind kind, const QList<TakenLine> &lines)
+{
+    const int sign = kind == StockDocumentKind::Exit ? -1 : 1;
+    const StockGuard guard =
+        kind == StockDocumentKind::Exit ? StockGuard::Pieces : StockGuard::None;
+    QList<ColourStockMove> colourMoves;
+    QList<const TakenLine *> colourLines;
+    for (const TakenLine &line : lines) {
+        StockChange change;
+        change.pieces = sign * line.quantity;
+        if (line.colourId >= 1) {
+            // Elastic colours count cones in COD; their PESO is what was registered.
+            if (line.elastic) {
+                change.cones = sign * ParseMoney(line.cones);
+            } else {
+                change.weight = sign * ParseMoney(line.weight);
+            }
+            colourMoves << ColourStockMove{line.colourId, change};
+            colourLines << &line;
+        } else {
+            change.weight = sign * ParseMoney(line.weight);
+            refuseMove(ChangeProductStock(connection, line.productId, change, guard), line);
+        }
+    }
+    const ColourMovesResult moved = ChangeColoursStock(connection, colourMoves, guard);
+    if (!moved.done()) {
+        refuseMove(moved.result, *colourLines.at(moved.refusedAt));
+    }
+}
+
+// Marks the taken lines launched, with their values, a block of them per
+// statement.
+void markLaunched(Connection &connection, const QList<TakenLine> &lines,
+                  const QList<QString> &values, const QString &entryType, const QDate &stamped,
+                  bool order)
+{
+    constexpr int PerStatement = 50;
+    for (qsizetype start = 0; start < lines.size(); start += PerStatement) {
+        const qsizetype rows = qMin<qsizetype>(PerStatement, lines.size() - start);
+        QStringList parameters{
+            QStringLiteral("TIPO_ENTRADA type of column ACOMPANHAMENTO.TIPO_ENTRADA = ?"),
+            QStringLiteral("DT_FILTRO type of column ACOMPANHAMENTO.DT_FILTRO = ?"),
+            QStringLiteral("DATA type of column ACOMPANHAMENTO.DATA = ?")};
+        QStringList updates;
+        QVariantList bound{entryType, FilterDateText(stamped), BrazilianDateText(stamped)};
+        for (qsizetype row = 0; row < rows; ++row) {
+            parameters << QStringLiteral("I%1 integer = ?, V%1 type of column "
+                                         "ACOMPANHAMENTO.V_TOTAL = ?")
+                              .arg(row);
+            updates << QStringLiteral("update ACOMPANHAMENTO set TIPO_ENTRADA = :TIPO_ENTRADA, "
+                                      "DT_FILTRO = :DT_FILTRO, STATUS = 1, V_TOTAL = :V%1%2 "
+                                      "where ID = :I%1;")
+                           .arg(row)
+                           .arg(order ? QStringLiteral(", DATA = :DATA") : QString());
+            bound << lines.at(start + row).id << values.at(start + row);
+        }
+        ExecSql(connection,
+                QStringLiteral("execute block (%1) as begin %2 end")
+                    .arg(parameters.join(QStringLiteral(", ")), updates.join(QLatin1Char(' '))),
+                bound);
     }
 }
 
@@ -281,6 +322,12 @@ QString LaunchedLinesFilter(StockDocumentKind kind)
 {
     return QStringLiteral("TIPO=") + FilterLiteral(StockDocumentType(kind)) +
            QStringLiteral(" AND STATUS=1");
+}
+
+QString LaunchedLinesSelect()
+{
+    return QStringLiteral("select * from ACOMPANHAMENTO where ID > 0 and TIPO = :TIPO and "
+                          "STATUS = 1 order by ID desc");
 }
 
 QString OrderLinesFilter(int orderId)
@@ -394,37 +441,33 @@ StockLaunchResult LaunchStockDocument(Connection &connection, const StockLaunchO
                                  return std::pair(a.colourId, a.productId) <
                                         std::pair(b.colourId, b.productId);
                              });
-            QList<int> stampedProducts;
+            moveStock(connection, options.kind, inLockOrder);
+            QVariantList stampedProducts;
             for (const TakenLine &line : std::as_const(inLockOrder)) {
-                moveStock(connection, options.kind, line);
                 if (line.colourId >= 1 && !stampedProducts.contains(line.productId)) {
                     stampedProducts << line.productId;
                 }
             }
-            for (const int product : std::as_const(stampedProducts)) {
-                ExecSql(connection,
-                        QStringLiteral("update ESTOQUE set ATUALIZADO = ? where ID = ?"),
-                        {options.today, product});
+            constexpr qsizetype StampsPerStatement = 500;
+            for (qsizetype start = 0; start < stampedProducts.size();
+                 start += StampsPerStatement) {
+                const QVariantList ids = stampedProducts.mid(start, StampsPerStatement);
+                ExecSql(
+                    connection,
+                    QStringLiteral("update ESTOQUE set ATUALIZADO = ? where ID in (%1)")
+                        .arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                    QVariantList{options.today} + ids);
             }
             qint64 totalCents = 0;
+            QList<QString> values;
             for (const TakenLine &line : lines) {
                 const double value = line.quantity * ParseMoney(line.unitValue);
                 totalCents += cents(value);
-                if (options.kind == StockDocumentKind::Order) {
-                    ExecSql(connection,
-                            QStringLiteral("update ACOMPANHAMENTO set TIPO_ENTRADA = ?, "
-                                           "DT_FILTRO = ?, STATUS = 1, V_TOTAL = ?, DATA = ? "
-                                           "where ID = ?"),
-                            {entryType, FilterDateText(stamped), NumberText(value),
-                             BrazilianDateText(stamped), line.id});
-                } else {
-                    ExecSql(connection,
-                            QStringLiteral("update ACOMPANHAMENTO set TIPO_ENTRADA = ?, "
-                                           "DT_FILTRO = ?, STATUS = 1, V_TOTAL = ? where ID = ?"),
-                            {entryType, FilterDateText(stamped), NumberText(value), line.id});
-                }
+                values << NumberText(value);
                 result.lineIds << line.id;
             }
+            markLaunched(connection, lines, values, entryType, stamped,
+                         options.kind == StockDocumentKind::Order);
             result.total = double(totalCents) / 100;
 
             if (options.cashType && options.kind != StockDocumentKind::Order) {

@@ -21,6 +21,8 @@ QString StockDocumentType(StockDocumentKind kind);
 QString PendingLinesFilter(StockDocumentKind kind);
 // The filter of the window's launched lines, "TIPO='ENTRADA' AND STATUS=1".
 QString LaunchedLinesFilter(StockDocumentKind kind);
+// The launched lines of a type (parameter :TIPO), newest first.
+QString LaunchedLinesSelect();
 // The lines of one order, "ID_OP=12".
 QString OrderLinesFilter(int orderId);
 // "DT_FILTRO >= '2026-01-01' AND DT_FILTRO <= '2026-01-31'".

@@ -86,11 +86,33 @@ StockDocumentTexts exitTexts()
 
 StockDocumentWindow::StockDocumentWindow(StockDocumentKind kind, const StockDocumentTexts &texts,
                                          QWidget *parent)
-    : StockLinesWindow(kind, parent), m_texts(texts)
+    : StockLinesWindow(kind, parent), m_texts(texts), m_logSelect(lines().commandText())
 {
     setupUi();
     setupMenu();
     FormCreate();
+}
+
+StockDocumentWindow::~StockDocumentWindow()
+{
+    try {
+        restoreLogSelect();
+    } catch (const DbError &) {
+        // Closing goes on; the log is read again at its next opening.
+    }
+}
+
+void StockDocumentWindow::restoreLogSelect()
+{
+    if (m_log.commandText() == m_logSelect) {
+        return;
+    }
+    if (m_log.state() == ClientDataSet::State::Edit ||
+        m_log.state() == ClientDataSet::State::Insert) {
+        m_log.cancel();
+    }
+    m_log.close();
+    m_log.setCommandText(m_logSelect);
 }
 
 void StockDocumentWindow::setupUi()
@@ -234,6 +256,7 @@ void StockDocumentWindow::FormCreate()
 
 void StockDocumentWindow::showPending()
 {
+    restoreLogSelect();
     setListMode(false);
     ApplyFilter(m_log, PendingLinesFilter(kind()));
     showTotal();
@@ -385,7 +408,14 @@ void StockDocumentWindow::ListarClick()
     if (m_log.state() != ClientDataSet::State::Browse) {
         m_log.cancel();
     }
-    ApplyFilter(m_log, LaunchedLinesFilter(kind()));
+    // Launched lines are most of the log: its ID index is walked newest first
+    // for the first screen, which a filter (sorted after filtering) would not do.
+    m_log.close();
+    m_log.setFiltered(false);
+    m_log.setFilterText(QString());
+    m_log.setCommandText(LaunchedLinesSelect());
+    m_log.setParam(QStringLiteral("TIPO"), StockDocumentType(kind()));
+    m_log.open();
     setListMode(true);
     lineShown();
 }
@@ -411,6 +441,7 @@ void StockDocumentWindow::FiltrarClick()
     if (m_log.state() != ClientDataSet::State::Browse) {
         m_log.cancel();
     }
+    restoreLogSelect();
     ApplyFilter(m_log, PeriodFilter(from, to));
     setListMode(true);
     m_filterStart = from;

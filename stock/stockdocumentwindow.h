@@ -36,6 +36,7 @@ class StockDocumentWindow : public StockLinesWindow
     Q_OBJECT
 
 public:
+    ~StockDocumentWindow() override;
     // "ATUALIZAR": gives whether the lines were saved.
     bool btAtualizaClick();
     void Button1Click(); // launch
@@ -58,10 +59,13 @@ private:
     void showPending();
     void showTotal();
     void setListMode(bool on);
+    // The shared log's own select again, after the launched lines' list.
+    void restoreLogSelect();
     void lineShown();
 
     StockDocumentTexts m_texts;
     bool m_listMode = false;
+    QString m_logSelect; // the shared log's select as the window found it
     QDate m_filterStart;
     QDate m_filterEnd;
 

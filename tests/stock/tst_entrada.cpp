@@ -303,6 +303,18 @@ void TestEntrada::listModeShowsLaunchedLinesAndDeletesNone()
     ExecSql(m_env.db, "update ACOMPANHAMENTO set STATUS = 1, DATA = '02/03/2026' where ID = ?",
             {launched});
     AddPendingLine(m_env.db, "ENTRADA", "P300", 1, 0);
+    // A launched exit line is not the entry's history.
+    const int exit = AddPendingLine(m_env.db, "SAIDA", "P300", 2, 0);
+    ExecSql(m_env.db, "update ACOMPANHAMENTO set STATUS = 1 where ID = ?", {exit});
+    const QString sharedSelect = LogLines().commandText();
+    {
+        // A window closed in list mode leaves the shared log's select as it was.
+        TfrmEntrada listed;
+        ShowAndActivate(listed);
+        MenuEntry(listed, "Listar Entrada")->trigger();
+        QVERIFY(listed.listMode());
+    }
+    QCOMPARE(LogLines().commandText(), sharedSelect);
     TfrmEntrada window;
     ShowAndActivate(window);
     QCOMPARE(LogLines().recordCount(), 1);
@@ -316,11 +328,13 @@ void TestEntrada::listModeShowsLaunchedLinesAndDeletesNone()
     m_env.dialogs->answerYes();
     QTest::mouseClick(window.findChild<QPushButton *>("Button2"), Qt::LeftButton);
     QCOMPARE(m_env.dialogs->texts(), QStringList({"Itens lançados não podem ser excluídos"}));
-    QCOMPARE(Count(m_env.db, "ACOMPANHAMENTO"), 2);
+    QCOMPARE(Count(m_env.db, "ACOMPANHAMENTO"), 3);
     // "ATUALIZAR" goes back to the pending lines.
     QVERIFY(window.btAtualizaClick());
     QVERIFY(!grid->isReadOnly());
+    QCOMPARE(LogLines().recordCount(), 1);
     QCOMPARE(LogLines().value("STATUS").toInt(), 0);
+    QCOMPARE(LogLines().commandText(), sharedSelect);
 }
 
 QString TestEntrada::printed(TfrmEntrada &window, bool withPrices)
