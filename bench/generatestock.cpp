@@ -250,11 +250,57 @@ void GenerateProducts(GeneratorContext &context)
     prices.finish();
 }
 
+namespace {
+
+// The documents being built when the shop closed, after the entry's lines.
+constexpr int PendingExitLines = 20;
+constexpr int PendingOrderLines = 20;
+
+struct OrderTotals
+{
+    qint64 cents = 0;
+    QDate first;
+    QDate last;
+    int lines = 0;
+};
+
+// The purchase orders the log's "PEDIDO" lines belong to: every one of them
+// received, and one more still open holding the pending order lines.
+void GenerateOrders(GeneratorContext &context, const QList<OrderTotals> &orders)
+{
+    BenchRandom &random = context.random;
+    BulkInserter rows(context, "PEDIDO",
+                      {"ID", "ID_FORNECEDOR", "FORNECEDOR", "PREVISAO", "PRAZO_PAG", "TOTAL",
+                       "N_DOC", "CAIXA", "STATUS", "DATA", "DT_ENTREGA"});
+    for (int index = 0; index < orders.size(); ++index) {
+        const OrderTotals &order = orders.at(index);
+        const bool open = index == orders.size() - 1;
+        const int supplier = random.below(int(context.suppliers.size()));
+        const QDate ordered = order.first.isValid() ? order.first.addDays(-random.between(3, 20))
+                                                    : GeneratedLandmarks::lastDay();
+        rows.add({index + 1, supplier + 1, context.suppliers.at(supplier),
+                  BrazilianDateText(ordered.addDays(random.between(10, 30))),
+                  random.pick(QStringList{"30", "30/60", "30/60/90", "A vista"}),
+                  FormatMoney(double(order.cents) / 100), random.between(1000, 99999),
+                  random.pick(context.cashTypes), open ? 0 : 1, ordered,
+                  open || !order.last.isValid() ? QVariant(QMetaType(QMetaType::QDate))
+                                                : QVariant(order.last)});
+    }
+    rows.finish();
+}
+
+} // namespace
+
 void GenerateMovementLog(GeneratorContext &context)
 {
     BenchRandom &random = context.random;
-    const int count = std::max(context.count(1000000), GeneratedLandmarks::PendingEntryLines + 1);
-    const int pendingFrom = count - GeneratedLandmarks::PendingEntryLines + 1;
+    constexpr int PendingLines =
+        GeneratedLandmarks::PendingEntryLines + PendingExitLines + PendingOrderLines;
+    const int count = std::max(context.count(1000000), PendingLines + 1);
+    const int pendingFrom = count - PendingLines + 1;
+    // Received orders, then the open one.
+    QList<OrderTotals> orders(context.count(5000) + 1);
+    const int openOrder = int(orders.size());
     BulkInserter log(context, "ACOMPANHAMENTO",
                      {"ID", "ID_OP", "REF", "ITEM", "TIPO", "TIPO_ENTRADA", "DATA", "QTD",
                       "ID_COR", "COR", "KG", "V_UNI", "V_TOTAL", "STATUS", "DT_FILTRO", "CONE",
@@ -272,8 +318,12 @@ void GenerateMovementLog(GeneratorContext &context)
                                    : "DEVOLUÇÃO";
         bool launched = type != QLatin1String("VENDA");
         if (id >= pendingFrom) {
-            // The stock entry being built when the shop closed.
-            type = QStringLiteral("ENTRADA");
+            // The entry, the exit and the order being built when the shop closed.
+            const int pending = id - pendingFrom;
+            type = pending < GeneratedLandmarks::PendingEntryLines ? QStringLiteral("ENTRADA")
+                   : pending < GeneratedLandmarks::PendingEntryLines + PendingExitLines
+                       ? QStringLiteral("SAIDA")
+                       : QStringLiteral("PEDIDO");
             launched = false;
         }
         QString entryType;
@@ -302,7 +352,15 @@ void GenerateMovementLog(GeneratorContext &context)
         const QString unit = sale ? product.price : product.cost;
         const bool elastic = product.category == QLatin1String("Elástico");
         QVariant operation;
-        if (type == QLatin1String("PEDIDO") || type == QLatin1String("PRODUÇÃO")) {
+        if (type == QLatin1String("PEDIDO")) {
+            const int order = launched ? random.between(1, openOrder - 1) : openOrder;
+            operation = order;
+            OrderTotals &totals = orders[order - 1];
+            totals.cents += qRound64(quantity * ParseMoney(unit) * 100);
+            totals.first = totals.first.isValid() ? std::min(totals.first, day) : day;
+            totals.last = totals.last.isValid() ? std::max(totals.last, day) : day;
+            ++totals.lines;
+        } else if (type == QLatin1String("PRODUÇÃO")) {
             operation = random.between(1, 5000);
         } else if (type == QLatin1String("DEVOLUÇÃO")) {
             operation = random.between(1, sales);
@@ -320,4 +378,5 @@ void GenerateMovementLog(GeneratorContext &context)
              elastic ? QVariant(NumberText(random.pick(QList<int>{25, 50, 100}))) : QVariant()});
     }
     log.finish();
+    GenerateOrders(context, orders);
 }
