@@ -112,13 +112,16 @@ QStringList BillColumns(BillTable table)
                 << "JUROS_DIA"
                 << "STATUS"
                 << "CATEGORIA"
-                << "DT_FILTRO";
+                << "DT_FILTRO"
+                << "VALOR_CENTS";
     } else {
         columns << "A_RECEBER"
                 << "JUROS_MES"
                 << "STATUS"
                 << "DT_FILTRO"
-                << "CATEGORIA";
+                << "CATEGORIA"
+                << "VALOR_CENTS"
+                << "FEES_UNTIL";
     }
     return columns;
 }

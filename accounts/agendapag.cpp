@@ -165,9 +165,9 @@ void TAgendaPag::reload(bool warn)
     Connection &connection = DMconexao::current().conexao;
     const int overdue =
         SelectValue(connection,
-                    QStringLiteral("select (select count(*) from CONTASAPAGAR where STATUS = 0 "
-                                   "and VENC < ?) + (select count(*) from CONTASARECEBER where "
-                                   "STATUS = 0 and VENC < ?) from RDB$DATABASE"),
+                    QStringLiteral("select IIF(exists(select 1 from CONTASAPAGAR where STATUS = 0 "
+                                   "and VENC < ?) or exists(select 1 from CONTASARECEBER where "
+                                   "STATUS = 0 and VENC < ?), 1, 0) from RDB$DATABASE"),
                     {today, today})
             .toInt();
     if (overdue > 0) {

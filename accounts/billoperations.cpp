@@ -31,6 +31,28 @@ qint64 scaledRate(double rate)
     return std::llround(rate * RateScale);
 }
 
+// Interest is cents x rate x days over this, rounded once.
+constexpr qint64 InterestDivisor = 100 * RateScale * 30;
+// Fees that no passing day changes hold until the last day there is.
+const QDate LastFeeDay(9999, 12, 31);
+
+// The day before a grown interest would round to another cent: until then
+// the stored fees need no rewrite. perDays is cents x scaled rate.
+QDate interestHoldsUntil(Wide perDays, qint64 interest, qint64 days, const QDate &today)
+{
+    if (perDays == 0) {
+        return LastFeeDay;
+    }
+    // Beyond this (or below 0) the day is not worth working out.
+    if (perDays < 0 || interest >= 300000000000LL) {
+        return today;
+    }
+    const Wide threshold = Wide(interest + 1) * InterestDivisor - InterestDivisor / 2;
+    const Wide nextChange = threshold / perDays + (threshold % perDays > 0 ? 1 : 0);
+    const Wide step = nextChange - days - 1;
+    return step > 100000 ? LastFeeDay : today.addDays(qint64(step));
+}
+
 QString sharedDatasetOf(BillTable table)
 {
     return table == BillTable::Payables ? QStringLiteral("CDScontas")
@@ -375,6 +397,7 @@ LateFee ComputeLateFee(const QString &value, const QDate &due, const QDate &toda
     if (!due.isValid() || today <= due) {
         fee.amountDue = value;
         fee.amountDueCents = MoneyCents(value);
+        fee.holdsUntil = due.isValid() ? due : LastFeeDay;
         return fee;
     }
     const qint64 cents = MoneyCents(value);
@@ -382,14 +405,121 @@ LateFee ComputeLateFee(const QString &value, const QDate &due, const QDate &toda
     // fine = v x m / 100; interest = v x j / 100 / 30 x days; each rounded once.
     const qint64 fine =
         roundedDivision(Wide(cents) * scaledRate(rates.fine), Wide(100) * RateScale);
-    const qint64 interest = roundedDivision(Wide(cents) * scaledRate(rates.interest) * days,
-                                            Wide(100) * RateScale * 30);
+    const Wide perDays = Wide(cents) * scaledRate(rates.interest);
+    const qint64 interest = roundedDivision(perDays * days, InterestDivisor);
     fee.fine = CentsNumberText(fine);
     fee.interest = CentsNumberText(interest);
     fee.amountDueCents = cents + fine + interest;
     fee.amountDue = CentsNumberText(fee.amountDueCents);
+    fee.holdsUntil = interestHoldsUntil(perDays, interest, days, today);
     return fee;
 }
+
+namespace {
+
+// Number text of whole cents as CentsNumberText writes it, for amounts from
+// 0 below 10^13 cents (where that text is exact).
+QString centsTextSql(const QString &cents)
+{
+    return QStringLiteral("(%1 / 100) || case when mod(%1, 100) = 0 then '' "
+                          "when mod(%1, 10) = 0 then ',' || (mod(%1, 100) / 10) "
+                          "else ',' || lpad(mod(%1, 100), 2, '0') end")
+        .arg(cents);
+}
+
+// Open receivables whose stored fees may be out of date (the expression of
+// IDX_CONTASARECEBER_FEES_DUE, so only those are read). The rows the database
+// computes are written in place; the others are handed back to the program:
+// amounts VALOR_CENTS could not hold, negative ones, sums too large for an
+// exact text, rates it is not given. The last row carries the count written.
+QString lateFeesBlockSql()
+{
+    return QStringLiteral(
+               "execute block (TODAY date = ?, FINE_RATE bigint = ?, INTEREST_RATE bigint = ?, "
+               "RATES_IN_SQL smallint = ?) "
+               "returns (ID integer, VALOR varchar(15), VENC date, MULTA varchar(20), "
+               "JUROS varchar(20), A_RECEBER varchar(20), WRITTEN integer) as "
+               "declare CENTS bigint; declare DAYS integer; declare PER_DAYS bigint; "
+               "declare FINE bigint; declare INTEREST bigint; declare DUE bigint; "
+               "declare NEXT_CHANGE bigint; declare STEP bigint; "
+               "declare NEW_M varchar(20); declare NEW_J varchar(20); "
+               "declare NEW_A varchar(20); declare NEW_UNTIL date; "
+               "declare IN_SQL smallint; "
+               "begin "
+               "  WRITTEN = 0; "
+               "  for select ID, VALOR, VENC, MULTA, JUROS, A_RECEBER, VALOR_CENTS "
+               "      from CONTASARECEBER where "
+               "      IIF(STATUS = 0, COALESCE(FEES_UNTIL, DATE '1900-01-01'), "
+               "          DATE '9999-12-31') < :TODAY and ID + 0 > 0 "
+               "      into :ID, :VALOR, :VENC, :MULTA, :JUROS, :A_RECEBER, :CENTS "
+               "      as cursor BILL do "
+               "  begin "
+               "    IN_SQL = 1; "
+               "    if (VENC is null or VENC >= TODAY) then "
+               "    begin "
+               "      NEW_M = null; NEW_J = null; NEW_A = nullif(VALOR, ''); "
+               "      NEW_UNTIL = coalesce(VENC, DATE '9999-12-31'); "
+               "    end "
+               "    else if (RATES_IN_SQL = 0 or CENTS is null or CENTS < 0 "
+               "             or CENTS >= 1000000000000) then "
+               "      IN_SQL = 0; "
+               "    else "
+               "    begin "
+               "      DAYS = TODAY - VENC; "
+               "      FINE = (CENTS * FINE_RATE + 500000) / 1000000; "
+               "      PER_DAYS = CENTS * INTEREST_RATE; "
+               "      INTEREST = (PER_DAYS / 30000000) * DAYS "
+               "               + (mod(PER_DAYS, 30000000) * DAYS + 15000000) / 30000000; "
+               "      DUE = CENTS + FINE + INTEREST; "
+               "      if (DUE >= 10000000000000) then "
+               "        IN_SQL = 0; "
+               "      else "
+               "      begin "
+               "        NEW_M = %1; NEW_J = %2; NEW_A = %3; "
+               "        if (PER_DAYS = 0) then "
+               "          NEW_UNTIL = DATE '9999-12-31'; "
+               "        else if (INTEREST >= 300000000000) then "
+               "          NEW_UNTIL = TODAY; "
+               "        else "
+               "        begin "
+               "          NEXT_CHANGE = (INTEREST + 1) * 30000000 - 15000000; "
+               "          NEXT_CHANGE = NEXT_CHANGE / PER_DAYS "
+               "                      + IIF(mod(NEXT_CHANGE, PER_DAYS) > 0, 1, 0); "
+               "          STEP = NEXT_CHANGE - DAYS - 1; "
+               "          NEW_UNTIL = IIF(STEP > 100000, DATE '9999-12-31', TODAY + STEP); "
+               "        end "
+               "      end "
+               "    end "
+               "    if (IN_SQL = 0) then "
+               "      suspend; "
+               "    else "
+               "    begin "
+               // Texts compare with their lengths: Firebird ignores trailing blanks.
+               "      if (coalesce(MULTA, '') <> coalesce(NEW_M, '') "
+               "          or char_length(coalesce(MULTA, '')) <> char_length(coalesce(NEW_M, '')) "
+               "          or coalesce(JUROS, '') <> coalesce(NEW_J, '') "
+               "          or char_length(coalesce(JUROS, '')) <> char_length(coalesce(NEW_J, '')) "
+               "          or coalesce(A_RECEBER, '') <> coalesce(NEW_A, '') "
+               "          or char_length(coalesce(A_RECEBER, '')) <> "
+               "             char_length(coalesce(NEW_A, ''))) then "
+               "      begin "
+               "        update CONTASARECEBER set MULTA = :NEW_M, JUROS = :NEW_J, "
+               "          A_RECEBER = :NEW_A, FEES_UNTIL = :NEW_UNTIL where current of BILL; "
+               "        WRITTEN = WRITTEN + 1; "
+               "      end "
+               "      else "
+               "        update CONTASARECEBER set FEES_UNTIL = :NEW_UNTIL where current of BILL; "
+               "    end "
+               "  end "
+               "  ID = null; VALOR = null; VENC = null; MULTA = null; JUROS = null; "
+               "  A_RECEBER = null; "
+               "  suspend; "
+               "end")
+        .arg(centsTextSql(QStringLiteral("FINE")), centsTextSql(QStringLiteral("INTEREST")),
+             centsTextSql(QStringLiteral("DUE")));
+}
+
+} // namespace
 
 int UpdateLateFees(Connection &connection, const QDate &today)
 {
@@ -397,6 +527,12 @@ int UpdateLateFees(Connection &connection, const QDate &today)
     RunAction(connection, [&] {
         written = 0;
         const LateFeeRates rates = CurrentLateFeeRates(connection);
+        const qint64 fineRate = scaledRate(rates.fine);
+        const qint64 interestRate = scaledRate(rates.interest);
+        // Rates the database can compute with in 64 bits (up to 900 %).
+        constexpr qint64 HighestSqlRate = 900 * RateScale;
+        const bool ratesInSql = fineRate >= 0 && interestRate >= 0 && fineRate <= HighestSqlRate &&
+                                interestRate <= HighestSqlRate;
         struct Change
         {
             int id;
@@ -405,53 +541,56 @@ int UpdateLateFees(Connection &connection, const QDate &today)
         QList<Change> changes;
         {
             SqlQuery query(connection);
-            query.exec(QStringLiteral("select ID, VALOR, VENC, MULTA, JUROS, A_RECEBER from "
-                                      "CONTASARECEBER where STATUS = 0 and ID > 0"));
+            query.exec(lateFeesBlockSql(), {today, fineRate, interestRate, ratesInSql ? 1 : 0});
             while (query.next()) {
+                if (query.value(0).isNull()) {
+                    written = query.value(6).toInt();
+                    continue;
+                }
                 const LateFee fee = ComputeLateFee(query.value(1).toString(),
                                                    query.value(2).toDate(), today, rates);
+                changes << Change{query.value(0).toInt(), fee};
                 if (fee.fine != query.value(3).toString() ||
                     fee.interest != query.value(4).toString() ||
                     fee.amountDue != query.value(5).toString()) {
-                    changes << Change{query.value(0).toInt(), fee};
+                    ++written;
                 }
             }
         }
         const auto nullIfEmpty = [](const QString &text) {
             return text.isEmpty() ? QVariant() : QVariant(text);
         };
-        // Blocks of updates, each one statement: thousands of overdue rows
-        // cost tens of statements rather than one each.
+        // Blocks of updates, each one statement: many rows cost few statements.
         constexpr int BlockSize = 50;
         const auto blockSql = [](int rows) {
             QStringList parameters;
             QStringList body;
             for (int i = 0; i < rows; ++i) {
                 parameters << QStringLiteral("I%1 integer = ?, M%1 varchar(20) = ?, "
-                                             "J%1 varchar(20) = ?, A%1 varchar(20) = ?")
+                                             "J%1 varchar(20) = ?, A%1 varchar(20) = ?, "
+                                             "U%1 date = ?")
                                   .arg(i);
                 body << QStringLiteral("update CONTASARECEBER set MULTA = :M%1, JUROS = :J%1, "
-                                       "A_RECEBER = :A%1 where ID = :I%1;")
+                                       "A_RECEBER = :A%1, FEES_UNTIL = :U%1 where ID = :I%1;")
                             .arg(i);
             }
             return QStringLiteral("execute block (%1) as begin %2 end")
                 .arg(parameters.join(QStringLiteral(", ")), body.join(QLatin1Char(' ')));
         };
-        const QString fullBlock = blockSql(BlockSize);
         SqlQuery block(connection);
         for (qsizetype start = 0; start < changes.size(); start += BlockSize) {
             const int rows = int(qMin<qsizetype>(BlockSize, changes.size() - start));
-            block.prepare(rows == BlockSize ? fullBlock : blockSql(rows));
+            block.prepare(blockSql(rows));
             for (int i = 0; i < rows; ++i) {
                 const Change &change = changes.at(start + i);
-                block.bindValue(4 * i, change.id);
-                block.bindValue(4 * i + 1, nullIfEmpty(change.fee.fine));
-                block.bindValue(4 * i + 2, nullIfEmpty(change.fee.interest));
-                block.bindValue(4 * i + 3, nullIfEmpty(change.fee.amountDue.left(20)));
+                block.bindValue(5 * i, change.id);
+                block.bindValue(5 * i + 1, nullIfEmpty(change.fee.fine));
+                block.bindValue(5 * i + 2, nullIfEmpty(change.fee.interest));
+                block.bindValue(5 * i + 3, nullIfEmpty(change.fee.amountDue.left(20)));
+                block.bindValue(5 * i + 4, change.fee.holdsUntil);
             }
             block.exec();
         }
-        written = int(changes.size());
     });
     if (written > 0) {
         RefreshSharedAfterCommit(connection, QStringLiteral("CDSreceber"));
@@ -518,7 +657,27 @@ BillListSummary SummariseBills(ClientDataSet &dataset, const QString &column, bo
         query.finish();
         return summary;
     }
-    query.exec(QStringLiteral("select %1 from %2 where %3").arg(column, table, condition), values);
+    QString uncounted = condition;
+    if (column == QLatin1String("VALOR") &&
+        dataset.fieldIndex(QStringLiteral("VALOR_CENTS")) >= 0) {
+        // The cents kept beside each amount; only texts they could not
+        // hold are read and parsed here.
+        query.exec(QStringLiteral("select count(*), sum(VALOR_CENTS), count(VALOR_CENTS) from "
+                                  "%1 where %2")
+                       .arg(table, condition),
+                   values);
+        query.next();
+        summary.count = query.value(0).toInt();
+        summary.totalCents = query.value(1).toLongLong();
+        const int counted = query.value(2).toInt();
+        query.finish();
+        if (counted == summary.count) {
+            return summary;
+        }
+        summary.count = counted;
+        uncounted += QStringLiteral(" and VALOR_CENTS is null");
+    }
+    query.exec(QStringLiteral("select %1 from %2 where %3").arg(column, table, uncounted), values);
     // Many bills share an amount: each text is parsed once.
     QHash<QString, qint64> parsed;
     while (query.next()) {

@@ -132,11 +132,18 @@ struct LateFee
     QString interest;  // JUROS, number text; empty when not overdue
     QString amountDue; // A_RECEBER: VALOR plus both, or the VALOR text
     qint64 amountDueCents = 0;
+    // The last day these values stay the same (FEES_UNTIL): the due date
+    // while not overdue, else the day before the interest next grows.
+    QDate holdsUntil;
 };
 LateFee ComputeLateFee(const QString &value, const QDate &due, const QDate &today,
                        const LateFeeRates &rates);
 // Brings MULTA, JUROS and A_RECEBER of every open receivable up to today,
-// writing only the rows whose values change. Gives how many were written.
+// writing only the rows whose values change, and marks how long they stay
+// right (FEES_UNTIL), so a second opening the same day reads no row. The
+// database computes the amounts it reads exactly as MoneyCents does
+// (VALOR_CENTS filled); the program computes the rest. Gives how many rows
+// got new values.
 int UpdateLateFees(Connection &connection, const QDate &today = QDate::currentDate());
 
 // The rates window: inserts the row with ID 1 into an empty table,

@@ -14,7 +14,9 @@ const QString OpenRow = QStringLiteral("IIF(STATUS = 1, 1, 0) = 0");
 
 QString openRowsWhere(const OpenCashRows &rows)
 {
-    QString where = OpenRow + QStringLiteral(" and ID <= ?");
+    // "ID + 0": a range on the key would have Firebird list every row up to
+    // it (hundreds of thousands) before the open rows' index narrows them.
+    QString where = OpenRow + QStringLiteral(" and ID + 0 <= ?");
     if (rows.before.isValid()) {
         where += QStringLiteral(" and DATA + 0 < ?");
     }

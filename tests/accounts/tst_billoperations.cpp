@@ -83,6 +83,12 @@ private slots:
     void lateFees_data();
     void lateFees();
     void lateFeesWriteOnlyRowsThatChange();
+    void lateFeesOfTheDatabaseAreThoseOfTheProgram_data();
+    void lateFeesOfTheDatabaseAreThoseOfTheProgram();
+    void feesHoldUntilTheInterestGrows_data();
+    void feesHoldUntilTheInterestGrows();
+    void feesAreRedoneWhenAnotherWriterChangesTheBillOrTheRates();
+    void amountCentsAreKeptBesideTheText();
     void fixedExpenseMovesOnAndLeavesASettledCopy();
     void fixedExpenseMovedElsewhereIsRefused();
     void deletingABillTakesItsChequeWhenAsked_data();
@@ -371,6 +377,177 @@ void TestBillOperations::lateFeesWriteOnlyRowsThatChange()
     // A day later only the interest of the late one changes.
     DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today.addDays(1)), 1));
     QCOMPARE(Column(m_db, BillTable::Receivables, late, "JUROS").toString(), "2,2");
+}
+
+namespace {
+
+// Amount texts as typed, imported or written by earlier versions: those the
+// database reads itself and those it leaves to the program.
+const QStringList AmountTexts{
+    "R$ 300,00", "1618,905", "R$ 2.641,86",  "0,005",          "1234,5",
+    "7",         "0",        "999999999999", "999.999.999,99", "12,",
+    ",5",        "+5",       "-20,5",        "-0,125",         " 7 ",
+    "abc",       "",         "100\t",        "12345678901,23", "1,23456"};
+
+} // namespace
+
+void TestBillOperations::lateFeesOfTheDatabaseAreThoseOfTheProgram_data()
+{
+    QTest::addColumn<QString>("interestRate");
+    QTest::addColumn<QString>("fineRate");
+    QTest::newRow("2 % a month, 10 % fine") << "2"
+                                            << "10";
+    QTest::newRow("1,5 % a month, no fine") << "1,5"
+                                            << "0";
+    QTest::newRow("no interest") << "0"
+                                 << "2,25";
+    // Rates too large for the database's 64-bit sums: the program does all.
+    QTest::newRow("rates beyond the database") << "950"
+                                               << "2";
+    QTest::newRow("negative rate") << "-1"
+                                   << "3";
+}
+
+void TestBillOperations::lateFeesOfTheDatabaseAreThoseOfTheProgram()
+{
+    QFETCH(QString, interestRate);
+    QFETCH(QString, fineRate);
+    const QDate today(2015, 3, 20);
+    DB_CHECK(SaveLateFeeRates(m_db, interestRate, fineRate));
+    const QList<int> daysLate{-3, 0, 1, 7, 31, 400, 3650};
+    struct Row
+    {
+        int id;
+        QString value;
+        QDate due;
+    };
+    QList<Row> rows;
+    for (const QString &value : AmountTexts) {
+        for (int days : daysLate) {
+            int id = 0;
+            DB_CHECK(id = AddBill(m_db, BillTable::Receivables, value, today.addDays(-days)));
+            rows << Row{id, value, today.addDays(-days)};
+        }
+    }
+    int nullDue = 0;
+    DB_CHECK(nullDue = AddBill(m_db, BillTable::Receivables, "R$ 9,90", QDate()));
+    rows << Row{nullDue, "R$ 9,90", QDate()};
+    DB_CHECK(UpdateLateFees(m_db, today));
+    LateFeeRates rates;
+    DB_CHECK(rates = CurrentLateFeeRates(m_db));
+    for (const Row &row : std::as_const(rows)) {
+        const LateFee expected = ComputeLateFee(row.value, row.due, today, rates);
+        SqlQuery stored(m_db);
+        DB_CHECK(stored.exec("select MULTA, JUROS, A_RECEBER, FEES_UNTIL from CONTASARECEBER "
+                             "where ID = ?",
+                             {row.id}));
+        QVERIFY(stored.next());
+        const QString what = QStringLiteral("'%1' due %2").arg(row.value, row.due.toString());
+        QVERIFY2(stored.value(0).toString() == expected.fine, qPrintable(what));
+        QVERIFY2(stored.value(1).toString() == expected.interest, qPrintable(what));
+        QVERIFY2(stored.value(2).toString() == expected.amountDue.left(20), qPrintable(what));
+        QVERIFY2(stored.value(3).toDate() == expected.holdsUntil, qPrintable(what));
+    }
+    // Everything is up to date: the same day writes nothing.
+    DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 0));
+}
+
+void TestBillOperations::feesHoldUntilTheInterestGrows_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("interestRate");
+    QTest::newRow("a real at 2 % grows a cent every 15 days") << "R$ 1,00" << 2.0;
+    QTest::newRow("300 at 2 % grows every day") << "R$ 300,00" << 2.0;
+    QTest::newRow("0,37 at 1,5 %") << "0,37" << 1.5;
+    QTest::newRow("no interest holds for good") << "R$ 50,00" << 0.0;
+    QTest::newRow("nothing to pay holds for good") << "0" << 2.0;
+}
+
+// The day the stored fees are said to hold is exactly the last day before
+// any of them would change: a later opening that skips the row misses nothing.
+void TestBillOperations::feesHoldUntilTheInterestGrows()
+{
+    QFETCH(QString, value);
+    QFETCH(double, interestRate);
+    LateFeeRates rates;
+    rates.interest = interestRate;
+    rates.fine = 10;
+    const QDate due(2015, 1, 10);
+    for (const QDate start : {due.addDays(1), due.addDays(17), due.addDays(200)}) {
+        const LateFee fee = ComputeLateFee(value, due, start, rates);
+        QVERIFY(fee.holdsUntil >= start);
+        const QDate last = qMin(fee.holdsUntil, start.addDays(400));
+        for (QDate day = start.addDays(1); day <= last; day = day.addDays(1)) {
+            const LateFee later = ComputeLateFee(value, due, day, rates);
+            QVERIFY2(later.amountDue == fee.amountDue && later.interest == fee.interest,
+                     qPrintable(day.toString()));
+        }
+        if (fee.holdsUntil < start.addDays(400)) {
+            QVERIFY(ComputeLateFee(value, due, fee.holdsUntil.addDays(1), rates).interest !=
+                    fee.interest);
+        } else {
+            QCOMPARE(fee.holdsUntil, QDate(9999, 12, 31));
+        }
+    }
+    // Not yet due: the values hold through the due date.
+    QCOMPARE(ComputeLateFee(value, due, due.addDays(-5), rates).holdsUntil, due);
+}
+
+void TestBillOperations::feesAreRedoneWhenAnotherWriterChangesTheBillOrTheRates()
+{
+    const QDate today(2015, 3, 20);
+    DB_CHECK(SaveLateFeeRates(m_db, "2", "10"));
+    int late = 0;
+    int other = 0;
+    DB_CHECK(late = AddBill(m_db, BillTable::Receivables, "R$ 300,00", today.addDays(-10)));
+    DB_CHECK(other = AddBill(m_db, BillTable::Receivables, "R$ 100,00", today.addDays(-10)));
+    DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 2));
+    QVERIFY(Column(m_db, BillTable::Receivables, late, "FEES_UNTIL").toDate() >= today);
+    // Another program changes the amount or spoils the fees: done again.
+    DB_CHECK(ExecSql(m_db, "update CONTASARECEBER set VALOR = '200' where ID = ?", {late}));
+    DB_CHECK(ExecSql(m_db, "update CONTASARECEBER set JUROS = 'x' where ID = ?", {other}));
+    DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 2));
+    QCOMPARE(Column(m_db, BillTable::Receivables, late, "A_RECEBER").toString(), "221,33");
+    QCOMPARE(Column(m_db, BillTable::Receivables, other, "JUROS").toString(), "0,67");
+    // New rates redo every open bill, with the new rates.
+    DB_CHECK(SaveLateFeeRates(m_db, "3", "10"));
+    DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 2));
+    QCOMPARE(Column(m_db, BillTable::Receivables, other, "JUROS").toString(), "1");
+    // The same rates saved again change nothing.
+    DB_CHECK(SaveLateFeeRates(m_db, "3", "10"));
+    DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 0));
+    // Reopened (a returned cheque): its fees are brought up to date.
+    DB_CHECK(
+        ExecSql(m_db, "update CONTASARECEBER set STATUS = 1, MULTA = null where ID = ?", {other}));
+    DB_CHECK(ExecSql(m_db, "update CONTASARECEBER set STATUS = 0 where ID = ?", {other}));
+    DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 1));
+    QCOMPARE(Column(m_db, BillTable::Receivables, other, "MULTA").toString(), "10");
+}
+
+void TestBillOperations::amountCentsAreKeptBesideTheText()
+{
+    qint64 expected = 0;
+    for (const QString &value : AmountTexts) {
+        int id = 0;
+        DB_CHECK(id = AddBill(m_db, BillTable::Payables, value, QDate(2015, 3, 5)));
+        expected += MoneyCents(value);
+        const QVariant cents = Column(m_db, BillTable::Payables, id, "VALOR_CENTS");
+        // Kept for the plain texts, empty (read by the program) for the rest.
+        if (!cents.isNull()) {
+            QVERIFY2(cents.toLongLong() == MoneyCents(value), qPrintable(value));
+        }
+    }
+    QCOMPARE(Count(m_db, "CONTASAPAGAR", "VALOR_CENTS is null"), 8);
+    // Changed by any writer, kept in step.
+    DB_CHECK(ExecSql(m_db, "update CONTASAPAGAR set VALOR = 'R$ 1.000,10' where VALOR = '7'"));
+    expected += 100010 - 700;
+    ClientDataSet bills(&m_db);
+    bills.setCommandText("select * from CONTASAPAGAR  where  ID>0 order by VENC ASC");
+    DB_CHECK(ApplyFilter(bills, "STATUS=0"));
+    BillListSummary summary;
+    DB_CHECK(summary = SummariseBills(bills));
+    QCOMPARE(summary.count, int(AmountTexts.size()));
+    QCOMPARE(summary.totalCents, expected);
 }
 
 void TestBillOperations::fixedExpenseMovesOnAndLeavesASettledCopy()
