@@ -23,6 +23,7 @@ struct TableColumn
     QString name;
     Storage storage = Storage::Other;
     int length = 0;
+    QString sqlType; // as a parameter of an execute block declares it
 };
 
 // How a value is checked and what is stored for it.
@@ -143,12 +144,16 @@ QList<TableColumn> ColumnsOf(Connection &connection, const QString &table)
         column.length = query.value(3).toInt();
         if (type == 37 || type == 14) {
             column.storage = Storage::Text;
+            column.sqlType = QStringLiteral("varchar(%1)").arg(qMax(column.length, 1));
         } else if (type == 261) {
             column.storage = query.value(2).toInt() == 1 ? Storage::Memo : Storage::Binary;
+            column.sqlType = QStringLiteral("blob sub_type text");
         } else if ((type == 7 || type == 8 || type == 16) && scale == 0) {
             column.storage = Storage::Integer;
+            column.sqlType = type == 16 ? QStringLiteral("bigint") : QStringLiteral("integer");
         } else if (type == 12) {
             column.storage = Storage::Date;
+            column.sqlType = QStringLiteral("date");
         }
         columns << column;
     }
@@ -347,6 +352,92 @@ QString InsertSql(const QString &table, const QStringList &columns)
         .arg(table, columns.join(QLatin1Char(',')),
              QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 }
+
+// Rows written many to a statement: through a server each statement is a
+// round trip. A batch is an execute block of inserts, kept under the
+// engine's limits on statement text and parameter size.
+class BatchInsert
+{
+public:
+    BatchInsert(Connection &connection, const QString &table, const QList<TableColumn> &columns)
+        : m_connection(connection), m_table(table), m_columns(columns)
+    {
+        int bytes = 0;
+        for (const TableColumn &column : columns) {
+            if (!IsSqlIdentifier(column.name) || column.sqlType.isEmpty()) {
+                throw DbError(
+                    QStringLiteral("Coluna que não se grava em lote: %1").arg(column.name));
+            }
+            bytes += column.storage == Storage::Text ? column.length * 4 + 2 : 8;
+        }
+        if (!IsSqlIdentifier(table)) {
+            throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(table));
+        }
+        const auto textPerRow = int(rowSql(0).first.size() + rowSql(0).second.size() + 8);
+        m_rowsPerBatch = qBound(1, qMin(32000 / qMax(bytes, 1), 48000 / textPerRow), 200);
+    }
+
+    void add(const QVariantList &values)
+    {
+        m_pending << values;
+        if (m_pending.size() == m_rowsPerBatch) {
+            flush();
+        }
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty()) {
+            return;
+        }
+        const int rows = int(m_pending.size());
+        if (!m_sql.contains(rows)) {
+            QStringList declarations;
+            QStringList inserts;
+            for (int row = 0; row < rows; ++row) {
+                const auto [declared, inserted] = rowSql(row);
+                declarations << declared;
+                inserts << inserted;
+            }
+            m_sql.insert(rows,
+                         QStringLiteral("execute block (%1) as begin %2 end")
+                             .arg(declarations.join(QLatin1Char(',')), inserts.join(QString())));
+        }
+        QVariantList values;
+        for (const QVariantList &row : std::as_const(m_pending)) {
+            values << row;
+        }
+        ExecSql(m_connection, m_sql.value(rows), values);
+        m_pending.clear();
+    }
+
+private:
+    // The parameters of one row and its insert.
+    std::pair<QString, QString> rowSql(int row) const
+    {
+        QStringList declared;
+        QStringList used;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const QString name = QStringLiteral("P%1_%2").arg(row).arg(i);
+            declared << name + QLatin1Char(' ') + m_columns.at(i).sqlType + QStringLiteral(" = ?");
+            used << QLatin1Char(':') + name;
+        }
+        QStringList names;
+        for (const TableColumn &column : m_columns) {
+            names << column.name;
+        }
+        return {declared.join(QLatin1Char(',')),
+                QStringLiteral("insert into %1 (%2) values (%3);")
+                    .arg(m_table, names.join(QLatin1Char(',')), used.join(QLatin1Char(',')))};
+    }
+
+    Connection &m_connection;
+    QString m_table;
+    QList<TableColumn> m_columns;
+    int m_rowsPerBatch = 1;
+    QList<QVariantList> m_pending;
+    QHash<int, QString> m_sql;
+};
 
 class Importer
 {
@@ -652,17 +743,17 @@ void Importer::write()
         return;
     }
     const QDate today = QDate::currentDate();
+    QList<TableColumn> columns = {*Find(m_tableColumns, QStringLiteral("ID"))};
+    for (const QString &name : std::as_const(m_rowColumns)) {
+        columns << *Find(m_tableColumns, name);
+    }
     int id = NextIds(m_connection, m_spec.table, int(m_rows.size()));
-    QStringList columns = {QStringLiteral("ID")};
-    columns << m_rowColumns;
     {
-        SqlQuery insert(m_connection);
-        insert.prepare(InsertSql(m_spec.table, columns));
+        BatchInsert insert(m_connection, m_spec.table, columns);
         for (Row &row : m_rows) {
             row.id = id++;
-            insert.bindValue(0, row.id);
-            for (qsizetype i = 0; i < m_rowColumns.size(); ++i) {
-                const QString &name = m_rowColumns.at(i);
+            QVariantList values = {row.id};
+            for (const QString &name : std::as_const(m_rowColumns)) {
                 QVariant value = row.values.value(name);
                 if (name == QLatin1String("CATEGORIA") && !value.isNull()) {
                     value = m_categoryNames.value(value.toString(), value.toString());
@@ -673,10 +764,11 @@ void Importer::write()
                         value = today;
                     }
                 }
-                insert.bindValue(int(i + 1), value);
+                values << value;
             }
-            insert.exec();
+            insert.add(values);
         }
+        insert.flush();
     }
     if (!m_outcome.newCategories.isEmpty()) {
         int categoryId =
@@ -700,26 +792,26 @@ void Importer::write()
     if (colours == 0) {
         return;
     }
+    QList<TableColumn> colourColumns;
+    for (const char *name : {"ID", "ID_PROD", "COD", "COR", "TAM", "QTD", "PESO", "SITUACAO"}) {
+        colourColumns << *Find(m_colourTableColumns, QString::fromLatin1(name));
+    }
     int colourId = NextIds(m_connection, QStringLiteral("COR"), colours);
     {
-        SqlQuery insert(m_connection);
-        insert.prepare(QStringLiteral("insert into COR (ID, ID_PROD, COD, COR, TAM, QTD, PESO, "
-                                      "SITUACAO) values (?,?,?,?,?,?,?,?)"));
+        BatchInsert insert(m_connection, QStringLiteral("COR"), colourColumns);
         for (const Row &row : std::as_const(m_rows)) {
             for (const Colour &colour : row.colours) {
                 const Values &values = colour.values;
                 // As the colour window registers one: no pieces typed is 0.
-                insert.bindValue(0, colourId++);
-                insert.bindValue(1, row.id);
-                insert.bindValue(2, values.value(QStringLiteral("COD")));
-                insert.bindValue(3, values.value(QStringLiteral("COR")));
-                insert.bindValue(4, values.value(QStringLiteral("TAM")));
-                insert.bindValue(5, values.value(QStringLiteral("QTD"), 0));
-                insert.bindValue(6, values.value(QStringLiteral("PESO"), QStringLiteral("0")));
-                insert.bindValue(7, QStringLiteral("estoque"));
-                insert.exec();
+                insert.add({colourId++, row.id, values.value(QStringLiteral("COD")),
+                            values.value(QStringLiteral("COR")),
+                            values.value(QStringLiteral("TAM")),
+                            values.value(QStringLiteral("QTD"), 0),
+                            values.value(QStringLiteral("PESO"), QStringLiteral("0")),
+                            QStringLiteral("estoque")});
             }
         }
+        insert.flush();
     }
     for (const Row &row : std::as_const(m_rows)) {
         if (!row.colours.isEmpty()) {
