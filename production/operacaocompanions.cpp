@@ -166,7 +166,7 @@ void TfrmProdOp::InserirClick()
     const AddedReference added =
         AddReference(DMconexao::current().conexao, m_operation,
                      m_products.value(QStringLiteral("ID")).toInt(), m_cutter);
-    if (added.cutterMissing) {
+    if (added.cutterMissing && !m_withoutCutter) {
         Dialogs().information(QStringLiteral("Selecione um cortador"));
     }
     Dialogs().information(QStringLiteral("Inserido com sucesso!"));

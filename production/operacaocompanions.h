@@ -55,9 +55,14 @@ public:
     void PesquisarClick();
     void InserirClick();
 
+protected:
+    // Lines added here take no unit value from a cutter.
+    void setWithoutCutter() { m_withoutCutter = true; }
+
 private:
     int m_operation;
     std::optional<int> m_cutter;
+    bool m_withoutCutter = false;
     ClientDataSet &m_products;
     DBGrid *m_grid;
 };

@@ -1,5 +1,6 @@
 #include "production/operacaofaccaowindow.h"
 
+#include "data/clientdataset.h"
 #include "data/database.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
@@ -9,12 +10,14 @@
 #include "production/outsourcedprints.h"
 #include "production/pooldrawdata.h"
 #include "production/porcentagemcorwindow.h"
+#include "production/producaoestoquewindow.h"
 #include "production/productiondatasets.h"
 #include "production/productionnames.h"
 #include "production/productionnumber.h"
 #include "production/receivingwindows.h"
 #include "ui/actionguard.h"
 #include "ui/dbcombobox.h"
+#include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
@@ -123,6 +126,30 @@ void TfrmOperacaoFaccao::ResponsavelClick()
     reloadLines();
 }
 
+void TfrmOperacaoFaccao::InserirRefClick()
+{
+    const int operation = currentOperation();
+    if (operation <= 0) {
+        return;
+    }
+    applyPending();
+    ShowModalAndFree<TfrmProdOpFaccao>(operation, this);
+    reloadLines();
+}
+
+void TfrmOperacaoFaccao::LancarEstoqueKey()
+{
+    const int operation = currentOperation();
+    if (operation <= 0 ||
+        !Dialogs().question(QStringLiteral("Aviso"),
+                            QStringLiteral("Deseja Lançar todas as referências no estoque?"))) {
+        return;
+    }
+    applyPending();
+    ShowModalAndFree<TfrmProducaoEstoqueFaccao>(operation, this);
+    reloadLines();
+}
+
 void TfrmOperacaoFaccao::ImprimirClick()
 {
     if (currentOperation() > 0) {
@@ -174,22 +201,41 @@ void TfrmOperacaoFaccao::UsarOperacaoClick()
 }
 
 TfrmUsaOPFaccao::TfrmUsaOPFaccao(int operationId, QWidget *parent)
-    : QDialog(parent), m_operation(operationId)
+    : QDialog(parent), m_operation(operationId),
+      m_products(new ClientDataSet(&DMconexao::current().conexao, this))
 {
     setObjectName(QStringLiteral("frmUsaOPFaccao"));
     setWindowTitle(QStringLiteral("Usar Operação"));
-    resize(520, 420);
+    resize(620, 560);
     auto *layout = new QVBoxLayout(this);
+    m_pool = new QTableWidget(1, 1, this);
+    m_pool->setObjectName(QStringLiteral("gridTotal"));
+    m_pool->setHorizontalHeaderLabels({QStringLiteral("TOTAL")});
+    m_pool->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pool->setMaximumHeight(60);
+    m_pool->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_pool);
+    // Products of the sales sector, read as the grid scrolls.
+    m_products->setCommandText(
+        QStringLiteral("select ID, REF, ITEM from ESTOQUE where SETOR = :SETOR order by REF, ID"));
+    m_products->setParam(QStringLiteral("SETOR"), QStringLiteral("Vendas"));
+    m_products->setFetchOnDemand(true);
+    auto *products = new DBGrid(this);
+    products->setObjectName(QStringLiteral("gridProdutos"));
+    products->setDataSet(m_products);
+    products->setColumns({DBGridColumn::text(QStringLiteral("REF"), QString(), 100),
+                          DBGridColumn::text(QStringLiteral("ITEM"), QString(), 300)});
+    products->setReadOnly(true);
+    layout->addWidget(products, 2);
     layout->addWidget(new QLabel(QStringLiteral("duplo click para  selecionar cor"), this));
-    m_rows = new QTableWidget(0, 4, this);
+    m_rows = new QTableWidget(0, 2, this);
     m_rows->setObjectName(QStringLiteral("gridCores"));
-    m_rows->setHorizontalHeaderLabels({QStringLiteral("REF"), QStringLiteral("ITEM"),
-                                       QStringLiteral("COR"), QStringLiteral("DISPONIVEL")});
+    m_rows->setHorizontalHeaderLabels({QStringLiteral("COR"), QStringLiteral("DISPONIVEL")});
     m_rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rows->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_rows->setSelectionMode(QAbstractItemView::SingleSelection);
     m_rows->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_rows);
+    layout->addWidget(m_rows, 1);
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("lblTotal"));
     layout->addWidget(m_total);
@@ -198,32 +244,45 @@ TfrmUsaOPFaccao::TfrmUsaOPFaccao(int operationId, QWidget *parent)
     layout->addWidget(insert);
     connect(insert, &QPushButton::clicked, this, Guarded(this, &TfrmUsaOPFaccao::InserirClick));
     connect(m_rows, &QTableWidget::cellDoubleClicked, this, Guarded([this] { InserirClick(); }));
+    connect(m_products, &ClientDataSet::currentChanged, this, Guarded([this] { reloadRows(); }));
     CentreWindow(this);
-    ApplyWindowColour(this);
-    reload();
+    ApplyWindowAppearance(this, QStringLiteral("image/icone.ico"));
+    m_products->open();
+    reloadTotal();
+    reloadRows();
 }
 
-void TfrmUsaOPFaccao::reload()
+void TfrmUsaOPFaccao::reloadTotal()
 {
-    Connection &db = DMconexao::current().conexao;
+    m_pool->setItem(0, 0,
+                    new QTableWidgetItem(NumberText(CutPoolTotal(DMconexao::current().conexao))));
+}
+
+void TfrmUsaOPFaccao::reloadRows()
+{
     const int keep = m_rows->currentRow();
     m_rows->setRowCount(0);
-    SqlQuery rows(db);
-    rows.exec(QStringLiteral("select p.ID, e.REF, e.ITEM, p.COR, p.DISPONIVEL from ALL_COR_OP p "
-                             "join ESTOQUE e on e.ID = p.ID_PROD order by e.REF, p.COR"));
+    const int product =
+        m_products->isEmpty() ? 0 : m_products->value(QStringLiteral("ID")).toInt();
+    SqlQuery rows(DMconexao::current().conexao);
+    rows.exec(QStringLiteral("select ID, COR, DISPONIVEL from ALL_COR_OP where ID_PROD = ? "
+                             "order by COR, ID"),
+              {product});
+    double total = 0;
     while (rows.next()) {
         const int row = m_rows->rowCount();
         m_rows->insertRow(row);
-        for (int column = 0; column < 4; ++column) {
+        for (int column = 0; column < 2; ++column) {
             auto *item = new QTableWidgetItem(rows.value(column + 1).toString());
             item->setData(Qt::UserRole, rows.value(0));
             m_rows->setItem(row, column, item);
         }
+        total += ProductionNumber(rows.value(2).toString());
     }
     if (keep >= 0 && keep < m_rows->rowCount()) {
         m_rows->setCurrentCell(keep, 0);
     }
-    m_total->setText(QStringLiteral("Total de Peças: ") + NumberText(CutPoolTotal(db)));
+    m_total->setText(QStringLiteral("Total de Peças: ") + NumberText(total));
 }
 
 void TfrmUsaOPFaccao::InserirClick()
@@ -241,10 +300,25 @@ void TfrmUsaOPFaccao::InserirClick()
     }
     const DrawRefusal refusal =
         DrawIntoOperation(DMconexao::current().conexao, m_operation, poolRow, *typed);
-    reload();
+    reloadTotal();
+    reloadRows();
     if (refusal != DrawRefusal::None) {
         Dialogs().warning(QStringLiteral("Aviso"), DrawRefused(refusal));
         return;
     }
     Dialogs().information(QStringLiteral("Inserido com sucesso"));
+}
+
+TfrmProdOpFaccao::TfrmProdOpFaccao(int operationId, QWidget *parent)
+    : TfrmProdOp(operationId, std::nullopt, parent)
+{
+    setObjectName(QStringLiteral("frmProdOpFaccao"));
+    setWithoutCutter();
+    if (auto *menu = findChild<QMenuBar *>()) {
+        QAction *draw = menu->addAction(QStringLiteral("Usar Operação "));
+        draw->setObjectName(QStringLiteral("actUsarOperacao"));
+        connect(draw, &QAction::triggered, this, Guarded([this, operationId] {
+                    ShowModalAndFree<TfrmUsaOPFaccao>(operationId, this);
+                }));
+    }
 }

@@ -2,6 +2,7 @@
 // The outsourced production window: the cutting window of another kind,
 // whose pieces come from the cut-piece pool; and the window that draws them.
 
+#include "production/operacaocompanions.h"
 #include "production/operacaowindow.h"
 
 class QTableWidget;
@@ -22,10 +23,15 @@ public:
     void ListaLancarClick();
 
     void ResponsavelClick() override;
+    void InserirRefClick() override;
+    void LancarEstoqueKey() override;
     void ImprimirClick() override;
     void DetalhamentoClick() override;
 };
 
+// "Usar Operação": the pool's total, the products of the sales sector and
+// the pool rows of the selected one; a double click on a row or "INSERIR"
+// draws pieces of it into the operation.
 class TfrmUsaOPFaccao : public QDialog
 {
     Q_OBJECT
@@ -37,9 +43,22 @@ public:
     void InserirClick();
 
 private:
-    void reload();
+    void reloadTotal();
+    void reloadRows();
 
     int m_operation = 0;
+    ClientDataSet *m_products = nullptr;
+    QTableWidget *m_pool = nullptr;
     QLabel *m_total = nullptr;
     QTableWidget *m_rows = nullptr;
+};
+
+// The product insertion window of the production window: lines get no
+// unit value from the responsible, and "Usar Operação " draws from the pool.
+class TfrmProdOpFaccao : public TfrmProdOp
+{
+    Q_OBJECT
+
+public:
+    TfrmProdOpFaccao(int operationId, QWidget *parent = nullptr);
 };

@@ -55,7 +55,7 @@ public:
     void NovoClick();
     void GravarClick();
     virtual void ResponsavelClick();
-    void InserirRefClick();
+    virtual void InserirRefClick();
     void AtualizarRefClick();
     void ApagarRefClick();
     void CustoRefDoubleClick();

@@ -161,12 +161,13 @@ void TfrmProducaoEstoque::LancarClick()
     }
     const int lineId = m_lines->value(QStringLiteral("ID")).toInt();
     Connection &connection = DMconexao::current().conexao;
+    StockLaunch launched;
     RunAction(connection, [&] {
         if (m_colours->state() != ClientDataSet::State::Browse) {
             m_colours->post();
         }
         m_colours->applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused();
-        LaunchIntoStock(connection, lineId);
+        launched = launchLine(lineId);
     });
     const int row = m_lines->recNo();
     m_lines->refresh();
@@ -174,6 +175,11 @@ void TfrmProducaoEstoque::LancarClick()
     lineChanged();
     Dialogs().information(QStringLiteral("Estoque Atualizado com Sucesso!"));
     m_lines->next();
+}
+
+StockLaunch TfrmProducaoEstoque::launchLine(int lineId)
+{
+    return LaunchIntoStock(DMconexao::current().conexao, lineId);
 }
 
 void TfrmProducaoEstoque::ProductionColourDblClick()
@@ -212,4 +218,56 @@ bool TfrmProducaoEstoque::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+TfrmProducaoEstoqueFaccao::TfrmProducaoEstoqueFaccao(int operationId, QWidget *parent)
+    : TfrmProducaoEstoque(operationId, parent)
+{
+    setObjectName(QStringLiteral("frmProducaoEstoqueFaccao"));
+    if (auto *total = findChild<DBEdit *>(QStringLiteral("edtTotal"))) {
+        total->setDataField(m_lines, QStringLiteral("RECEBIDA"));
+    }
+    lineChanged();
+}
+
+void TfrmProducaoEstoqueFaccao::lineChanged()
+{
+    TfrmProducaoEstoque::lineChanged();
+    for (QWidget *widget : findChildren<QWidget *>()) {
+        const QString name = widget->objectName();
+        if (name == QStringLiteral("DBGrid2") ||
+            (qobject_cast<QLabel *>(widget) &&
+             qobject_cast<QLabel *>(widget)->text() == QStringLiteral("CORES DA PRODUÇÃO"))) {
+            widget->setVisible(false);
+        }
+    }
+    if (m_lines->isEmpty() || m_colours->isEmpty()) {
+        return;
+    }
+    // Offered, not saved: "LANÇAR NO ESTOQUE" writes what the grid then holds.
+    const QMap<int, int> transfers = ProductionTransfers(
+        DMconexao::current().conexao, m_lines->value(QStringLiteral("ID")).toInt());
+    for (int row = 0; row < m_colours->recordCount(); ++row) {
+        m_colours->moveTo(row);
+        const int pieces = transfers.value(m_colours->value(QStringLiteral("ID")).toInt());
+        if (pieces > 0) {
+            m_colours->edit();
+            m_colours->setValue(QStringLiteral("TRANSFER"), pieces);
+            m_colours->post();
+        }
+    }
+    m_colours->first();
+}
+
+StockLaunch TfrmProducaoEstoqueFaccao::launchLine(int lineId)
+{
+    const StockLaunch launched = LaunchProductionIntoStock(DMconexao::current().conexao, lineId);
+    Connection &connection = DMconexao::current().conexao;
+    for (const LaunchedColour &colour : launched.colours) {
+        connection.afterCommit([colour] {
+            Dialogs().information(colour.colour + QStringLiteral(": ") +
+                                  QString::number(colour.stock));
+        });
+    }
+    return launched;
 }

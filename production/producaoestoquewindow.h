@@ -9,6 +9,7 @@ class DBGrid;
 class QLabel;
 class QPushButton;
 struct WriteOffResult;
+struct StockLaunch;
 
 // "Finalizar Operação": writes the operation's raw material off when it is
 // created, tells what it could not, then only closes.
@@ -36,17 +37,36 @@ public:
     void ProductionColourDblClick();
     void DeleteColourKey();
 
-private:
-    void lineChanged();
+protected:
+    virtual void lineChanged();
+    // Puts the current line into stock in the user's action.
+    virtual StockLaunch launchLine(int lineId);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     int m_operation;
     ClientDataSet *m_lines;
     ClientDataSet *m_colours;
     ClientDataSet *m_productionColours;
+
+private:
     QLabel *m_sentDate;
     QLabel *m_coloursTitle;
     QLabel *m_productionTitle;
     DBGrid *m_colourGrid;
     DBGrid *m_productionGrid;
+};
+
+// The production window's twin: no colours are added from the production,
+// each stock colour is offered what its colour received and has not yet put
+// into stock, and the new stock of each colour is told after the launch.
+class TfrmProducaoEstoqueFaccao : public TfrmProducaoEstoque
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmProducaoEstoqueFaccao(int operationId, QWidget *parent = nullptr);
+
+protected:
+    void lineChanged() override;
+    StockLaunch launchLine(int lineId) override;
 };

@@ -6,6 +6,8 @@
 #include "production/productionnumber.h"
 #include "stock/stockdata.h"
 
+#include <QSet>
+
 StockLaunchRefused::StockLaunchRefused(const QString &message) : DbError(message) {}
 
 namespace {
@@ -78,8 +80,9 @@ StockLaunch LaunchIntoStock(Connection &connection, int refLineId, const QDate &
                             {colourId});
                 colour.next();
                 const int transfer = colour.value(0).toInt();
-                const QString name = colour.value(1).toString() + QStringLiteral(" - ") +
-                                     colour.value(2).toString();
+                const QString colourName = colour.value(1).toString();
+                const QString name =
+                    colourName + QStringLiteral(" - ") + colour.value(2).toString();
                 const QString weight = colour.value(3).toString();
                 colour.finish();
                 if (transfer == 0) {
@@ -94,6 +97,11 @@ StockLaunch LaunchIntoStock(Connection &connection, int refLineId, const QDate &
                 ExecSql(connection, QStringLiteral("update COR set TRANSFER = 0 where ID = ?"),
                         {colourId});
                 launch.added += transfer;
+                launch.colours.append(
+                    {colourId, colourName, transfer,
+                     SelectValue(connection, QStringLiteral("select QTD from COR where ID = ?"),
+                                 {colourId})
+                         .toInt()});
             }
             ExecSql(connection,
                     QStringLiteral("update REF_OP set DT_ENVIO_ESTOQUE = ?, LANCADO_ESTOQUE = ? "
@@ -114,6 +122,63 @@ StockLaunch LaunchIntoStock(Connection &connection, int refLineId, const QDate &
         ExecSql(connection, QStringLiteral("update REF_OP set LANCADO_ESTOQUE = ? where ID = ?"),
                 {launched + pieces, refLineId});
         launch.added = pieces;
+    });
+    return launch;
+}
+
+QMap<int, int> ProductionTransfers(Connection &connection, int refLineId)
+{
+    QMap<int, int> transfers;
+    SqlQuery colours(connection);
+    colours.exec(QStringLiteral("select C.ID, C.COR from COR C join REF_OP R on R.ID_PROD = "
+                                "C.ID_PROD where R.ID = ? order by C.ID"),
+                 {refLineId});
+    QSet<QString> named;
+    QList<std::pair<int, QString>> list;
+    while (colours.next()) {
+        list.append({colours.value(0).toInt(), colours.value(1).toString()});
+    }
+    colours.finish();
+    for (const auto &[colourId, name] : list) {
+        int pieces = 0;
+        if (!named.contains(name)) {
+            named.insert(name);
+            SqlQuery lines(connection);
+            lines.exec(QStringLiteral("select RECEBIDO, LANCADO_ESTOQUE from COR_OP where "
+                                      "ID_REF_OP = ? and COR = ?"),
+                       {refLineId, name});
+            while (lines.next()) {
+                pieces += std::max(0, ProductionWholeNumber(lines.value(0).toString()) -
+                                          lines.value(1).toInt());
+            }
+        }
+        transfers.insert(colourId, pieces);
+    }
+    return transfers;
+}
+
+StockLaunch LaunchProductionIntoStock(Connection &connection, int refLineId, const QDate &today)
+{
+    StockLaunch launch;
+    RunAction(connection, [&] {
+        launch = LaunchIntoStock(connection, refLineId, today);
+        QMap<QString, int> byName;
+        for (const LaunchedColour &colour : std::as_const(launch.colours)) {
+            byName[colour.colour] += colour.pieces;
+        }
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+            const QVariant line = SelectValue(
+                connection,
+                QStringLiteral("select first 1 ID from COR_OP where ID_REF_OP = ? and COR = ? "
+                               "order by ID"),
+                {refLineId, it.key()});
+            if (line.isValid()) {
+                ExecSql(connection,
+                        QStringLiteral("update COR_OP set LANCADO_ESTOQUE = "
+                                       "coalesce(LANCADO_ESTOQUE, 0) + ? where ID = ?"),
+                        {it.value(), line});
+            }
+        }
     });
     return launch;
 }

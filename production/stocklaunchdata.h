@@ -6,6 +6,8 @@
 #include "data/database.h"
 
 #include <QDate>
+#include <QList>
+#include <QMap>
 
 // Refusals of the launch; nothing was written.
 class StockLaunchRefused : public DbError
@@ -14,10 +16,19 @@ public:
     explicit StockLaunchRefused(const QString &message);
 };
 
+struct LaunchedColour
+{
+    int colourId = 0;
+    QString colour; // COR
+    int pieces = 0;
+    int stock = 0; // QTD after the launch
+};
+
 struct StockLaunch
 {
     int added = 0; // pieces put into stock now
     bool hasColours = false;
+    QList<LaunchedColour> colours;
 };
 
 // One transaction. Each colour's TRANSFER is read, added to its stock and
@@ -27,6 +38,16 @@ struct StockLaunch
 // that is no whole number.
 StockLaunch LaunchIntoStock(Connection &connection, int refLineId,
                             const QDate &today = QDate::currentDate());
+
+// The transfers a production line offers: for the first stock colour of
+// each colour name, the pieces its colour lines received and have not yet
+// put into stock; by COR.ID.
+QMap<int, int> ProductionTransfers(Connection &connection, int refLineId);
+
+// LaunchIntoStock for a production line, recording on each colour line
+// what went into stock in the same transaction.
+StockLaunch LaunchProductionIntoStock(Connection &connection, int refLineId,
+                                      const QDate &today = QDate::currentDate());
 
 // A colour row of the product for a colour of the production, holding its
 // received pieces as the transfer. Gives the new COR row's ID.

@@ -47,6 +47,7 @@ private slots:
 
 private:
     QStringList snapshot();
+    void saveScreenshot(QWidget &window, const QString &name);
 
     WindowTestEnvironment m_env;
     ProductionFixture m_shop;
@@ -84,6 +85,17 @@ QStringList TestOperacaoFaccao::snapshot()
         rows << TableRows(m_env.db, table);
     }
     return rows;
+}
+
+void TestOperacaoFaccao::saveScreenshot(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    QTest::qWait(50);
+    QVERIFY(window.grab().save(QDir(folder).filePath(name)));
 }
 
 void TestOperacaoFaccao::drawingTenThenFiveMakesOneLineOfFifteen()
@@ -201,23 +213,37 @@ void TestOperacaoFaccao::piecesAreDrawnThroughTheWindows()
     QCOMPARE(window.currentOperation(), m_operation);
     QString shownTotal;
     WhenModal<TfrmUsaOPFaccao>([&](TfrmUsaOPFaccao &draw) {
-        shownTotal = draw.findChild<QLabel *>("lblTotal")->text();
+        auto *pool = draw.findChild<QTableWidget *>("gridTotal");
+        shownTotal = pool->item(0, 0)->text();
+        // The sales products, the first one selected: its pool rows only.
+        auto *products = draw.findChild<DBGrid *>("gridProdutos");
+        QCOMPARE(products->model()->rowCount(), 2);
         auto *rows = draw.findChild<QTableWidget *>("gridCores");
-        QCOMPARE(rows->rowCount(), 2);
-        QCOMPARE(rows->item(0, 2)->text(), QStringLiteral("Azul"));
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("Azul"));
+        QCOMPARE(draw.findChild<QLabel *>("lblTotal")->text(),
+                 QStringLiteral("Total de Peças: 16"));
         rows->setCurrentCell(0, 0);
         m_env.dialogs->answerText("10");
         draw.findChild<QPushButton *>("btnInserir")->click();
         // Seven more than the six left: refused.
         m_env.dialogs->answerText("7");
         draw.findChild<QPushButton *>("btnInserir")->click();
-        QCOMPARE(rows->item(0, 3)->text(), QStringLiteral("6"));
+        QCOMPARE(rows->item(0, 1)->text(), QStringLiteral("6"));
         QCOMPARE(draw.findChild<QLabel *>("lblTotal")->text(),
-                 QStringLiteral("Total de Peças: 10"));
+                 QStringLiteral("Total de Peças: 6"));
+        QCOMPARE(pool->item(0, 0)->text(), QStringLiteral("10"));
+        // Moving to the trousers shows their pool row.
+        products->setCurrentIndex(products->model()->index(1, 0));
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("Vermelho"));
+        QCOMPARE(draw.findChild<QLabel *>("lblTotal")->text(),
+                 QStringLiteral("Total de Peças: 4"));
+        saveScreenshot(draw, "usaopfaccao.png");
         draw.reject();
     });
     window.findChild<QAction *>("actUsarOperacao")->trigger();
-    QCOMPARE(shownTotal, QStringLiteral("Total de Peças: 20"));
+    QCOMPARE(shownTotal, QStringLiteral("20"));
     QCOMPARE(m_env.dialogs->texts(),
              QStringList({"Informe a Quantidade", "Inserido com sucesso", "Informe a Quantidade",
                           "Quantidade maior que a disponível"}));

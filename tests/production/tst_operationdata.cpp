@@ -471,7 +471,13 @@ void TestOperationData::demoSendsOneOperationToThePool()
     DB_CHECK(FillProductionDemoData(m_db));
     QCOMPARE(CountRows(m_db, "OPERACAO", "TIPO = 'CORTE' and DT_EV_PROD is not null"), 1);
     QCOMPARE(CountRows(m_db, "ALL_COR_OP"), 2);
-    QCOMPARE(CutPoolTotal(m_db), 38.0);
+    // 38 pieces cut; the workshop drew 20 and got 10 navy ones back.
+    QCOMPARE(CutPoolTotal(m_db), 18.0);
+    QCOMPARE(ValueOf(m_db, "select sum(QUANTPREV) || '/' || max(RECEBIDA) from REF_OP R join "
+                           "OPERACAO O on O.ID = R.ID_OP where O.TIPO = 'FACÇÃO'")
+                 .toString(),
+             QStringLiteral("20/10"));
+    QCOMPARE(CountRows(m_db, "FORNECEDOR", "CATEGORIA in ('Estamparia', 'Facção')"), 2);
     QCOMPARE(CountRows(m_db, "MATERIAPRIMA", "DT_BAIXA_EST is null"), 2);
     QCOMPARE(CountRows(m_db, "ACOMPANHAMENTO", "TIPO = 'SAIDA'"), 2);
     // The planned one forecasts from RENDIMENTO x 20 kg x its share.

@@ -9,6 +9,7 @@
 #include "production/paymentlistdata.h"
 #include "production/pooldrawdata.h"
 #include "production/porcentagemcorwindow.h"
+#include "production/producaoestoquewindow.h"
 #include "production/productiondatasets.h"
 #include "production/productionnames.h"
 #include "production/receivingdata.h"
@@ -52,6 +53,7 @@ private slots:
     void deliveryDateIsTyped();
     void theMenusOpenTheirWindows();
     void printOuts();
+    void productionGoesIntoStockOncePerColour();
 
 private:
     void saveScreenshot(QWidget &window, const QString &name);
@@ -519,6 +521,51 @@ void TestReceiving::printOuts()
           QStringLiteral("C100 10 4 6 40")}) {
         QVERIFY2(refs.contains(expected), qPrintable(expected + " missing in:\n" + refs));
     }
+}
+
+void TestReceiving::productionGoesIntoStockOncePerColour()
+{
+    // The shirt in stock: blue in two sizes, red in one.
+    for (const auto &[id, colour, size, pieces] :
+         {std::tuple(901, "Azul", "P", 2), std::tuple(902, "Azul", "M", 0),
+          std::tuple(903, "Vermelho", "P", 1)}) {
+        DB_CHECK(ExecSql(m_env.db,
+                         "insert into COR (ID, ID_PROD, COR, TAM, QTD) values (?, ?, ?, ?, ?)",
+                         {id, m_shop.shirt, colour, size, pieces}));
+    }
+    const int blueLine =
+        ValueOf(m_env.db, "select ID from COR_OP where ID_REF_OP = ?", {m_drawnLine}).toInt();
+    DB_CHECK(ReceiveColourPieces(m_env.db, blueLine, "4"));
+    const auto transfers = [](TfrmProducaoEstoqueFaccao &window) {
+        auto *grid = window.findChild<DBGrid *>("DBGrid1");
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            shown << grid->model()->index(row, grid->columnOf("TRANSFER")).data().toString();
+        }
+        return shown;
+    };
+    {
+        TfrmProducaoEstoqueFaccao window(m_workshop);
+        ShowAndActivate(window);
+        QVERIFY(!window.findChild<DBGrid *>("DBGrid2")->isVisible());
+        // Only the first blue size is offered the 4 blue pieces received.
+        QCOMPARE(transfers(window), QStringList({"4", "", ""}));
+        QCOMPARE(window.findChild<QLineEdit *>("edtTotal")->text(), QStringLiteral("4"));
+        saveScreenshot(window, "producaoestoquefaccao.png");
+        QTest::mouseClick(window.findChild<QPushButton *>("btnLancar"), Qt::LeftButton);
+        QCOMPARE(m_env.dialogs->texts(),
+                 QStringList({"Azul: 6", "Estoque Atualizado com Sucesso!"}));
+        QCOMPARE(transfers(window), QStringList({"0", "", ""}));
+        // A second press puts nothing more in.
+        QTest::mouseClick(window.findChild<QPushButton *>("btnLancar"), Qt::LeftButton);
+    }
+    QCOMPARE(ValueOf(m_env.db, "select QTD from COR where ID = 901").toInt(), 6);
+    QCOMPARE(CountRows(m_env.db, "ACOMPANHAMENTO", "TIPO = 'PRODUÇÃO'"), 1);
+    // Three more come back: only those are offered next time.
+    DB_CHECK(ReceiveColourPieces(m_env.db, blueLine, "3"));
+    TfrmProducaoEstoqueFaccao again(m_workshop);
+    ShowAndActivate(again);
+    QCOMPARE(transfers(again), QStringList({"3", "", ""}));
 }
 
 QTEST_MAIN(TestReceiving)
