@@ -1,7 +1,8 @@
 // The bills windows and the late fees on the generated database (100,000
 // bills each side at scale 1, most of them paid). Each window is opened as
 // the menu opens it; every run's writes are rolled back, so the first late-fee
-// update of the day is measured each time.
+// update of the day is measured each time. The day's fees are then written
+// for good once (the copy is changed), and the second opening measured.
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_bills [RUNS]
 
@@ -12,6 +13,7 @@
 #include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
+#include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "ui/scripteddialogs.h"
@@ -122,17 +124,45 @@ int main(int argc, char *argv[])
         MeasureRolledBack(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
             return QStringLiteral("%1 rows written").arg(NaiveLateFees(connection, today));
         });
-        MeasureRolledBack(
-            connection, runs, "late fees, second update the same day", 100,
-            [&] { UpdateLateFees(connection); },
-            [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
         MeasureRolledBack(connection, runs, "TfrmContasPagar", 100, Nothing,
                           Opening<TfrmContasPagar>(payables));
         MeasureRolledBack(connection, runs, "TfrmContasRecebe, first opening of the day", 500,
                           Nothing, Opening<TfrmContasRecebe>(receivables));
+        // The day's fees written for good, as the first opening leaves them;
+        // the first reading after it also clears the rows' old versions.
+        {
+            QElapsedTimer timer;
+            timer.start();
+            const int written = UpdateLateFees(connection);
+            const double update = timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0");
+            std::printf("late fees committed once: %.1f ms (%d rows), first reading after: "
+                        "%.1f ms\n",
+                        update, written, timer.nsecsElapsed() / 1e6);
+        }
         MeasureRolledBack(
-            connection, runs, "TfrmContasRecebe, second opening", 100,
-            [] { OpenWindow<TfrmContasRecebe>(); }, Opening<TfrmContasRecebe>(receivables));
+            connection, runs, "late fees, second update the same day", 100, Nothing,
+            [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
+        MeasureRolledBack(connection, runs, "TfrmContasRecebe, second opening", 100, Nothing,
+                          Opening<TfrmContasRecebe>(receivables));
+        MeasureRolledBack(connection, runs, "open receivables' total (stored cents)", 0, Nothing,
+                          [&] {
+                              ClientDataSet &bills = SharedDataSet(receivables);
+                              ApplyFilter(bills, QStringLiteral("STATUS=0"));
+                              return CentsMoneyText(SummariseBills(bills).totalCents);
+                          });
+        MeasureRolledBack(connection, runs, "open receivables' total, every text (naive)", 0,
+                          Nothing, [&] {
+                              SqlQuery query(connection);
+                              query.exec(QStringLiteral("select VALOR from CONTASARECEBER "
+                                                        "where ID > 0 and STATUS = 0"));
+                              qint64 cents = 0;
+                              while (query.next()) {
+                                  cents += MoneyCents(query.value(0).toString());
+                              }
+                              return CentsMoneyText(cents);
+                          });
         MeasureRolledBack(connection, runs, "TfrmQuitasAll", 100, Nothing,
                           Opening<TfrmQuitasAll>(payables));
         MeasureRolledBack(connection, runs, "TfrmQuitasAllR", 100, Nothing,

@@ -38,6 +38,7 @@ private slots:
     void aThousandDimesOfferAHundred();
     void openingIsAskedOncePerDay();
     void debitTypedIsRedAndLowersTheTotal();
+    void creditTypedWithAMinusIsStillACredit();
     void fecharCaixa_data();
     void fecharCaixa();
     void salesLabelsCountFinishedSales();
@@ -218,6 +219,30 @@ void TestCaixaWindow::openingIsAskedOncePerDay()
     ShowAndActivate(again);
     QCOMPARE(m_env.dialogs->texts(), QStringList());
     QCOMPARE(count("ENTRADA is not null"), 1);
+}
+
+void TestCaixaWindow::creditTypedWithAMinusIsStillACredit()
+{
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into TIPOCAIXA (ID, CAIXA, NIVEL_ACESSO) values (1, 'Loja', 1)"));
+    DB_CHECK(cash(m_today, "R$ 100,00", {}, "100"));
+    TfrmCaixa window;
+    ShowAndActivate(window);
+    QString said;
+    WhenShown<TfrmCredito>([&](TfrmCredito *credit) {
+        credit->findChild<QLineEdit *>("Edit1")->setText("Troco devolvido");
+        QTest::keyClicks(credit->findChild<QLineEdit *>("Edit2"), "-30");
+        screenshot(*credit, "credito.png");
+        QTest::mouseClick(credit->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        said = credit->findChild<QLabel *>("Label5")->text();
+        QTest::keyClick(credit, Qt::Key_Escape);
+    });
+    window.findChild<QAction *>("Credito1")->trigger();
+    QCOMPARE(said, QString("Inserido Com Sucesso"));
+    QCOMPARE(count("VALOR = 'R$ 30,00' and TIPO = 'CREDITO' and ORIGEM = 'Credito Direto' and "
+                   "CAIXA = 'Loja' and HISTORICO = 'Troco devolvido'"),
+             1);
+    QCOMPARE(label(window, "Label4"), QString("Total em Caixa: R$ 130,00"));
 }
 
 void TestCaixaWindow::debitTypedIsRedAndLowersTheTotal()

@@ -50,6 +50,7 @@ private slots:
     void printsBothLists_data();
     void printsBothLists();
     void personChosenFillsResponsibleDocumentAndIdentifier();
+    void issuedByDateAndReceivedHistory();
     void listFilters_data();
     void listFilters();
 
@@ -417,6 +418,7 @@ void TestChequeWindows::personChosenFillsResponsibleDocumentAndIdentifier()
     WhenShown<TfrmListaPessoa>([&](TfrmListaPessoa *list) {
         auto *grid = child<DBGrid>(*list, "DBGrid1");
         documentTitle = grid->model()->headerData(2, Qt::Horizontal).toString();
+        screenshot(*list, "listapessoa.png");
         list->DBGrid1DblClick();
     });
     QTest::mouseClick(child<QPushButton>(window, "btFornecedor"), Qt::LeftButton);
@@ -436,6 +438,39 @@ void TestChequeWindows::personChosenFillsResponsibleDocumentAndIdentifier()
                                    "'850009'"),
              1);
     QCOMPARE(count("CHEQUE_ENVIADO", "CPF_CNPJ = '12.345.678/0001-90'"), 1);
+}
+
+void TestChequeWindows::issuedByDateAndReceivedHistory()
+{
+    for (const char *number : {"5", "9"}) {
+        ChequeRegistration issued = cheque(QString::fromLatin1(number), "10", false);
+        issued.kind = ChequeKind::Issued;
+        issued.situation = "EMITIDO";
+        DB_CHECK(RegisterCheque(m_env.db, issued));
+    }
+    TfrmChequeEnviado window;
+    ShowAndActivate(window);
+    WhenShown<TfrmFiltra2>([&](TfrmFiltra2 *dates) {
+        child<QDateEdit>(*dates, "DateTimePicker1")->setDate(m_today.addDays(1));
+        child<QDateEdit>(*dates, "DateTimePicker2")->setDate(m_today.addDays(6));
+        screenshot(*dates, "filtra2.png");
+        QTest::mouseClick(child<QPushButton>(*dates, "Button1"), Qt::LeftButton);
+    });
+    child<QAction>(window, "porData1")->trigger();
+    auto *grid = child<DBGrid>(window, "DBGrid1");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(grid->dataModel()->cellText(0, grid->columnOf("NUMERO")), QString("5"));
+    QCOMPARE(child<QLabel>(window, "lbTotal")->text(), QString("Total: R$ 10"));
+
+    ChequeRegistration kept = cheque("12", "30", false);
+    kept.situation = "EM CARTEIRA";
+    RegisteredCheque received;
+    DB_CHECK(received = RegisterCheque(m_env.db, kept));
+    TfrmHistorico history(nullptr, received.chequeId);
+    ShowAndActivate(history);
+    QCOMPARE(history.windowTitle(), QString("Historico do Cheque - Recebido"));
+    QCOMPARE(child<DBGrid>(history, "DBGrid1")->model()->rowCount(), 1);
+    screenshot(history, "historico.png");
 }
 
 void TestChequeWindows::listFilters_data()
