@@ -1,6 +1,7 @@
 #include "tools/demodata.h"
 
 #include "accounts/accountsdemo.h"
+#include "payroll/payrolldemo.h"
 #include "pricing/pricingdemo.h"
 #include "production/productiondemo.h"
 #include "tools/cashchequedemo.h"
@@ -322,5 +323,6 @@ void FillDemoData(Connection &connection)
         FillProductionDemoData(connection);
         FillAccountsDemoData(connection);
         FillPricingDemoData(connection);
+        FillPayrollDemoData(connection);
     });
 }
