@@ -182,6 +182,15 @@ int main(int argc, char *argv[])
             return QStringLiteral("%1 operations listed").arg(window.model().rowCount());
         });
 
+        MeasureRolledBack(
+            connection, runs, "TListaPagar opened, every operation to pay", 100,
+            [&] { ExecSql(connection, QStringLiteral("update OPERACAO set STATUS_PG = 0")); },
+            [&] {
+                TListaPagar window;
+                window.show();
+                QApplication::processEvents();
+                return QStringLiteral("%1 operations listed").arg(window.model().rowCount());
+            });
         MeasureRolledBack(connection, runs, "TfrmOperacao opened", 100, Nothing,
                           [&] { return OpenWindow<TfrmOperacao>(); });
         MeasureRolledBack(connection, runs, "TfrmOperacaoFaccao opened", 100, Nothing,
