@@ -442,7 +442,10 @@ private:
 class Importer
 {
 public:
-    Importer(Connection &connection, ImportKind kind) : m_connection(connection), m_kind(kind) {}
+    Importer(Connection &connection, ImportKind kind, const ImportProgress &progress)
+        : m_connection(connection), m_kind(kind), m_progress(progress)
+    {
+    }
 
     ImportOutcome run(const QByteArray &file, bool dryRun);
 
@@ -455,9 +458,16 @@ private:
     void readRecord(const CsvRecord &record);
     void checkAndWrite(bool dryRun);
     void write();
+    void tell(const QString &line) const
+    {
+        if (m_progress) {
+            m_progress(line);
+        }
+    }
 
     Connection &m_connection;
     ImportKind m_kind;
+    ImportProgress m_progress;
     KindSpec m_spec;
     ImportOutcome m_outcome;
     QList<TableColumn> m_tableColumns;
@@ -747,6 +757,7 @@ void Importer::write()
     for (const QString &name : std::as_const(m_rowColumns)) {
         columns << *Find(m_tableColumns, name);
     }
+    tell(QStringLiteral("Gravando %1 registro(s)").arg(m_rows.size()));
     int id = NextIds(m_connection, m_spec.table, int(m_rows.size()));
     {
         BatchInsert insert(m_connection, m_spec.table, columns);
@@ -813,6 +824,7 @@ void Importer::write()
         }
         insert.flush();
     }
+    tell(QStringLiteral("Gravadas %1 cor(es); recalculando os totais dos produtos").arg(colours));
     for (const Row &row : std::as_const(m_rows)) {
         if (!row.colours.isEmpty()) {
             RecomputeProductTotals(m_connection, row.id);
@@ -844,6 +856,11 @@ ImportOutcome Importer::run(const QByteArray &file, bool dryRun)
         problem(table.headerLine, {},
                 QStringLiteral("o arquivo não tem linhas depois dos nomes das colunas"));
     }
+    tell(QStringLiteral("Lidas %1 linha(s) (%2, separador \"%3\")")
+             .arg(table.records.size())
+             .arg(table.encoding, table.separator == QLatin1Char('\t')
+                                      ? QStringLiteral("tab")
+                                      : QString(table.separator)));
     checkAndWrite(dryRun);
     if (!m_outcome.written) {
         m_outcome.rows = int(m_rows.size());
@@ -880,8 +897,8 @@ QString ImportProblem::text() const
 }
 
 ImportOutcome ImportSpreadsheet(Connection &connection, ImportKind kind, const QByteArray &file,
-                                bool dryRun)
+                                bool dryRun, const ImportProgress &progress)
 {
-    Importer importer(connection, kind);
+    Importer importer(connection, kind, progress);
     return importer.run(file, dryRun);
 }

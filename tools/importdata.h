@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 enum class ImportKind { Products, Customers, Suppliers };
@@ -42,6 +43,8 @@ struct ImportOutcome
 // The first line names the columns by the table's own column names. A
 // products file may also give COR, TAM, COD and PESO per line: each such
 // line is a colour row, and lines of one REF are one product with its
-// colours. With dryRun, or with any problem, nothing is written.
+// colours. With dryRun, or with any problem, nothing is written. progress
+// is told each stage of long work, as a line for the user.
+using ImportProgress = std::function<void(const QString &line)>;
 ImportOutcome ImportSpreadsheet(Connection &connection, ImportKind kind, const QByteArray &file,
-                                bool dryRun);
+                                bool dryRun, const ImportProgress &progress = {});
