@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -89,6 +90,7 @@ private slots:
     void aBillIsSettledOnceWhenTwoSettleIt();
     void twoPartPaymentsBothCount();
     void aFixedExpenseMovesOnce();
+    void twoOpeningsOfTheReceivablesWriteTheFeesOnce();
 
 private:
     ConnectionParams m_params;
@@ -177,6 +179,29 @@ void TestBillConcurrency::aFixedExpenseMovesOnce()
              QDate(2015, 4, 4));
     QCOMPARE(Count(m_db, "select count(*) from CONTASAPAGAR where STATUS = 1"), 1);
     QCOMPARE(Count(m_db, "select count(*) from CAIXA"), 1);
+}
+
+void TestBillConcurrency::twoOpeningsOfTheReceivablesWriteTheFeesOnce()
+{
+    const QDate today(2015, 3, 20);
+    DB_CHECK(SaveLateFeeRates(m_db, "2", "10"));
+    constexpr int Bills = 30;
+    for (int i = 0; i < Bills; ++i) {
+        DB_CHECK(AddBill(m_db, BillTable::Receivables, QString("R$ %1,00").arg(100 + i), "Única"));
+    }
+    std::atomic<int> written = 0;
+    const auto [first, second] = OnTwoWorkstations(
+        m_params, [&](Connection &connection) { written += UpdateLateFees(connection, today); });
+    QCOMPARE(first.failures + second.failures, QStringList());
+    QCOMPARE(first.done + second.done, 2);
+    QCOMPARE(written.load(), Bills);
+    // 15 days late on R$ 100,00: 10 % fine, 2 % a month.
+    QCOMPARE(SelectValue(m_db, "select A_RECEBER from CONTASARECEBER where VALOR = 'R$ 100,00'")
+                 .toString(),
+             QString("111"));
+    QCOMPARE(Count(m_db, "select count(*) from CONTASARECEBER where FEES_UNTIL >= ?", {today}),
+             Bills);
+    QCOMPARE(UpdateLateFees(m_db, today), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBillConcurrency)
