@@ -4,7 +4,7 @@
 // benchmarks. Each run's preparation commits before the timed work, which
 // commits too.
 //
-//   SC_BENCH_DATABASE=/path/to/copy.fdb bench_pricing [RUNS]
+//   SC_BENCH_DATABASE=/path/to/copy.fdb [SC_BENCH_PRICING_ONLY=text] bench_pricing [RUNS]
 
 #include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
@@ -40,16 +40,33 @@
 
 namespace {
 
+// Pages this attachment wrote so far: a commit writes each page it changed,
+// one synchronous write at a time, so this is what a load-free run costs.
+qint64 PageWrites(Connection &connection)
+{
+    return SelectValue(connection,
+                       QStringLiteral("select s.MON$PAGE_WRITES "
+                                      "from MON$ATTACHMENTS a join MON$IO_STATS s "
+                                      "on s.MON$STAT_ID = a.MON$STAT_ID "
+                                      "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .toLongLong();
+}
+
 struct Bench
 {
     Connection &connection;
     int runs;
+    QString only; // measures whose name holds this text; every one when empty
 
     // setup runs untimed inside the same rolled-back action as the work.
     void measure(const char *name, double goalMs, const std::function<void()> &setup,
                  const std::function<QString()> &work)
     {
+        if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) {
+            return;
+        }
         QList<double> times;
+        QList<double> writes;
         QString said;
         for (int run = 0; run < runs; ++run) {
             {
@@ -57,6 +74,7 @@ struct Bench
                 setup();
                 prepared.commit();
             }
+            const qint64 writtenBefore = PageWrites(connection);
             QElapsedTimer timer;
             timer.start();
             {
@@ -65,17 +83,188 @@ struct Bench
                 scope.commit();
             }
             times << timer.nsecsElapsed() / 1e6;
+            writes << double(PageWrites(connection) - writtenBefore);
             QApplication::processEvents();
         }
         const double median = Median(times);
-        std::printf("%-58s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
-                    median <= goalMs ? "" : ", SLOWER", qPrintable(said));
+        const QString text =
+            QStringLiteral("%1; %2 pages written").arg(said).arg(qint64(Median(writes)));
+        if (goalMs > 0) {
+            std::printf("%-62s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
+                        median <= goalMs ? "" : ", SLOWER", qPrintable(text));
+        } else {
+            std::printf("%-62s %8.1f ms                  %s\n", name, median, qPrintable(text));
+        }
     }
 };
 
 void Nothing() {}
 
 } // namespace
+
+// The forms these actions had before: each row locked and then written, the
+// totals in a second pass, the products to remove listed under lock and
+// removed by lists of IDs, every money text stripped once per use.
+namespace naive {
+
+QString MarginText(const QString &expression)
+{
+    const QString value = QStringLiteral("cast(%1 as numeric(18,2))").arg(expression);
+    return QStringLiteral("(case when %1 < 0 then cast('-' as varchar(1)) else '' end || "
+                          "case when abs(%1) < 10 then cast('0' as varchar(1)) else '' end || "
+                          "replace(cast(abs(%1) as varchar(40)), '.', ',') || ' %')")
+        .arg(value);
+}
+
+int UpdateSectorPrices(Connection &connection, const QString &sector, double percent)
+{
+    const QString block =
+        QStringLiteral(
+            "execute block (v_percent double precision = ?, v_sector varchar(20) = ?) "
+            "returns (bad_ref varchar(25), written integer) as "
+            "declare v_id integer; declare v_ref varchar(25); declare v_price varchar(40); "
+            "declare v_cost varchar(40); declare v_old double precision; "
+            "declare v_paid double precision; declare v_new double precision; "
+            "begin "
+            "written = 0; "
+            "for select ID, coalesce(REF, ''), %1, %2 from ESTOQUE "
+            "where ID > 0 and SETOR = :v_sector with lock "
+            "into :v_id, :v_ref, :v_price, :v_cost do "
+            "begin "
+            "if (not (%3 and %4)) then begin bad_ref = v_ref; leave; end "
+            "v_old = %5; v_paid = %6; "
+            "v_new = v_old + v_old * v_percent / 100; "
+            "update ESTOQUE set PRECO_VENDA = %7, M_LUCRO = %8 where ID = :v_id; "
+            "written = written + 1; "
+            "end "
+            "suspend; "
+            "end")
+            .arg(SqlMoneyDigits(QStringLiteral("PRECO_VENDA")),
+                 SqlMoneyDigits(QStringLiteral("CUSTO")),
+                 SqlDigitsReadable(QStringLiteral("v_price")),
+                 SqlDigitsReadable(QStringLiteral("v_cost")),
+                 SqlMoneyFromDigits(QStringLiteral("v_price")),
+                 SqlMoneyFromDigits(QStringLiteral("v_cost")),
+                 SqlTwoDecimals(QStringLiteral(":v_new")),
+                 MarginText(QStringLiteral(":v_new * (:v_old - :v_paid) / 100")));
+    SqlQuery query(connection);
+    query.exec(block, {percent, sector});
+    return query.next() ? query.value(1).toInt() : 0;
+}
+
+StockTotals SaleTotals(Connection &connection)
+{
+    const QString block =
+        QStringLiteral("execute block returns (written integer) as "
+                       "declare v_id integer; declare v_old varchar(40); "
+                       "declare v_total double precision; declare v_new varchar(40); "
+                       "begin "
+                       "written = 0; "
+                       "for select ID, coalesce(QTD, 0) * %1, T_VENDA from ESTOQUE "
+                       "where ID > 0 into :v_id, :v_total, :v_old do "
+                       "begin "
+                       "v_new = %2; "
+                       "if (v_new is distinct from v_old) then begin "
+                       "update ESTOQUE set T_VENDA = :v_new where ID = :v_id; "
+                       "written = written + 1; "
+                       "end "
+                       "end "
+                       "suspend; "
+                       "end")
+            .arg(SqlMoneyValue(QStringLiteral("PRECO_VENDA")),
+                 SqlNumberText(QStringLiteral("v_total")));
+    {
+        SqlQuery query(connection);
+        query.exec(block);
+        query.next();
+    }
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select coalesce(sum(coalesce(QTD, 0) * %1), 0), "
+                              "coalesce(sum(coalesce(QTD, 0) * %2), 0), coalesce(sum(QTD), 0) "
+                              "from ESTOQUE where ID + 0 > 0")
+                   .arg(SqlMoneyValue(QStringLiteral("CUSTO")),
+                        SqlMoneyValue(QStringLiteral("PRECO_VENDA"))));
+    StockTotals totals;
+    if (query.next()) {
+        totals = {query.value(0).toDouble(), query.value(1).toDouble(), query.value(2).toDouble()};
+    }
+    return totals;
+}
+
+int RemoveOldEmptyProducts(Connection &connection, int fromId, int toId, const QDate &today)
+{
+    QList<int> ids;
+    {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select ID from ESTOQUE where ID + 0 > 0 "
+                                  "and (ID > ? and ID <= ? and mod(ID, 2) = 0) "
+                                  "and coalesce(QTD, 0) < 1 and ATUALIZADO <= ? with lock"),
+                   {fromId, toId, today.addDays(-183)});
+        while (query.next()) {
+            ids << query.value(0).toInt();
+        }
+    }
+    const QList<std::pair<QString, QString>> tables = {
+        {QStringLiteral("CUSTOS"), QStringLiteral("ID_PROD")},
+        {QStringLiteral("COR"), QStringLiteral("ID_PROD")},
+        {QStringLiteral("ESTOQUE"), QStringLiteral("ID")}};
+    for (const auto &[table, column] : tables) {
+        for (int first = 0; first < ids.size(); first += 500) {
+            const QList<int> part = ids.mid(first, 500);
+            QVariantList values;
+            for (int id : part) {
+                values << id;
+            }
+            ExecSql(connection,
+                    QStringLiteral("delete from ") + table + QStringLiteral(" where ") + column +
+                        QStringLiteral(" in (") +
+                        QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')'),
+                    values);
+        }
+    }
+    return int(ids.size());
+}
+
+int RefreshProductForecasts(Connection &connection, double cycleDays)
+{
+    const QString block =
+        QStringLiteral(
+            "execute block (v_cycle double precision = ?) returns (written integer) as "
+            "declare v_id integer; declare v_p double precision; declare v_g double precision; "
+            "declare v_s double precision; declare v_old_need varchar(40); "
+            "declare v_old_weeks varchar(40); declare v_need varchar(40); "
+            "declare v_weeks varchar(40); "
+            "begin "
+            "written = 0; "
+            "for select ID, %1, %2, %3, PREV_COMPRA, TEMPO_REST from ESTOQUE "
+            "where ID > 0 and coalesce(PRODUCAO_SEMANAL, '') <> '' "
+            "into :v_id, :v_p, :v_g, :v_s, :v_old_need, :v_old_weeks do "
+            "begin "
+            "if (v_p > 0) then begin "
+            "v_need = v_old_need; "
+            "if (v_g > 0) then v_need = %4; "
+            "if (v_p * v_g = 0) then v_weeks = ''; else v_weeks = %5; "
+            "if (v_need is distinct from v_old_need or v_weeks is distinct from v_old_weeks) "
+            "then begin "
+            "update ESTOQUE set PREV_COMPRA = :v_need, TEMPO_REST = :v_weeks where ID = :v_id; "
+            "written = written + 1; "
+            "end "
+            "end "
+            "end "
+            "suspend; "
+            "end")
+            .arg(SqlMoneyValue(QStringLiteral("PRODUCAO_SEMANAL")),
+                 SqlMoneyValue(QStringLiteral("GASTO_PECA")),
+                 SqlMoneyValue(QStringLiteral("T_KG")),
+                 SqlTwoDecimals(QStringLiteral("v_p * v_g * (v_cycle / 7)")),
+                 SqlTwoDecimals(QStringLiteral("v_s / (v_p * v_g)")));
+    SqlQuery query(connection);
+    query.exec(block, {cycleDays});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+} // namespace naive
 
 int main(int argc, char *argv[])
 {
@@ -109,7 +298,7 @@ int main(int argc, char *argv[])
         ScriptedDialogService dialogs;
         ClientDataSet &products = SharedDataSet(StockProductsDataSet);
         ClientDataSet &log = SharedDataSet(StockFollowUpDataSet);
-        Bench bench{connection, runs};
+        Bench bench{connection, runs, qEnvironmentVariable("SC_BENCH_PRICING_ONLY")};
         const int lines = SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt();
         std::printf("%d products, %d log lines\n",
                     SelectValue(connection, "select count(*) from ESTOQUE").toInt(), lines);
@@ -176,6 +365,20 @@ int main(int argc, char *argv[])
                 QApplication::processEvents();
                 return QString();
             });
+        bench.measure(
+            "forecast refresh of every product, nothing changed", 100,
+            [&] { RefreshProductForecasts(connection, {}, 14); },
+            [&] {
+                return QStringLiteral("%1 written")
+                    .arg(RefreshProductForecasts(connection, {}, 14));
+            });
+        bench.measure(
+            "forecast refresh of every product, nothing changed (naive)", 0,
+            [&] { RefreshProductForecasts(connection, {}, 14); },
+            [&] {
+                return QStringLiteral("%1 written")
+                    .arg(naive::RefreshProductForecasts(connection, 14));
+            });
         bench.measure("10 % on every \"Vendas\" price", 300, Nothing, [&] {
             const SectorUpdate result =
                 UpdateSectorPrices(connection, QStringLiteral("Vendas"), QStringLiteral("10"));
@@ -183,27 +386,54 @@ int main(int argc, char *argv[])
                 .arg(result.updated)
                 .arg(result.ref);
         });
-        bench.measure("report totals and T_VENDA of every product", 400, Nothing, [&] {
-            WriteSaleTotals(connection, {});
-            const StockTotals totals = ReportTotals(connection, {});
-            return QStringLiteral("%1 pieces").arg(totals.pieces);
+        bench.measure("10 % on every \"Vendas\" price (naive)", 0, Nothing, [&] {
+            return QStringLiteral("%1 prices")
+                .arg(naive::UpdateSectorPrices(connection, QStringLiteral("Vendas"), 10));
         });
+        // Every T_VENDA is written by the first run and rewritten by none after
+        // it, as a user printing the report twice sees.
+        bench.measure("report totals and T_VENDA of every product", 400, Nothing, [&] {
+            StockTotals totals;
+            const int written = WriteSaleTotals(connection, {}, &totals);
+            return QStringLiteral("%1 pieces, %2 written").arg(totals.pieces).arg(written);
+        });
+        bench.measure("report totals and T_VENDA of every product (naive)", 0, Nothing, [&] {
+            return QStringLiteral("%1 pieces").arg(naive::SaleTotals(connection).pieces);
+        });
+        // Each run removes products of a fresh range, the odd IDs for ours and
+        // the even ones for the naive form: the run before removed its own.
         int removedFrom = 0;
+        const auto emptyRange = [&](int parity) {
+            ExecSql(connection,
+                    "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
+                    "where ID > ? and ID <= ? and mod(ID, 2) = ?",
+                    {QDate::currentDate().addDays(-400), removedFrom - 2000, removedFrom, parity});
+        };
+        const auto removedText = [](int removed) {
+            return QStringLiteral("%1 removed").arg(removed);
+        };
         bench.measure(
             "removing 1,000 old empty products", 500,
             [&] {
-                // A fresh range each run: the run before removed its own.
                 removedFrom += 2000;
-                ExecSql(connection,
-                        "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
-                        "where ID > ? and ID <= ? and mod(ID, 2) = 1",
-                        {QDate::currentDate().addDays(-400), removedFrom - 2000, removedFrom});
+                emptyRange(1);
             },
             [&] {
-                const int removed = RemoveOldEmptyProducts(
-                    connection, {"ID > ? and ID <= ?", {removedFrom - 2000, removedFrom}},
-                    QDate::currentDate());
-                return QStringLiteral("%1 removed").arg(removed);
+                return removedText(RemoveOldEmptyProducts(connection,
+                                                          {"ID > ? and ID <= ? and mod(ID, 2) = ?",
+                                                           {removedFrom - 2000, removedFrom, 1}},
+                                                          QDate::currentDate()));
+            });
+        removedFrom = 0;
+        bench.measure(
+            "removing 1,000 old empty products (naive)", 0,
+            [&] {
+                removedFrom += 2000;
+                emptyRange(0);
+            },
+            [&] {
+                return removedText(naive::RemoveOldEmptyProducts(
+                    connection, removedFrom - 2000, removedFrom, QDate::currentDate()));
             });
         bench.measure("price table laid out", 1000, Nothing, [&] {
             const ReportDocument document =

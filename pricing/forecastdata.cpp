@@ -18,20 +18,24 @@ int RefreshForecasts(Connection &connection, const QString &table, const QString
             "declare v_id integer; declare v_p double precision; declare v_g double precision; "
             "declare v_s double precision; declare v_old_need varchar(40); "
             "declare v_old_weeks varchar(40); declare v_need varchar(40); "
-            "declare v_weeks varchar(40); "
+            "declare v_weeks varchar(40); declare v_raw_p varchar(40); "
+            "declare v_raw_g varchar(40); declare v_raw_s varchar(40); "
+            "declare v_digits varchar(40); declare v_ok smallint; "
             "begin "
             "written = 0; "
-            "for select ID, %2, %3, %4, PREV_COMPRA, TEMPO_REST from %5 "
-            "where ID > 0 and coalesce(PRODUCAO_SEMANAL, '') <> '' %6 "
-            "into :v_id, :v_p, :v_g, :v_s, :v_old_need, :v_old_weeks do "
+            "for select ID, PRODUCAO_SEMANAL, GASTO_PECA, %2, PREV_COMPRA, TEMPO_REST from %3 "
+            "where ID > 0 and coalesce(PRODUCAO_SEMANAL, '') <> '' %4 "
+            "into :v_id, :v_raw_p, :v_raw_g, :v_raw_s, :v_old_need, :v_old_weeks do "
             "begin "
+            "%5"
             "if (v_p > 0) then begin "
+            "%6 %7"
             "v_need = v_old_need; "
-            "if (v_g > 0) then v_need = %7; "
-            "if (v_p * v_g = 0) then v_weeks = ''; else v_weeks = %8; "
+            "if (v_g > 0) then v_need = %NEED%; "
+            "if (v_p * v_g = 0) then v_weeks = ''; else v_weeks = %WEEKS%; "
             "if (v_need is distinct from v_old_need or v_weeks is distinct from v_old_weeks) "
             "then begin "
-            "update %5 set PREV_COMPRA = :v_need, TEMPO_REST = :v_weeks where ID = :v_id; "
+            "update %3 set PREV_COMPRA = :v_need, TEMPO_REST = :v_weeks where ID = :v_id; "
             "written = written + 1; "
             "end "
             "end "
@@ -39,11 +43,18 @@ int RefreshForecasts(Connection &connection, const QString &table, const QString
             "suspend; "
             "end")
             .arg(declarations.isEmpty() ? QString() : QStringLiteral(", ") + declarations,
-                 SqlMoneyValue(QStringLiteral("PRODUCAO_SEMANAL")),
-                 SqlMoneyValue(QStringLiteral("GASTO_PECA")), SqlMoneyValue(stockColumn), table,
+                 stockColumn, table,
                  where.isEmpty() ? QString() : QStringLiteral("and (") + where + QLatin1Char(')'),
-                 SqlTwoDecimals(QStringLiteral("v_p * v_g * (v_cycle / 7)")),
-                 SqlTwoDecimals(QStringLiteral("v_s / (v_p * v_g)")));
+                 PsqlReadMoney(QStringLiteral("v_raw_p"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_p"), QStringLiteral("v_ok")),
+                 PsqlReadMoney(QStringLiteral("v_raw_g"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_g"), QStringLiteral("v_ok")),
+                 PsqlReadMoney(QStringLiteral("v_raw_s"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_s"), QStringLiteral("v_ok")))
+            .replace(QStringLiteral("%NEED%"),
+                     SqlTwoDecimals(QStringLiteral("v_p * v_g * (v_cycle / 7)")))
+            .replace(QStringLiteral("%WEEKS%"),
+                     SqlTwoDecimals(QStringLiteral("v_s / (v_p * v_g)")));
     int written = 0;
     RunAction(connection, [&] {
         SqlQuery query(connection);

@@ -313,8 +313,8 @@ TPrintGeral::TPrintGeral(QWidget *parent) : ReportPreview(parent)
         Connection &connection = DMconexao::current().conexao;
         ClientDataSet &products = SharedDataSet(StockProductsDataSet);
         const SqlCondition shown = ShownProducts(products);
-        WriteSaleTotals(connection, shown);
-        const StockTotals totals = ReportTotals(connection, shown);
+        StockTotals totals;
+        WriteSaleTotals(connection, shown, &totals);
         // The level of the user logged in, not what the settings file says.
         const ReportLayout layout = GeneralReportLayout(totals, LoggedUserLevel());
         setDialogs(DefaultReportPreviewDialogs(this));

@@ -62,34 +62,48 @@ SectorUpdate UpdateSectorPrices(Connection &connection, const QString &sector,
     if (!percent) {
         return {SectorUpdate::BadPercentage, QString(), 0};
     }
-    // Each product is read under its row lock, its price and cost once.
+    // Each product is read without a lock and written only if its price and
+    // cost are still what was read; when another workstation changed them
+    // in between, the row is read again under its lock and recomputed. A
+    // lock taken on every row first would write each row twice.
     const QString block =
         QStringLiteral(
             "execute block (v_percent double precision = ?, v_sector varchar(20) = ?) "
             "returns (bad_ref varchar(25), written integer) as "
-            "declare v_id integer; declare v_ref varchar(25); declare v_price varchar(40); "
-            "declare v_cost varchar(40); declare v_old double precision; "
+            "declare v_id integer; declare v_ref varchar(25); declare v_sector_now varchar(20); "
+            "declare v_raw_price varchar(40); declare v_raw_cost varchar(40); "
+            "declare v_digits varchar(40); declare v_old double precision; "
             "declare v_paid double precision; declare v_new double precision; "
+            "declare v_price_ok smallint; declare v_cost_ok smallint; declare v_done smallint; "
             "begin "
             "written = 0; "
-            "for select ID, coalesce(REF, ''), %1, %2 from ESTOQUE "
-            "where ID > 0 and SETOR = :v_sector with lock "
-            "into :v_id, :v_ref, :v_price, :v_cost do "
+            "products: for select ID, coalesce(REF, ''), PRECO_VENDA, CUSTO from ESTOQUE "
+            "where ID > 0 and SETOR = :v_sector "
+            "into :v_id, :v_ref, :v_raw_price, :v_raw_cost do "
             "begin "
-            "if (not (%3 and %4)) then begin bad_ref = v_ref; leave; end "
-            "v_old = %5; v_paid = %6; "
+            "v_done = 0; "
+            "while (v_done = 0) do begin "
+            "%1 %2"
+            "if (v_price_ok = 0 or v_cost_ok = 0) then begin bad_ref = v_ref; leave products; end "
             "v_new = v_old + v_old * v_percent / 100; "
-            "update ESTOQUE set PRECO_VENDA = %7, M_LUCRO = %8 where ID = :v_id; "
-            "written = written + 1; "
+            "update ESTOQUE set PRECO_VENDA = %3, M_LUCRO = %4 where ID = :v_id "
+            "and PRECO_VENDA is not distinct from :v_raw_price "
+            "and CUSTO is not distinct from :v_raw_cost; "
+            "if (row_count > 0) then begin written = written + 1; v_done = 1; end "
+            "else begin "
+            "v_sector_now = null; "
+            "select PRECO_VENDA, CUSTO, SETOR from ESTOQUE where ID = :v_id with lock "
+            "into :v_raw_price, :v_raw_cost, :v_sector_now; "
+            "if (v_sector_now is distinct from v_sector) then v_done = 1; "
+            "end "
+            "end "
             "end "
             "suspend; "
             "end")
-            .arg(SqlMoneyDigits(QStringLiteral("PRECO_VENDA")),
-                 SqlMoneyDigits(QStringLiteral("CUSTO")),
-                 SqlDigitsReadable(QStringLiteral("v_price")),
-                 SqlDigitsReadable(QStringLiteral("v_cost")),
-                 SqlMoneyFromDigits(QStringLiteral("v_price")),
-                 SqlMoneyFromDigits(QStringLiteral("v_cost")),
+            .arg(PsqlReadMoney(QStringLiteral("v_raw_price"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_old"), QStringLiteral("v_price_ok")),
+                 PsqlReadMoney(QStringLiteral("v_raw_cost"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_paid"), QStringLiteral("v_cost_ok")),
                  SqlTwoDecimals(QStringLiteral(":v_new")),
                  SqlMarginText(QStringLiteral(":v_new * (:v_old - :v_paid) / 100")));
     struct Refused

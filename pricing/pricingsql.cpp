@@ -21,11 +21,9 @@ QString CheckedColumn(const QString &column)
     return column;
 }
 
-} // namespace
-
-QString SqlMoneyDigits(const QString &column)
+QString DigitsOf(const QString &source)
 {
-    QString expression = QStringLiteral("coalesce(%1, '')").arg(CheckedColumn(column));
+    QString expression = QStringLiteral("coalesce(%1, '')").arg(source);
     const QStringList removed = {
         QStringLiteral("R$"), QStringLiteral(" "),  QStringLiteral("."), QString(QChar(0x00A0)),
         QStringLiteral("\t"), QStringLiteral("\r"), QStringLiteral("\n")};
@@ -38,6 +36,25 @@ QString SqlMoneyDigits(const QString &column)
         expression = QStringLiteral("replace(%1, '%2', '')").arg(expression, literal);
     }
     return expression;
+}
+
+} // namespace
+
+QString SqlMoneyDigits(const QString &column)
+{
+    return DigitsOf(CheckedColumn(column));
+}
+
+QString PsqlReadMoney(const QString &source, const QString &digits, const QString &value,
+                      const QString &readable)
+{
+    // The text is stripped once and matched once: what a row costs to read
+    // when thousands are read in one block.
+    return QStringLiteral("%2 = %1; "
+                          "if (%2 similar to '%5') then begin "
+                          "%3 = cast(replace(%2, ',', '.') as double precision); %4 = 1; end "
+                          "else begin %3 = 0; %4 = 0; end ")
+        .arg(DigitsOf(source), digits, value, readable, ReadablePattern);
 }
 
 QString SqlMoneyReadable(const QString &column)

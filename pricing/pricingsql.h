@@ -20,6 +20,11 @@ QString SqlMoneyValue(const QString &column);
 // The same, from a text already stripped as SqlMoneyDigits does.
 QString SqlMoneyFromDigits(const QString &digits);
 QString SqlDigitsReadable(const QString &digits);
+// PSQL statements reading the money text `source` (a column or variable) as
+// ParseMoney does: `value` gets the number (0 when it does not read) and
+// `readable` 1 or 0; `digits` is a varchar(40) work variable.
+QString PsqlReadMoney(const QString &source, const QString &digits, const QString &value,
+                      const QString &readable);
 // A condition's ? markers as named parameters of an execute block: the
 // declarations "f_0 varchar(1000) = ?, ..." and the condition naming them.
 std::pair<QString, QString> BlockParameters(const SqlCondition &condition);

@@ -14,37 +14,6 @@ QString Where(const SqlCondition &condition)
                : QStringLiteral(" where ID + 0 > 0 and (") + condition.text + QLatin1Char(')');
 }
 
-QList<int> SelectIds(Connection &connection, const QString &sql, const QVariantList &values)
-{
-    QList<int> ids;
-    SqlQuery query(connection);
-    query.exec(sql, values);
-    while (query.next()) {
-        ids << query.value(0).toInt();
-    }
-    return ids;
-}
-
-// Firebird takes at most 1,500 items in one IN list.
-constexpr int IdsPerStatement = 500;
-
-void DeleteByIds(Connection &connection, const QString &table, const QString &column,
-                 const QList<int> &ids)
-{
-    for (int first = 0; first < ids.size(); first += IdsPerStatement) {
-        const QList<int> part = ids.mid(first, IdsPerStatement);
-        QVariantList values;
-        for (int id : part) {
-            values << id;
-        }
-        const QString marks = QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        ExecSql(connection,
-                QStringLiteral("delete from ") + table + QStringLiteral(" where ") + column +
-                    QStringLiteral(" in (") + marks + QLatin1Char(')'),
-                values);
-    }
-}
-
 } // namespace
 
 double ProductPieces(Connection &connection, const SqlCondition &condition)
@@ -56,74 +25,118 @@ double ProductPieces(Connection &connection, const SqlCondition &condition)
         .toDouble();
 }
 
-StockTotals ReportTotals(Connection &connection, const SqlCondition &condition)
-{
-    SqlQuery query(connection);
-    query.exec(QStringLiteral("select coalesce(sum(coalesce(QTD, 0) * %1), 0), "
-                              "coalesce(sum(coalesce(QTD, 0) * %2), 0), coalesce(sum(QTD), 0) "
-                              "from ESTOQUE")
-                       .arg(SqlMoneyValue(QStringLiteral("CUSTO")),
-                            SqlMoneyValue(QStringLiteral("PRECO_VENDA"))) +
-                   Where(condition),
-               condition.parameters);
-    StockTotals totals;
-    if (query.next()) {
-        totals = {query.value(0).toDouble(), query.value(1).toDouble(), query.value(2).toDouble()};
-    }
-    return totals;
-}
+namespace {
 
-int WriteSaleTotals(Connection &connection, const SqlCondition &condition)
+// One pass over the shown products: each price and cost read once, the sums
+// returned and, when asked, T_VENDA written where it changes.
+struct SalePass
 {
-    // Each price read once; only the totals that change are written.
+    int written = 0;
+    StockTotals totals;
+};
+
+SalePass RunSalePass(Connection &connection, const SqlCondition &condition, bool write)
+{
     const auto [declarations, where] = BlockParameters(condition);
     const QString block =
-        QStringLiteral("execute block %1 returns (written integer) as "
-                       "declare v_id integer; declare v_old varchar(40); "
-                       "declare v_total double precision; declare v_new varchar(40); "
-                       "begin "
-                       "written = 0; "
-                       "for select ID, coalesce(QTD, 0) * %2, T_VENDA from ESTOQUE "
-                       "where ID > 0 %3 into :v_id, :v_total, :v_old do "
-                       "begin "
-                       "v_new = %4; "
-                       "if (v_new is distinct from v_old) then begin "
-                       "update ESTOQUE set T_VENDA = :v_new where ID = :v_id; "
-                       "written = written + 1; "
-                       "end "
-                       "end "
-                       "suspend; "
-                       "end")
-            .arg(declarations.isEmpty() ? QString()
-                                        : QLatin1Char('(') + declarations + QLatin1Char(')'),
-                 SqlMoneyValue(QStringLiteral("PRECO_VENDA")),
+        QStringLiteral(
+            "execute block (v_write smallint = ?%1) "
+            "returns (written integer, cost double precision, sale double precision, "
+            "pieces double precision) as "
+            "declare v_id integer; declare v_qtd double precision; declare v_old varchar(25); "
+            "declare v_raw_price varchar(40); declare v_raw_cost varchar(40); "
+            "declare v_digits varchar(40); declare v_price double precision; "
+            "declare v_cost double precision; declare v_ok smallint; "
+            "declare v_total double precision; declare v_new varchar(40); "
+            "begin "
+            "written = 0; cost = 0; sale = 0; pieces = 0; "
+            "for select ID, coalesce(QTD, 0), PRECO_VENDA, CUSTO, T_VENDA from ESTOQUE "
+            "where ID + 0 > 0 %2 into :v_id, :v_qtd, :v_raw_price, :v_raw_cost, :v_old do "
+            "begin "
+            "%3 %4"
+            "v_total = v_qtd * v_price; "
+            "cost = cost + v_qtd * v_cost; sale = sale + v_total; pieces = pieces + v_qtd; "
+            "if (v_write = 1) then begin "
+            "v_new = %5; "
+            "if (v_new is distinct from v_old) then begin "
+            "update ESTOQUE set T_VENDA = :v_new where ID = :v_id; "
+            "written = written + 1; "
+            "end "
+            "end "
+            "end "
+            "suspend; "
+            "end")
+            .arg(declarations.isEmpty() ? QString() : QStringLiteral(", ") + declarations,
                  where.isEmpty() ? QString() : QStringLiteral("and (") + where + QLatin1Char(')'),
+                 PsqlReadMoney(QStringLiteral("v_raw_price"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_price"), QStringLiteral("v_ok")),
+                 PsqlReadMoney(QStringLiteral("v_raw_cost"), QStringLiteral("v_digits"),
+                               QStringLiteral("v_cost"), QStringLiteral("v_ok")),
                  SqlNumberText(QStringLiteral("v_total")));
-    int written = 0;
-    RunAction(connection, [&] {
+    SalePass pass;
+    auto run = [&] {
         SqlQuery query(connection);
-        query.exec(block, condition.parameters);
-        written = query.next() ? query.value(0).toInt() : 0;
-    });
-    return written;
+        query.exec(block, QVariantList{write ? 1 : 0} + condition.parameters);
+        if (query.next()) {
+            pass.written = query.value(0).toInt();
+            pass.totals = {query.value(1).toDouble(), query.value(2).toDouble(),
+                           query.value(3).toDouble()};
+        }
+    };
+    if (write) {
+        RunAction(connection, run);
+    } else {
+        run();
+    }
+    return pass;
+}
+
+} // namespace
+
+StockTotals ReportTotals(Connection &connection, const SqlCondition &condition)
+{
+    return RunSalePass(connection, condition, false).totals;
+}
+
+int WriteSaleTotals(Connection &connection, const SqlCondition &condition, StockTotals *totals)
+{
+    const SalePass pass = RunSalePass(connection, condition, true);
+    if (totals) {
+        *totals = pass.totals;
+    }
+    return pass.written;
 }
 
 int RemoveOldEmptyProducts(Connection &connection, const SqlCondition &condition,
                            const QDate &today)
 {
+    // The products are locked first; then each table is cleared in one pass
+    // (its pages written once), over exactly the rows this action locked, so
+    // a product that another workstation empties meanwhile is not touched.
+    const auto [declarations, where] = BlockParameters(condition);
+    const QString shown =
+        QStringLiteral("ID + 0 > 0 %1 and coalesce(QTD, 0) < 1 and ATUALIZADO <= :v_limit")
+            .arg(where.isEmpty() ? QString() : QStringLiteral("and (") + where + QLatin1Char(')'));
+    const QString locked = shown + QStringLiteral(" and RDB$RECORD_VERSION = CURRENT_TRANSACTION");
+    const QString block =
+        QStringLiteral("execute block (v_limit date = ?%1) returns (removed integer) as "
+                       "declare v_id integer; "
+                       "begin "
+                       "removed = 0; "
+                       "for select ID from ESTOQUE where %2 with lock into :v_id do "
+                       "removed = removed + 1; "
+                       "delete from CUSTOS where ID_PROD in (select ID from ESTOQUE where %3); "
+                       "delete from COR where ID_PROD in (select ID from ESTOQUE where %3); "
+                       "delete from ESTOQUE where %3; "
+                       "suspend; "
+                       "end")
+            .arg(declarations.isEmpty() ? QString() : QStringLiteral(", ") + declarations, shown,
+                 locked);
     int removed = 0;
     RunAction(connection, [&] {
-        QVariantList values = condition.parameters;
-        values << today.addDays(-183);
-        const QList<int> ids = SelectIds(
-            connection,
-            QStringLiteral("select ID from ESTOQUE") + Where(condition) +
-                QStringLiteral(" and coalesce(QTD, 0) < 1 and ATUALIZADO <= ? with lock"),
-            values);
-        DeleteByIds(connection, QStringLiteral("CUSTOS"), QStringLiteral("ID_PROD"), ids);
-        DeleteByIds(connection, QStringLiteral("COR"), QStringLiteral("ID_PROD"), ids);
-        DeleteByIds(connection, QStringLiteral("ESTOQUE"), QStringLiteral("ID"), ids);
-        removed = int(ids.size());
+        SqlQuery query(connection);
+        query.exec(block, QVariantList{today.addDays(-183)} + condition.parameters);
+        removed = query.next() ? query.value(0).toInt() : 0;
     });
     return removed;
 }

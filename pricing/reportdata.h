@@ -20,8 +20,9 @@ struct StockTotals
 StockTotals ReportTotals(Connection &connection, const SqlCondition &condition);
 
 // T_VENDA := QTD x PRECO_VENDA as plain number text, written only where it
-// changes. Gives the products written.
-int WriteSaleTotals(Connection &connection, const SqlCondition &condition);
+// changes. Gives the products written and, in the same pass, the totals.
+int WriteSaleTotals(Connection &connection, const SqlCondition &condition,
+                    StockTotals *totals = nullptr);
 
 // Removes, with their colours and cost items, the products matching the
 // condition whose QTD is below 1 and whose ATUALIZADO is 183 days or more

@@ -96,6 +96,21 @@ void TestPricingData::sqlReadsMoneyAsTheProgram()
                  {id}));
     QCOMPARE(value.toDouble(), ParseMoney(text));
     QCOMPARE(readable.toInt() == 1, ReadNumber(text).has_value());
+
+    // The same reading inside a block, from a variable.
+    SqlQuery block(m_db);
+    DB_CHECK(block.exec(QStringLiteral("execute block (v_id integer = ?) "
+                                       "returns (v_value double precision, v_ok smallint) as "
+                                       "declare v_raw varchar(40); declare v_digits varchar(40); "
+                                       "begin "
+                                       "select PRECO_VENDA from ESTOQUE where ID = :v_id "
+                                       "into :v_raw; "
+                                       "%1 suspend; end")
+                            .arg(PsqlReadMoney("v_raw", "v_digits", "v_value", "v_ok")),
+                        {id}));
+    QVERIFY(block.next());
+    QCOMPARE(block.value(0).toDouble(), ParseMoney(text));
+    QCOMPARE(block.value(1).toInt() == 1, ReadNumber(text).has_value());
 }
 
 void TestPricingData::sqlWritesNumbersAsTheProgram()
@@ -356,8 +371,12 @@ void TestPricingData::reportTotalsAndSaleTotals()
     QCOMPARE(totals.pieces, 12.0);
     QCOMPARE(ProductPieces(m_db, {}), 19.0);
     int written = 0;
-    DB_CHECK(written = WriteSaleTotals(m_db, sales));
+    StockTotals passed;
+    DB_CHECK(written = WriteSaleTotals(m_db, sales, &passed));
     QCOMPARE(written, 2);
+    QCOMPARE(passed.cost, 250.0);
+    QCOMPARE(passed.sale, 380.0);
+    QCOMPARE(passed.pieces, 12.0);
     QCOMPARE(Text(m_db, "ESTOQUE", "T_VENDA", first), QString("80"));
     QCOMPARE(Text(m_db, "ESTOQUE", "T_VENDA", second), QString("300"));
     DB_CHECK(written = WriteSaleTotals(m_db, sales));
