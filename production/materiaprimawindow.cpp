@@ -149,7 +149,7 @@ void TfrmMateriaPrima::DBGrid2DblClick()
     const QString kilograms = m_colours->text(QStringLiteral("PESO"));
     const QString quantity = ask(AskQuantity, stock);
     QString weight;
-    if (ProductionNumber(kilograms, DecimalPoint::AsComma) > 0) {
+    if (!m_piecesOnly && ProductionNumber(kilograms, DecimalPoint::AsComma) > 0) {
         weight = ask(AskWeight, kilograms);
     }
     RawMaterialIssue issue;
@@ -196,4 +196,14 @@ void TfrmMateriaPrima::done(int result)
 {
     m_colourPanel->hide();
     QDialog::done(result);
+}
+
+TfrmMateriaPrimaFaccao::TfrmMateriaPrimaFaccao(int operationId, QWidget *parent)
+    : TfrmMateriaPrima(operationId, parent)
+{
+    setObjectName(QStringLiteral("frmMateriaPrimaFaccao"));
+    setPiecesOnly();
+    if (auto *close = findChild<QPushButton *>(QStringLiteral("btnFecharCores"))) {
+        close->setText(QStringLiteral("Fechar Cor"));
+    }
 }

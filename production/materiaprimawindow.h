@@ -24,8 +24,13 @@ public:
 
     void done(int result) override;
 
+protected:
+    // A colour is issued in pieces only, without weights.
+    void setPiecesOnly() { m_piecesOnly = true; }
+
 private:
     void afterIssue();
+    bool m_piecesOnly = false;
 
     int m_operation;
     ClientDataSet *m_rawMaterials;
@@ -34,4 +39,14 @@ private:
     DBGrid *m_grid;
     DBGrid *m_colourGrid;
     QGroupBox *m_colourPanel;
+};
+
+// The raw material window of the production window: colours are issued in
+// pieces, and the colour panel closes with "Fechar Cor".
+class TfrmMateriaPrimaFaccao : public TfrmMateriaPrima
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMateriaPrimaFaccao(int operationId, QWidget *parent = nullptr);
 };

@@ -281,3 +281,13 @@ void TfrmRelFixa::FiltrarClick()
 }
 
 } // namespace production
+
+TfrmListaOpFaccao::TfrmListaOpFaccao(QWidget *parent) : TfrmListaOp(parent)
+{
+    setObjectName(QStringLiteral("frmListaOpFaccao"));
+}
+
+production::TfrmRelFixaFaccao::TfrmRelFixaFaccao(QWidget *parent) : TfrmRelFixa(parent)
+{
+    setObjectName(QStringLiteral("frmRelFixaFaccao"));
+}

@@ -92,6 +92,14 @@ public:
     explicit TfrmListaOp(QWidget *parent = nullptr);
 };
 
+class TfrmListaOpFaccao : public TfrmListaOp
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmListaOpFaccao(QWidget *parent = nullptr);
+};
+
 namespace production {
 
 // "Relatório": the operations sent between two dates, of every type. The
@@ -108,6 +116,15 @@ public:
 private:
     QDateEdit *m_start;
     QDateEdit *m_end;
+};
+
+// The production window's date filter.
+class TfrmRelFixaFaccao : public TfrmRelFixa
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmRelFixaFaccao(QWidget *parent = nullptr);
 };
 
 } // namespace production

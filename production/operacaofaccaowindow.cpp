@@ -6,6 +6,7 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "production/cutpool.h"
+#include "production/materiaprimawindow.h"
 #include "production/operacaocompanions.h"
 #include "production/outsourcedprints.h"
 #include "production/pooldrawdata.h"
@@ -61,7 +62,7 @@ OperationWindowKind OutsourcedWindowKind()
     kind.stockMenu = true;
     kind.referenceColumns = {
         readOnly(DBGridColumn::text(QStringLiteral("REF"), QString(), 80)),
-        DBGridColumn::text(QStringLiteral("QUANTPREV"), QStringLiteral("PEÇAS ENVIADAS"), 100),
+        DBGridColumn::text(QStringLiteral("QUANTPREV"), QStringLiteral("PEÇAS ENVIADAS"), 115),
         DBGridColumn::text(QStringLiteral("RECEBIDA"), QString(), 80),
         readOnly(DBGridColumn::text(QStringLiteral("DIFERENCA"), QString(), 80)),
         readOnly(
@@ -147,6 +148,38 @@ void TfrmOperacaoFaccao::LancarEstoqueKey()
     }
     applyPending();
     ShowModalAndFree<TfrmProducaoEstoqueFaccao>(operation, this);
+    reloadLines();
+}
+
+void TfrmOperacaoFaccao::InserirMatClick()
+{
+    const int operation = currentOperation();
+    if (operation <= 0) {
+        return;
+    }
+    ShowModalAndFree<TfrmMateriaPrimaFaccao>(operation, this);
+    reloadLines();
+}
+
+void TfrmOperacaoFaccao::BaixarClick()
+{
+    const int operation = currentOperation();
+    if (operation <= 0) {
+        return;
+    }
+    applyPending();
+    ShowModalAndFree<TFInalizarOpFaccao>(operation, this);
+    reloadOperation(operation);
+}
+
+void TfrmOperacaoFaccao::ListarClick()
+{
+    ShowModalAndFree<TfrmListaOpFaccao>(this);
+}
+
+void TfrmOperacaoFaccao::FiltrarClick()
+{
+    ShowModalAndFree<production::TfrmRelFixaFaccao>(this);
     reloadLines();
 }
 

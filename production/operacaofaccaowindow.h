@@ -25,6 +25,10 @@ public:
     void ResponsavelClick() override;
     void InserirRefClick() override;
     void LancarEstoqueKey() override;
+    void InserirMatClick() override;
+    void BaixarClick() override;
+    void ListarClick() override;
+    void FiltrarClick() override;
     void ImprimirClick() override;
     void DetalhamentoClick() override;
 };

@@ -59,14 +59,14 @@ public:
     void AtualizarRefClick();
     void ApagarRefClick();
     void CustoRefDoubleClick();
-    void InserirMatClick();
+    virtual void InserirMatClick();
     void AtualizarMatClick();
     void ApagarMatClick();
-    void BaixarClick();
+    virtual void BaixarClick();
     virtual void ImprimirClick();
-    void ListarClick();
+    virtual void ListarClick();
     void ExcluirClick();
-    void FiltrarClick();
+    virtual void FiltrarClick();
     void LimparFiltroClick();
     void LancarProducaoClick();
     virtual void LancarEstoqueKey();

@@ -10,11 +10,14 @@ QList<PendingPayment> ReadPendingPayments(Connection &connection)
     query.exec(QStringLiteral("select ID, DESCRICAO, QTD, CUSTO, DATA_ENVIO, DATA_ENTREGA, "
                               "ENTREGUES, RESPONSAVEL, TOTAL_PAGAR from OPERACAO where "
                               "STATUS_PG = 0 order by ID"));
+    // An empty cell stays empty, not 0.
+    const auto text = [&](int column) {
+        const QVariant value = query.value(column);
+        return value.isNull() ? QString() : value.toString();
+    };
     while (query.next()) {
-        rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                     query.value(3).toString(), query.value(4).toDate(), query.value(5).toDate(),
-                     query.value(6).toString(), query.value(7).toString(),
-                     query.value(8).toString()});
+        rows.append({query.value(0).toInt(), text(1), text(2), text(3), query.value(4).toDate(),
+                     query.value(5).toDate(), text(6), text(7), text(8)});
     }
     return rows;
 }

@@ -47,6 +47,12 @@ TFInalizarOp::TFInalizarOp(int operationId, QWidget *parent) : QDialog(parent)
     });
 }
 
+TFInalizarOpFaccao::TFInalizarOpFaccao(int operationId, QWidget *parent)
+    : TFInalizarOp(operationId, parent)
+{
+    setObjectName(QStringLiteral("FInalizarOpFaccao"));
+}
+
 TfrmProducaoEstoque::TfrmProducaoEstoque(int operationId, QWidget *parent)
     : QDialog(parent), m_operation(operationId),
       m_lines(new ClientDataSet(&DMconexao::current().conexao, this)),

@@ -21,6 +21,15 @@ public:
     explicit TFInalizarOp(int operationId, QWidget *parent = nullptr);
 };
 
+// The write-off of the production window's operation.
+class TFInalizarOpFaccao : public TFInalizarOp
+{
+    Q_OBJECT
+
+public:
+    explicit TFInalizarOpFaccao(int operationId, QWidget *parent = nullptr);
+};
+
 // Tells the user what a write-off left undone, one box per line.
 void ShowWriteOffResult(const WriteOffResult &result);
 

@@ -70,6 +70,8 @@ TfrmRend::TfrmRend(int operationId, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(0, 100);
+    m_grid->setColumnWidth(1, 180);
     layout->addWidget(m_grid);
     QPushButton *update =
         NamedButton(this, "btnAtualizarEstoque", QStringLiteral("ATUALIZAR ESTOQUE"));
@@ -194,6 +196,8 @@ TListaPagar::TListaPagar(QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(0, 50);
+    m_grid->setColumnWidth(2, 200);
     m_grid->installEventFilter(this);
     layout->addWidget(m_grid);
     QPushButton *send =

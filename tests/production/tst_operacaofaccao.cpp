@@ -333,6 +333,7 @@ void TestOperacaoFaccao::colourReceiptsAreTypedInTheColourDetail()
     QCOMPARE(colours->rowCount(), 2);
     QCOMPARE(colours->item(0, 0)->text(), QStringLiteral("Azul"));
     QCOMPARE(colours->item(0, 2)->text(), QStringLiteral("5"));
+    saveScreenshot(window, "porcentagemcor.png");
     colours->item(0, 2)->setText("7");
     colours->item(1, 2)->setText("4");
     QTest::mouseClick(window.findChild<QPushButton *>("btnAtualizar"), Qt::LeftButton);

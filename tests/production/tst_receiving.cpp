@@ -3,6 +3,7 @@
 // window's print-outs: the operations and the windows through their controls.
 #include "data/clientdataset.h"
 #include "production/cutpool.h"
+#include "production/materiaprimawindow.h"
 #include "production/operacaocompanions.h"
 #include "production/operacaofaccaowindow.h"
 #include "production/outsourcedprints.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -54,6 +56,7 @@ private slots:
     void theMenusOpenTheirWindows();
     void printOuts();
     void productionGoesIntoStockOncePerColour();
+    void rawMaterialIsIssuedInPiecesFromTheProductionWindow();
 
 private:
     void saveScreenshot(QWidget &window, const QString &name);
@@ -566,6 +569,35 @@ void TestReceiving::productionGoesIntoStockOncePerColour()
     TfrmProducaoEstoqueFaccao again(m_workshop);
     ShowAndActivate(again);
     QCOMPARE(transfers(again), QStringList({"3", "", ""}));
+}
+
+void TestReceiving::rawMaterialIsIssuedInPiecesFromTheProductionWindow()
+{
+    TfrmOperacaoFaccao production;
+    ShowAndActivate(production);
+    WhenModal<TfrmMateriaPrimaFaccao>([this](TfrmMateriaPrimaFaccao &window) {
+        auto *fabrics = window.findChild<DBGrid *>("DBGrid1");
+        QVERIFY(fabrics->dataset()->locate("ID", m_shop.fabric));
+        window.DBGrid1DblClick();
+        QVERIFY(window.findChild<QGroupBox *>("pnlCores")->isVisible());
+        QCOMPARE(window.findChild<QPushButton *>("btnFecharCores")->text(),
+                 QStringLiteral("Fechar Cor"));
+        // The blue has a weight, yet only the pieces are asked.
+        QVERIFY(window.findChild<DBGrid *>("DBGrid2")->dataset()->locate("ID", m_shop.blue));
+        m_env.dialogs->answerText("3");
+        window.DBGrid2DblClick();
+        window.reject();
+    });
+    production.findChild<QPushButton *>("btnInserirMat")->click();
+    QCOMPARE(m_env.dialogs->calls().size(), 1);
+    QCOMPARE(m_env.dialogs->calls().first().caption, QStringLiteral("Informe a Quantidade"));
+    QCOMPARE(ValueOf(m_env.db,
+                     "select QTD || '/' || DB || '/' || coalesce(DB_PESO, '-') || '/' || COR "
+                     "from MATERIAPRIMA where ID_OP = ?",
+                     {QString::number(m_workshop)})
+                 .toString(),
+             QStringLiteral("3/3/-/Azul"));
+    QCOMPARE(ProductionDataSet(OperationRawMaterialDataSet).recordCount(), 1);
 }
 
 QTEST_MAIN(TestReceiving)
