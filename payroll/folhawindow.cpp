@@ -104,19 +104,19 @@ void TfrmFolha::setupUi()
 
     m_grid2 = new DBGrid(this);
     m_grid2->setObjectName(QStringLiteral("DBGrid2"));
-    m_grid2->setColumns({DBGridColumn::text(QStringLiteral("TIPO"), QString(), 80),
+    m_grid2->setColumns({DBGridColumn::text(QStringLiteral("TIPO"), QString(), 70),
                          DBGridColumn::text(QStringLiteral("DATA"), QString(), 85),
-                         DBGridColumn::text(QStringLiteral("ORIGEM"), QString(), 180),
-                         DBGridColumn::text(QStringLiteral("VALOR"), QString(), 90)});
+                         DBGridColumn::text(QStringLiteral("ORIGEM"), QString(), 150),
+                         DBGridColumn::text(QStringLiteral("VALOR"), QString(), 80)});
     m_grid2->setReadOnly(true);
     m_grid2->setRowSelect(true);
 
     m_grid3 = new DBGrid(this);
     m_grid3->setObjectName(QStringLiteral("DBGrid3"));
-    m_grid3->setColumns({DBGridColumn::text(QStringLiteral("DESPESA"), QString(), 100),
-                         DBGridColumn::text(QStringLiteral("ORIGEM"), QString(), 180),
+    m_grid3->setColumns({DBGridColumn::text(QStringLiteral("DESPESA"), QString(), 95),
+                         DBGridColumn::text(QStringLiteral("ORIGEM"), QString(), 150),
                          DBGridColumn::text(QStringLiteral("VENC"), QStringLiteral("DATA"), 85),
-                         DBGridColumn::text(QStringLiteral("VALOR"), QString(), 90)});
+                         DBGridColumn::text(QStringLiteral("VALOR"), QString(), 80)});
     m_grid3->setReadOnly(true);
     m_grid3->setRowSelect(true);
 
@@ -179,9 +179,12 @@ void TfrmFolha::setupUi()
     period->addWidget(button2);
     period->addWidget(button1);
     period->addStretch();
-    period->addWidget(m_cashTypes);
-    period->addWidget(m_toCash);
-    period->addWidget(m_button4);
+
+    auto *settle = new QHBoxLayout;
+    settle->addStretch();
+    settle->addWidget(m_cashTypes);
+    settle->addWidget(m_toCash);
+    settle->addWidget(m_button4);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(employees, 2);
@@ -192,6 +195,7 @@ void TfrmFolha::setupUi()
     layout->setMenuBar(menu);
     layout->addLayout(lists, 1);
     layout->addLayout(period);
+    layout->addLayout(settle);
 
     connect(configure, &QAction::triggered, this,
             Guarded(this, &TfrmFolha::ConfigurarPagamentoClick));

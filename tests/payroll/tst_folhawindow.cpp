@@ -203,6 +203,9 @@ void TestFolhaWindow::opensMaximisedWithItsControls()
     QCOMPARE(child<QLabel>(window, "Label7")->text(), QString("235,5"));
     QCOMPARE(child<QLabel>(window, "Label6")->text(), QString("50"));
     ShowAndActivate(window);
+    // The offscreen screen is small: the picture is taken at a desktop's size.
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1280, 720);
     saveScreenshot(window, "TfrmFolha");
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
