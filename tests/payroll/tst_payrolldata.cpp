@@ -2,6 +2,7 @@
 // without widgets.
 #include "accounts/billoperations.h"
 #include "payroll/payrolldata.h"
+#include "production/pieceworkdata.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -457,19 +458,25 @@ void TestPayrollData::failureAtOneEmployeeLeavesTheOthersWhole()
 
 void TestPayrollData::piecesBilledBecomeCreditsAndAreSettled()
 {
-    // The piece-work side as it leaves its rows: two closed entries of an
-    // employee, each billed as a bill to pay due within the period.
-    addEmployee(4, "JOANA COSTUREIRA", "R$ 1.200,00", "R$ 96,00", "R$ 40,00");
-    DB_CHECK(ExecSql(m_db, "insert into PRODUCAO_FUNC (ID, ID_FUNC, REF, FUNCAO, CUSTO, QTD, "
-                           "TOTAL, COR, STATUS) values (1, 4, '100', 'Costura', '0,25', '15', "
-                           "'3,75', 'Preto', 1)"));
-    DB_CHECK(ExecSql(m_db, "insert into PRODUCAO_FUNC (ID, ID_FUNC, REF, FUNCAO, CUSTO, QTD, "
-                           "TOTAL, COR, STATUS) values (2, 4, '100', 'Arremate', '0,5', '100', "
-                           "'50', 'Preto', 1)"));
-    const int sewing = addCredit(4, "JOANA COSTUREIRA", "R$ 3,75", QDate(2026, 3, 16),
-                                 QStringLiteral("PRODUÇÃO"));
-    const int finishing = addCredit(4, "JOANA COSTUREIRA", "R$ 50,00", QDate(2026, 3, 16),
-                                    QStringLiteral("PRODUÇÃO"));
+    // Pieces launched and sent to payables by the piece-work operations; a
+    // name longer than the bill's column.
+    const QString name = QString("JOANA COSTUREIRA DA SILVA ").repeated(4).left(78);
+    addEmployee(4, name, "R$ 1.200,00", "R$ 96,00", "R$ 40,00");
+    const QDate today(2026, 3, 2);
+    for (const auto &[function, rate, pieces] :
+         {std::tuple{"Costura", "0,25", 10}, std::tuple{"Costura", "0,25", 5},
+          std::tuple{"Arremate", "0,5", 100}}) {
+        DB_CHECK(LaunchPieces(m_db, {.employeeId = 4,
+                                     .ref = "100",
+                                     .colour = "Preto",
+                                     .function = function,
+                                     .rate = rate,
+                                     .pieces = pieces,
+                                     .today = today}));
+    }
+    PayablesResult sent;
+    DB_CHECK(sent = SendToPayables(m_db, QDate(2026, 3, 16), today));
+    QCOMPARE(sent.bills, 2);
     const int advance = addDiscount(4, "R$ 100,00", QDate(2026, 3, 10));
 
     const QList<PayrollLine> summary = ComputePayroll(m_db, {4}, March, AllOptions());
@@ -482,13 +489,10 @@ void TestPayrollData::piecesBilledBecomeCreditsAndAreSettled()
                                   .paymentDate = QDate(2026, 4, 1),
                                   .cashType = QString("Financeiro"),
                                   .options = AllOptions()}));
-    for (const int bill : {sewing, finishing}) {
-        SqlQuery row(m_db);
-        DB_CHECK(row.exec("select STATUS, DT_PGTO from CONTASAPAGAR where ID = ?", {bill}));
-        QVERIFY(row.next());
-        QCOMPARE(row.value(0).toInt(), 1);
-        QCOMPARE(row.value(1).toDate(), QDate(2026, 4, 1));
-    }
+    QCOMPARE(count("select count(*) from CONTASAPAGAR where ID_RESP = 4 and STATUS = 1 and "
+                   "DT_PGTO = '2026-04-01'"),
+             2);
+    QCOMPARE(count("select count(*) from CONTASAPAGAR where STATUS = 0"), 0);
     QCOMPARE(SelectValue(m_db, "select DT_QUITACAO from DESC_FUNCIONARIO where ID = ?", {advance})
                  .toDate(),
              QDate(2026, 4, 1));
