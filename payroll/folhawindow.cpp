@@ -363,10 +363,19 @@ void TfrmFolha::Button4Click()
     // Settled employees stay settled even when a later one fails; a second
     // settlement waits for the next summary.
     m_button4->setEnabled(false);
-    SettlePayroll(m_conexao, settlement);
-    RefreshSharedAfterCommit(m_conexao, QStringLiteral("CDScontas"));
-    RefreshSharedAfterCommit(m_conexao, CashBookDataSet);
-    reloadEmployee(true);
+    const auto showSettled = [this] {
+        RefreshSharedAfterCommit(m_conexao, QStringLiteral("CDScontas"));
+        RefreshSharedAfterCommit(m_conexao, CashBookDataSet);
+        reloadEmployee(true);
+    };
+    try {
+        SettlePayroll(m_conexao, settlement);
+    } catch (const DbError &) {
+        // The employees settled before the failure show as settled.
+        showSettled();
+        throw;
+    }
+    showSettled();
     Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
 }
 

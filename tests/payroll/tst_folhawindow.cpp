@@ -254,6 +254,18 @@ void TestFolhaWindow::periodFiltersTheListsAndTheirSums()
     selectEmployee(window, 2);
     QCOMPARE(child<DBGrid>(window, "DBGrid3")->model()->rowCount(), 0);
     QCOMPARE(child<QLabel>(window, "Label7")->text(), QString("0"));
+    // A name longer than a bill's 70 characters still finds its credits.
+    const QString longName = QString("MARIA DAS GRACAS ").repeated(5).left(75);
+    DB_CHECK(ExecSql(m_env.db, "update FUNC set NOME = ? where ID = 2", {longName}));
+    DB_CHECK(ExecSql(m_env.db,
+                     "insert into CONTASAPAGAR (ID, ID_RESP, TIPO, DESPESA, NOME, ORIGEM, VALOR, "
+                     "VENC, STATUS) values (3, 2, 'Costura', 'PRODUÇÃO', ?, 'Produção - Costura', "
+                     "'12,5', '2026-03-20', 0)",
+                     {longName.left(70)}));
+    SharedDataSet(ActiveEmployeesDataSet).refresh();
+    selectEmployee(window, 2);
+    QCOMPARE(child<DBGrid>(window, "DBGrid3")->model()->rowCount(), 1);
+    QCOMPARE(child<QLabel>(window, "Label7")->text(), QString("12,5"));
     window.close();
     // The shared lists are left unfiltered for the next window.
     QVERIFY(SharedDataSet("CDSdesc").filterText().isEmpty());
@@ -428,7 +440,10 @@ void TestFolhaWindow::standardEntriesFromTheLists()
         for (int row = 0; row < rows.recordCount(); ++row) {
             shown << rows.value(row, "DESCRICAO").toString();
         }
-        rows.locate("DESCRICAO", "Multa");
+        // F5 finds by the start of the description, in any case.
+        m_env.dialogs->answerText("mul");
+        QTest::keyClick(child<DBGrid>(list, "DBGrid1"), Qt::Key_F5);
+        QCOMPARE(rows.text("DESCRICAO"), QString("Multa"));
         list.DBGrid1Enter();
         rows.locate("DESCRICAO", "Vale transporte");
         list.DBGrid1Enter();
