@@ -117,7 +117,6 @@ TfrmRef::TfrmRef(int employeeId, QWidget *parent)
     QAction *search = menu->addAction(QStringLiteral("Pesquisar"));
     search->setObjectName(QStringLiteral("actPesquisar"));
     search->setShortcut(Qt::Key_F5);
-    addAction(search);
     layout->addWidget(Heading(this, QStringLiteral("Adicionar Referência")));
     auto *grid = new DBGrid(this);
     grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -148,6 +147,16 @@ void TfrmRef::InserirClick()
     }
     AddEmployeeReference(Conexao(), m_employee, m_products.value(QStringLiteral("ID")).toInt());
     Dialogs().information(QStringLiteral("Inserido com sucesso!"));
+}
+
+void TfrmRef::keyPressEvent(QKeyEvent *event)
+{
+    // F5 that no shortcut took (the grid passes it on).
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        RunGuarded([this] { PesquisarClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmRef::PesquisarClick()
@@ -186,10 +195,12 @@ TfrmLancar::TfrmLancar(const LaunchContext &context, QWidget *parent)
     m_function->setObjectName(QStringLiteral("cbOperacao"));
     m_ref->setObjectName(QStringLiteral("edtReferencia"));
     m_ref->setReadOnly(true);
+    m_ref->setFocusPolicy(Qt::NoFocus);
     m_rate->setObjectName(QStringLiteral("edtCusto"));
     m_pieces->setObjectName(QStringLiteral("edtQtd"));
     m_total->setObjectName(QStringLiteral("edtTotal"));
     m_total->setReadOnly(true);
+    m_total->setFocusPolicy(Qt::NoFocus);
     m_colour->setObjectName(QStringLiteral("cbCores"));
     m_colour->setEditable(true);
     m_colour->setInsertPolicy(QComboBox::NoInsert);
@@ -323,7 +334,6 @@ TfrmLista::TfrmLista(int employeeId, QWidget *parent)
     QAction *search = menu->addAction(QStringLiteral("Pesquisar"));
     search->setObjectName(QStringLiteral("actPesquisar"));
     search->setShortcut(Qt::Key_F5);
-    addAction(search);
     layout->addWidget(Heading(this, QStringLiteral("Adicionar Operação")));
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid);
@@ -376,6 +386,15 @@ void TfrmLista::AtualizarClick()
     }
     m_catalogue.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused();
     Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
+}
+
+void TfrmLista::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        RunGuarded([this] { PesquisarClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmLista::PesquisarClick()

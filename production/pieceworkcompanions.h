@@ -12,6 +12,7 @@ class Connection;
 class DBGrid;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QLineEdit;
 
 // "Adicionar Operação": the cost items of the reference's product; Enter or a
@@ -40,6 +41,9 @@ public:
     explicit TfrmRef(int employeeId, QWidget *parent = nullptr);
     void InserirClick();
     void PesquisarClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_employee;
@@ -101,6 +105,9 @@ public:
     void AtualizarClick();
     void PesquisarClick();
     void LancarClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_employee;

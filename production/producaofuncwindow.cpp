@@ -18,6 +18,7 @@
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,7 +141,6 @@ void TfrmProducaoFunc::setupUi()
     refLayout->addWidget(m_refGrid);
     auto *refButtons = new QHBoxLayout;
     QPushButton *addRef = button("btnAddRef", QStringLiteral("Add Ref. - F2"));
-    addRef->setShortcut(Qt::Key_F2);
     QPushButton *delRef = button("btnDelRef", QStringLiteral("Del  Ref."));
     refButtons->addWidget(addRef);
     refButtons->addWidget(delRef);
@@ -153,7 +153,6 @@ void TfrmProducaoFunc::setupUi()
     functionLayout->addWidget(m_functionGrid);
     auto *functionButtons = new QHBoxLayout;
     QPushButton *addFunction = button("btnAddFuncao", QStringLiteral("Add. Função - F1"));
-    addFunction->setShortcut(Qt::Key_F1);
     QPushButton *delFunction = button("btnDelFuncao", QStringLiteral("Del  Função"));
     functionButtons->addWidget(addFunction);
     functionButtons->addWidget(delFunction);
@@ -167,10 +166,8 @@ void TfrmProducaoFunc::setupUi()
     entryLayout->addWidget(m_entryGrid);
     auto *entryButtons = new QHBoxLayout;
     QPushButton *launch = button("btnLancar", QStringLiteral("Lançar Produção Funcionario - F11"));
-    launch->setShortcut(Qt::Key_F11);
     QPushButton *deleteEntry = button("btnApagarLancamento", QStringLiteral("Apagar  Lançamento"));
     QPushButton *others = button("btnOutros", QStringLiteral("Outros - F10"));
-    others->setShortcut(Qt::Key_F10);
     m_openValue = new QLabel(this);
     m_openValue->setObjectName(QStringLiteral("lblProducao"));
     QFont bold = m_openValue->font();
@@ -197,6 +194,23 @@ void TfrmProducaoFunc::setupUi()
     bottom->addWidget(historyBox, 2);
     layout->addLayout(bottom, 1);
     m_openOnly = {launch, deleteEntry, others, deleteHistory};
+    // The function keys press the buttons that name them, wherever the focus is.
+    const auto key = [this](QPushButton *pressed, Qt::Key keyCode) {
+        auto *action = new QAction(this);
+        action->setShortcut(keyCode);
+        // Only while this window has the focus, not under the windows it opens.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, pressed, [pressed] {
+            if (pressed->isEnabled()) {
+                pressed->click();
+            }
+        });
+    };
+    key(addFunction, Qt::Key_F1);
+    key(addRef, Qt::Key_F2);
+    key(others, Qt::Key_F10);
+    key(launch, Qt::Key_F11);
 
     connect(addFunction, &QPushButton::clicked, this,
             Guarded(this, &TfrmProducaoFunc::AddFuncaoClick));

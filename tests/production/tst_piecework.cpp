@@ -248,7 +248,7 @@ void TestPiecework::withoutOpenEntriesNothingIsBilled()
 void TestPiecework::aFailureWhileSendingLeavesNoEntryHalfDone()
 {
     QList<int> entries;
-    for (const QString &colour : {"Azul", "Preto", "Branco"}) {
+    for (const QString &colour : QStringList{"Azul", "Preto", "Branco"}) {
         LaunchedPieces launched;
         DB_CHECK(launched = LaunchPieces(m_db, launch(m_shop.ana, colour, 2)));
         entries << launched.entryId;

@@ -27,16 +27,16 @@ inline PieceworkShop SeedPieceworkShop(Connection &db)
 {
     PieceworkShop shop;
     RunAction(db, [&] {
-        const auto employee = [&](const QString &name, int status) {
+        const auto addEmployee = [&](const QString &name, int status) {
             const int id = NextId(db, "FUNC");
             ExecSql(db, "insert into FUNC (ID, NOME, STATUS) values (?, ?, ?)",
                     {id, name, status});
             return id;
         };
-        shop.ana = employee("Ana Souza", 1);
-        shop.bruno = employee("Bruno Lima", 1);
-        shop.carla = employee("Carla Dias", 0);
-        const auto product = [&](const QString &ref, const QString &item, int pieces) {
+        shop.ana = addEmployee("Ana Souza", 1);
+        shop.bruno = addEmployee("Bruno Lima", 1);
+        shop.carla = addEmployee("Carla Dias", 0);
+        const auto addProduct = [&](const QString &ref, const QString &item, int pieces) {
             const int id = NextId(db, "ESTOQUE");
             ExecSql(db,
                     "insert into ESTOQUE (ID, REF, ITEM, SETOR, QTD, UN) values "
@@ -44,17 +44,17 @@ inline PieceworkShop SeedPieceworkShop(Connection &db)
                     {id, ref, item, pieces});
             return id;
         };
-        shop.shirt = product("C100", "Camiseta", 2);
-        shop.trousers = product("S200", "Calça", 1);
-        const auto colour = [&](const QString &name, int pieces) {
+        shop.shirt = addProduct("C100", "Camiseta", 2);
+        shop.trousers = addProduct("S200", "Calça", 1);
+        const auto addColour = [&](const QString &name, int pieces) {
             const int id = NextId(db, "COR");
             ExecSql(db, "insert into COR (ID, ID_PROD, COR, TAM, QTD) values (?, ?, ?, 'M', ?)",
                     {id, shop.shirt, name, pieces});
             return id;
         };
-        shop.blue = colour("Azul", 2);
-        shop.black = colour("Preto", 0);
-        const auto cost = [&](const QString &name, const QString &value) {
+        shop.blue = addColour("Azul", 2);
+        shop.black = addColour("Preto", 0);
+        const auto addCost = [&](const QString &name, const QString &value) {
             const int id = NextId(db, "CUSTOS_ALL");
             ExecSql(db,
                     "insert into CUSTOS_ALL (ID, CATEGORIA, NOME, VALOR) values "
@@ -68,21 +68,21 @@ inline PieceworkShop SeedPieceworkShop(Connection &db)
             }
             return id;
         };
-        shop.sewing = cost("Costura", "0,25");
-        shop.hem = cost("Bainha", "0.5");
+        shop.sewing = addCost("Costura", "0,25");
+        shop.hem = addCost("Bainha", "0.5");
         ExecSql(db, "insert into REF_FUNC (ID, ID_REF, ID_FUNC) values (?, ?, ?)",
                 {NextId(db, "REF_FUNC"), shop.shirt, shop.ana});
         ExecSql(db, "insert into FUNCOES_FUNC (ID, ID_FUNC, ID_CUSTO, ID_REF) values (?, ?, ?, ?)",
                 {NextId(db, "FUNCOES_FUNC"), shop.ana, shop.sewing, shop.shirt});
-        const auto entry = [&](const QString &description, const QString &value) {
+        const auto addEntry = [&](const QString &description, const QString &value) {
             const int id = NextId(db, "LISTA_LANCAMENTO_FUNC");
             ExecSql(db,
                     "insert into LISTA_LANCAMENTO_FUNC (ID, DESCRICAO, VALOR) values (?, ?, ?)",
                     {id, description, value});
             return id;
         };
-        shop.bonus = entry("Bônus", "12,50");
-        shop.advance = entry("Vale", "-12.50");
+        shop.bonus = addEntry("Bônus", "12,50");
+        shop.advance = addEntry("Vale", "-12.50");
     });
     return shop;
 }

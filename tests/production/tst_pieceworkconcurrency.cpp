@@ -1,0 +1,132 @@
+// Two workstations, each with its own connection through the local Firebird
+// server, launch pieces of one combination and send the open production to
+// payables at the same moment: no piece is lost and no entry is billed twice.
+#include "production/pieceworkdata.h"
+#include "tests/production/tst_pieceworkfixture.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <latch>
+#include <thread>
+
+namespace {
+
+// Runs both at once, each on its own connection; gives the errors met.
+QStringList RunSideBySide(const ConnectionParams &params,
+                          const std::function<void(Connection &)> &work)
+{
+    std::latch start(2);
+    QStringList errors[2];
+    const auto run = [&](int which) {
+        Connection connection;
+        try {
+            connection.open(params);
+        } catch (const DbError &error) {
+            errors[which] << error.message();
+            start.count_down();
+            return;
+        }
+        start.arrive_and_wait();
+        try {
+            work(connection);
+        } catch (const DbError &error) {
+            errors[which] << error.message();
+        }
+    };
+    std::thread one([&] { run(0); });
+    std::thread two([&] { run(1); });
+    one.join();
+    two.join();
+    return errors[0] + errors[1];
+}
+
+} // namespace
+
+class TestPieceworkConcurrency : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void twoWorkstationsLaunchIntoOneEntry();
+    void twoWorkstationsSendToPayablesAtOnce();
+
+private:
+    ConnectionParams m_params;
+    Connection m_db;
+    PieceworkShop m_shop;
+};
+
+void TestPieceworkConcurrency::init()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    m_params = TestDatabase::freshServerDatabase("piecework");
+    DB_CHECK(m_db.open(m_params));
+    DB_CHECK(m_shop = SeedPieceworkShop(m_db));
+}
+
+void TestPieceworkConcurrency::cleanup()
+{
+    m_db.close();
+}
+
+void TestPieceworkConcurrency::twoWorkstationsLaunchIntoOneEntry()
+{
+    const auto launchHundred = [&](Connection &connection) {
+        PieceLaunch launch;
+        launch.employeeId = m_shop.ana;
+        launch.ref = "C100";
+        launch.colour = "Azul";
+        launch.function = "Costura";
+        launch.rate = "0,25";
+        launch.pieces = 1;
+        for (int i = 0; i < 100; ++i) {
+            LaunchPieces(connection, launch);
+        }
+    };
+    QCOMPARE(RunSideBySide(m_params, launchHundred), QStringList());
+    const QString ana = QString::number(m_shop.ana);
+    QCOMPARE(PieceworkEntries(m_db),
+             QList<QStringList>({{ana, "C100", "Azul", "Costura", "0,25", "200", "50", "0"}}));
+    QCOMPARE(SelectValue(m_db, "select count(*) from HIST_PRODUCAO_FUNC where QTD = '1'").toInt(),
+             200);
+}
+
+void TestPieceworkConcurrency::twoWorkstationsSendToPayablesAtOnce()
+{
+    for (int employee : {m_shop.ana, m_shop.bruno}) {
+        for (const QString &colour : QStringList{"Azul", "Preto", "Branco"}) {
+            PieceLaunch launch;
+            launch.employeeId = employee;
+            launch.ref = "C100";
+            launch.colour = colour;
+            launch.function = "Costura";
+            launch.rate = "0,25";
+            launch.pieces = 4;
+            DB_CHECK(LaunchPieces(m_db, launch));
+        }
+    }
+    std::atomic<int> bills = 0;
+    QCOMPARE(RunSideBySide(m_params,
+                           [&](Connection &connection) {
+                               bills += SendToPayables(connection, QDate(2026, 12, 25)).bills;
+                           }),
+             QStringList());
+    QCOMPARE(bills.load(), 6);
+    QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(), 6);
+    for (int employee : {m_shop.ana, m_shop.bruno}) {
+        QCOMPARE(
+            SelectValue(m_db, "select count(*) from CONTASAPAGAR where ID_RESP = ?", {employee})
+                .toInt(),
+            3);
+    }
+    QCOMPARE(SelectValue(m_db, "select count(*) from PRODUCAO_FUNC where STATUS = 0").toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPieceworkConcurrency)
+#include "tst_pieceworkconcurrency.moc"
