@@ -5,7 +5,10 @@
 #include "data/sharedops.h"
 #include "sales/saledata.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,113 @@ QStringList distinctNames(Connection &connection, const QString &column)
     return names;
 }
 
+// What ParseMoney reads, in PSQL: the text in variable TEXT_VAR stripped of
+// "R$", blanks and thousands dots, with a decimal point, into X, then its
+// value (0 when it is no amount) into VALUE_VAR. Sums over many rows run in
+// an execute block so each text is stripped once; the variables are of
+// character set NONE (declared by moneyVariables), as byte strings cost a
+// fraction of what UTF8 ones do, and a text the engine cannot read as a
+// number (or one with an exponent, which ParseMoney refuses) counts 0.
+QString readMoney(const QString &textVariable, const QString &valueVariable)
+{
+    return QStringLiteral("%2 = 0; X = replace(replace(replace(replace(trim(coalesce(%1, "
+                          "_none '')), _none 'R$', _none ''), _none ' ', _none ''), _none '.', "
+                          "_none ''), _none ',', _none '.'); "
+                          "if (position(_none 'E' in upper(X)) = 0) then begin "
+                          "%2 = cast(X as numeric(18,4)); when any do %2 = 0; end ")
+        .arg(textVariable, valueVariable);
+}
+
+// X and the text variables readMoney reads.
+QString moneyVariables(const QStringList &texts)
+{
+    QString declarations = QStringLiteral("declare X varchar(100) character set none; ");
+    for (const QString &text : texts) {
+        declarations += QStringLiteral("declare %1 varchar(100) character set none; ").arg(text);
+    }
+    return declarations;
+}
+
+// The block's input parameters for a condition's values: its ? become :P0,
+// :P1, ... (a condition holds no other question mark), each a text that the
+// engine converts to the column it is compared with.
+struct BlockInput
+{
+    QString parameters; // "(P0 varchar(250) = ?, ...) " or empty
+    QString condition;
+};
+
+BlockInput blockInput(const SqlCondition &condition)
+{
+    BlockInput input;
+    QStringList parameters;
+    for (const QChar character : condition.text) {
+        if (character == QLatin1Char('?')) {
+            input.condition += QStringLiteral(":P%1").arg(parameters.size());
+            parameters << QStringLiteral("P%1 varchar(250) = ?").arg(parameters.size());
+        } else {
+            input.condition += character;
+        }
+    }
+    if (!parameters.isEmpty()) {
+        input.parameters =
+            QLatin1Char('(') + parameters.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    }
+    return input;
+}
+
+// The sums of money text columns over the rows of a select whose WHERE is
+// the condition (the select's text holds %1 where the condition goes). With
+// multiply, one sum of the columns' product per row instead.
+QList<double> sumMoney(Connection &connection, const QString &select, int columns,
+                       const SqlCondition &condition, bool multiply = false)
+{
+    const BlockInput input = blockInput(condition);
+    const int sums = multiply ? 1 : columns;
+    QStringList outputs;
+    QStringList texts;
+    QStringList declarations;
+    QStringList into;
+    QString body;
+    for (int i = 0; i < sums; ++i) {
+        outputs << QStringLiteral("S%1 numeric(18,4)").arg(i);
+        body += QStringLiteral("S%1 = 0; ").arg(i);
+    }
+    QString loop;
+    for (int i = 0; i < columns; ++i) {
+        texts << QStringLiteral("T%1").arg(i);
+        declarations << QStringLiteral("declare V%1 numeric(18,4);").arg(i);
+        into << QStringLiteral(":T%1").arg(i);
+        loop += readMoney(QStringLiteral("T%1").arg(i), QStringLiteral("V%1").arg(i));
+        if (!multiply) {
+            loop += QStringLiteral("S%1 = S%1 + V%1; ").arg(i);
+        }
+    }
+    if (multiply) {
+        QStringList factors;
+        for (int i = 0; i < columns; ++i) {
+            factors << QStringLiteral("V%1").arg(i);
+        }
+        loop += QStringLiteral("S0 = S0 + ") + factors.join(QStringLiteral(" * ")) +
+                QStringLiteral("; ");
+    }
+    const QString sql =
+        QStringLiteral("execute block %1returns (%2) as %3 begin %4for %5 into %6 do begin %7"
+                       "end suspend; end")
+            .arg(input.parameters, outputs.join(QStringLiteral(", ")),
+                 moneyVariables(texts) + declarations.join(QLatin1Char(' ')), body,
+                 select.arg(input.condition), into.join(QStringLiteral(", ")), loop);
+    SqlQuery query(connection);
+    query.setSingleRow(true);
+    query.exec(sql, condition.parameters);
+    QList<double> values;
+    const bool found = query.next();
+    for (int i = 0; i < sums; ++i) {
+        values << (found ? query.value(i).toDouble() : 0.0);
+    }
+    return values;
+}
+
 } // namespace
 
 QString MoneySql(const QString &column)
@@ -89,11 +199,9 @@ QString MoneySql(const QString &column)
 
 double SaleListTotal(Connection &connection, const SaleListScope &scope)
 {
-    const SqlCondition condition = scopeCondition(connection, scope);
-    return sumOf(connection,
-                 QStringLiteral("select sum(%1) from PONTOVENDA where %2")
-                     .arg(MoneySql(QStringLiteral("TOTAL")), condition.text),
-                 condition.parameters);
+    return sumMoney(connection, QStringLiteral("select TOTAL from PONTOVENDA where %1"), 1,
+                    scopeCondition(connection, scope))
+        .value(0);
 }
 
 SaleListSums ComputeSaleListSums(Connection &connection, const SaleListScope &scope,
@@ -101,24 +209,20 @@ SaleListSums ComputeSaleListSums(Connection &connection, const SaleListScope &sc
 {
     SaleListSums sums;
     const SqlCondition condition = scopeCondition(connection, scope);
-    SqlQuery query(connection);
-    query.exec(QStringLiteral("select sum(%1), sum(%2) from PONTOVENDA where %3")
-                   .arg(MoneySql(QStringLiteral("TOTAL")), MoneySql(QStringLiteral("COMISSAO1")),
-                        condition.text),
-               condition.parameters);
-    if (query.next()) {
-        sums.total = query.value(0).toDouble();
-        sums.commissions = query.value(1).toDouble();
-    }
-    query.finish();
-    sums.cost = sumOf(
-        connection,
-        QStringLiteral("select sum(%1 * (select first 1 %2 from ESTOQUE E where E.REF = L.REF "
-                       "order by E.ID)) from (select ID from PONTOVENDA where %3) P "
-                       "join LISTAVENDA L on L.ID_COMPRA = P.ID")
-            .arg(MoneySql(QStringLiteral("L.QUANT")), MoneySql(QStringLiteral("E.CUSTO")),
-                 condition.text),
-        condition.parameters);
+    const QList<double> totals =
+        sumMoney(connection, QStringLiteral("select TOTAL, COMISSAO1 from PONTOVENDA where %1"), 2,
+                 condition);
+    sums.total = totals.value(0);
+    sums.commissions = totals.value(1);
+    // The first product of a reference is found through its REF index and
+    // sorted there: walking the ID order instead reads every product per line.
+    sums.cost = sumMoney(connection,
+                         QStringLiteral("select L.QUANT, (select first 1 E.CUSTO from ESTOQUE E "
+                                        "where E.REF = L.REF order by E.ID + 0) "
+                                        "from (select ID from PONTOVENDA where %1) P "
+                                        "join LISTAVENDA L on L.ID_COMPRA = P.ID"),
+                         2, condition, true)
+                    .value(0);
     if (withFixedExpenses) {
         QString sql = QStringLiteral("select sum(%1) from CONTASAPAGAR where DESPESA = ?")
                           .arg(MoneySql(QStringLiteral("VALOR")));
@@ -183,19 +287,46 @@ QList<SaleSummaryRow> SaleSummary(Connection &connection, int saleId)
 
 QList<BestSeller> BestSellers(Connection &connection)
 {
-    QList<BestSeller> rows;
-    SqlQuery query(connection);
-    query.exec(
-        QStringLiteral("select E.REF, E.ITEM, coalesce(S.Q, 0), coalesce(S.V, 0) from "
-                       "ESTOQUE E left join (select REF, sum(%1) Q, sum(%2) V from "
-                       "LISTAVENDA group by REF) S on S.REF = E.REF where E.SETOR = ? "
-                       "order by 3 desc, E.ID")
-            .arg(MoneySql(QStringLiteral("QUANT")), MoneySql(QStringLiteral("VALOR_TOTAL"))),
-        {QStringLiteral("Vendas")});
-    while (query.next()) {
-        rows << BestSeller{query.value(0).toString(), query.value(1).toString(),
-                           query.value(2).toDouble(), query.value(3).toDouble()};
+    // Lines grouped by their texts first (a sort, far fewer rows to read as
+    // money than lines), then summed by reference as the groups come, sorted.
+    QHash<QString, std::pair<double, double>> sold;
+    {
+        SqlQuery query(connection);
+        query.exec(
+            QStringLiteral("execute block returns (REF type of column LISTAVENDA.REF, "
+                           "Q numeric(18,4), V numeric(18,4)) as "
+                           "declare R type of column LISTAVENDA.REF; declare N integer; "
+                           "declare VQ numeric(18,4); declare VV numeric(18,4); ") +
+            moneyVariables({QStringLiteral("TQ"), QStringLiteral("TV")}) +
+            QStringLiteral("begin REF = null; Q = 0; V = 0; "
+                           "for select REF, cast(QUANT as varchar(20) character set none), "
+                           "cast(VALOR_TOTAL as varchar(20) character set none), count(*) "
+                           "from LISTAVENDA group by 1, 2, 3 order by 1 "
+                           "into :R, :TQ, :TV, :N do begin "
+                           "if (REF is distinct from R) then begin "
+                           "if (REF is not null) then suspend; REF = R; Q = 0; V = 0; end ") +
+            readMoney(QStringLiteral("TQ"), QStringLiteral("VQ")) +
+            readMoney(QStringLiteral("TV"), QStringLiteral("VV")) +
+            QStringLiteral("Q = Q + N * VQ; V = V + N * VV; end "
+                           "if (REF is not null) then suspend; end"));
+        while (query.next()) {
+            sold.insert(query.value(0).toString(),
+                        {query.value(1).toDouble(), query.value(2).toDouble()});
+        }
     }
+    QList<BestSeller> rows;
+    SqlQuery products(connection);
+    products.exec(QStringLiteral("select REF, ITEM from ESTOQUE where SETOR = ? order by ID"),
+                  {QStringLiteral("Vendas")});
+    while (products.next()) {
+        const QString ref = products.value(0).toString();
+        const std::pair<double, double> sums = sold.value(ref, {0.0, 0.0});
+        rows << BestSeller{ref, products.value(1).toString(), sums.first, sums.second};
+    }
+    // Most pieces first; products sold alike stay in their order.
+    std::stable_sort(rows.begin(), rows.end(), [](const BestSeller &a, const BestSeller &b) {
+        return a.quantity > b.quantity;
+    });
     return rows;
 }
 
@@ -208,10 +339,18 @@ QList<double> MonthSums(Connection &connection, const SalePeriod &period)
 {
     QList<double> months(12, 0.0);
     SqlQuery query(connection);
-    query.exec(QStringLiteral("select substring(DT_FILTRO from 6 for 2), sum(%1) from PONTOVENDA "
-                              "where STATUS > 0 and DT_FILTRO >= ? and DT_FILTRO <= ? "
-                              "group by 1")
-                   .arg(MoneySql(QStringLiteral("TOTAL"))),
+    query.exec(QStringLiteral("execute block (F varchar(20) = ?, L varchar(20) = ?) "
+                              "returns (M varchar(2), S numeric(18,4)) as "
+                              "declare K varchar(2); declare V numeric(18,4); ") +
+                   moneyVariables({QStringLiteral("T")}) +
+                   QStringLiteral("begin M = null; S = 0; "
+                                  "for select substring(DT_FILTRO from 6 for 2), TOTAL from "
+                                  "PONTOVENDA where STATUS > 0 and DT_FILTRO >= :F and "
+                                  "DT_FILTRO <= :L order by 1 into :K, :T do begin "
+                                  "if (M is distinct from K) then begin "
+                                  "if (M is not null) then suspend; M = K; S = 0; end ") +
+                   readMoney(QStringLiteral("T"), QStringLiteral("V")) +
+                   QStringLiteral("S = S + V; end if (M is not null) then suspend; end"),
                {FilterDateText(period.first), FilterDateText(period.last)});
     while (query.next()) {
         bool ok = false;

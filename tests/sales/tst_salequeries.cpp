@@ -71,8 +71,9 @@ void TestSaleQueries::addLine(int sale, const QString &ref, const QString &quant
 void TestSaleQueries::moneyTextsAsParseMoneyReadsThem_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text : {"R$ 1.234,50", "1234,50", "1234,5", "-R$ 5,00", "R$ 0,00", "12",
-                             "abc", "", "1,2,3", "R$ 29,9", " 7 "}) {
+    for (const char *text :
+         {"R$ 1.234,50", "1234,50", "1234,5", "-R$ 5,00", "R$ 0,00", "12", "abc", "", "1,2,3",
+          "R$ 29,9", " 7 ", "1e3", "R$ ção", "+3,5", ",5", "5,", "-", ","}) {
         QTest::newRow(text) << QString::fromUtf8(text);
     }
 }
@@ -81,10 +82,15 @@ void TestSaleQueries::moneyTextsAsParseMoneyReadsThem()
 {
     QFETCH(QString, text);
     QVariant value;
-    DB_CHECK(value =
-                 SelectValue(m_db, "select " + MoneySql("TOTAL") + " from PONTOVENDA where ID = ?",
-                             {addSale("01/03/2024", text)}));
+    int sale = 0;
+    DB_CHECK(sale = addSale("01/03/2024", text));
+    DB_CHECK(value = SelectValue(
+                 m_db, "select " + MoneySql("TOTAL") + " from PONTOVENDA where ID = ?", {sale}));
     QCOMPARE(qRound64(value.toDouble() * 100), qRound64(ParseMoney(text) * 100));
+    // The sums read each text the same way.
+    double total = 0;
+    DB_CHECK(total = SaleListTotal(m_db, {"Venda", QStringLiteral("ID = %1").arg(sale)}));
+    QCOMPARE(qRound64(total * 100), qRound64(ParseMoney(text) * 100));
 }
 
 void TestSaleQueries::listTotalFollowsTheFilter_data()
