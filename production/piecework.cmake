@@ -5,4 +5,5 @@ set(SC_PIECEWORK_SOURCES
     pieceworkdata.cpp pieceworkdata.h
     pieceworkprints.cpp pieceworkprints.h
     pieceworkcompanions.cpp pieceworkcompanions.h
-    producaofuncwindow.cpp producaofuncwindow.h)
+    producaofuncwindow.cpp producaofuncwindow.h
+    pieceworkdemo.cpp pieceworkdemo.h)

@@ -186,6 +186,7 @@ TfrmLancar::TfrmLancar(const LaunchContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmLancar"));
     setWindowTitle(QStringLiteral("Lançar Produção"));
+    setMinimumWidth(340);
     auto *layout = new QVBoxLayout(this);
     QMenuBar *menu = MenuOf(this);
     QAction *close = menu->addAction(QStringLiteral("Fechar"));

@@ -3,6 +3,7 @@
 #include "accounts/accountsdemo.h"
 #include "payroll/payrolldemo.h"
 #include "pricing/pricingdemo.h"
+#include "production/pieceworkdemo.h"
 #include "production/productiondemo.h"
 #include "tools/cashchequedemo.h"
 #include "tools/registrydemo.h"
@@ -321,6 +322,7 @@ void FillDemoData(Connection &connection)
         FillRegistryDemoData(connection);
         FillCashChequeDemoData(connection);
         FillProductionDemoData(connection);
+        FillPieceworkDemoData(connection);
         FillAccountsDemoData(connection);
         FillPricingDemoData(connection);
         FillPayrollDemoData(connection);

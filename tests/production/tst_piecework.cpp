@@ -1,6 +1,7 @@
 // The piece-work operations without windows: launching, deleting, the stock
 // launch, sending to payables and the comparison, as the database sees them.
 #include "production/pieceworkdata.h"
+#include "production/pieceworkdemo.h"
 #include "registries/entrycatalogue.h"
 #include "tests/production/tst_pieceworkfixture.h"
 #include "tests/support/testdatabase.h"
@@ -27,6 +28,7 @@ private slots:
     void stockLaunchPutsTransfersInOnceAndLogsEveryColour();
     void aTransferBelowZeroRefusesTheWholeLaunch();
     void comparisonSumsOpenPiecesPerFunction();
+    void demoEmployeesHoldOpenEntries();
 
 private:
     PieceLaunch launch(int employee, const QString &colour, int pieces,
@@ -365,6 +367,20 @@ void TestPiecework::comparisonSumsOpenPiecesPerFunction()
     QCOMPARE(totals.at(0).pieces, 3);
     QCOMPARE(totals.at(1).function, QStringLiteral("Costura"));
     QCOMPARE(totals.at(1).pieces, 20);
+}
+
+void TestPiecework::demoEmployeesHoldOpenEntries()
+{
+    DB_CHECK(RunAction(m_db, [&] { FillPieceworkDemoData(m_db); }));
+    const int employee =
+        value("select ID from FUNC where NOME = 'ROSA MARIA ALVES' and STATUS = 1").toInt();
+    QVERIFY(employee > 0);
+    // Per product: two batches in one colour make one entry, the other colour another.
+    QCOMPARE(countRows("PRODUCAO_FUNC", "ID_FUNC = ? and STATUS = 0", {employee}), 4);
+    QCOMPARE(countRows("HIST_PRODUCAO_FUNC", "ID_FUNC = ? and STATUS = 0", {employee}), 6);
+    QCOMPARE(countRows("REF_FUNC", "ID_FUNC = ?", {employee}), 2);
+    QCOMPARE(countRows("FUNCOES_FUNC", "ID_FUNC = ?", {employee}), 2);
+    QVERIFY(OpenProductionValue(m_db, employee) > 0);
 }
 
 QTEST_GUILESS_MAIN(TestPiecework)

@@ -305,6 +305,7 @@ void TestProducaoFunc::stockLaunchWindowPutsTransfersIntoStock()
         QCOMPARE(ColumnTexts(refs, "REF"), QStringList({"C100", "S200"}));
         QCOMPARE(ColumnTexts(colours, "COR"), QStringList({"Azul", "Preto"}));
         TypeIntoGridCell(*colours, 0, "TRANSFER", "5");
+        SaveScreenshot(stock, "lancaest.png");
         // A reference whose product has colours takes no typed pieces.
         refs->setFocus();
         refs->setCurrentIndex(refs->dataModel()->index(0, refs->columnOf("TRANFERIR")));
@@ -316,7 +317,6 @@ void TestProducaoFunc::stockLaunchWindowPutsTransfersIntoStock()
                  5);
         QCOMPARE(ColumnTexts(colours, "COR"), QStringList());
         TypeIntoGridCell(*refs, 1, "TRANFERIR", "3");
-        SaveScreenshot(stock, "lancaest.png");
         action(stock, "actLancarEstoque")->trigger();
         QCOMPARE(m_env.dialogs->last().text, QStringLiteral("Enviado com sucesso"));
         // A second press puts nothing in again.
