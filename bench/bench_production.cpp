@@ -12,6 +12,7 @@
 #include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
 #include "data/datafolder.h"
+#include "data/datasetops.h"
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/money.h"
@@ -200,6 +201,24 @@ int main(int argc, char *argv[])
             return QStringLiteral("%1 reference lines")
                 .arg(ProductionDataSet(OperationRefsDataSet).recordCount());
         });
+        {
+            // The joined lines of every operation held in memory and filtered there, as a
+            // filter on the join would be.
+            ClientDataSet all(&connection);
+            all.setCommandText(QStringLiteral(
+                "select * from REF_OP inner join estoque ON REF_OP.id_prod = ESTOQUE.id "
+                "order by REF_OP.ID"));
+            all.setFetchOnDemand(false);
+            all.open();
+            int operation = cutting;
+            MeasureRolledBack(
+                connection, runs, "lines of another operation filtered here (naive)", 0, Nothing,
+                [&] {
+                    operation = operation == cutting ? cutting - 5 : cutting;
+                    ApplyFilter(all, QStringLiteral("ID_OP=%1").arg(operation));
+                    return QStringLiteral("%1 reference lines").arg(all.recordCount());
+                });
+        }
         MeasureRolledBack(connection, runs, "TfrmMateriaPrima opened", 100, Nothing,
                           [&] { return OpenWindow<TfrmMateriaPrima>(cutting); });
 

@@ -455,6 +455,8 @@ void TfrmOperacao::recordChanged()
         browsing && !m_warned && m_deliveryAsked != id) {
         // Once per operation reached: an action that rereads it does not ask again.
         m_deliveryAsked = id;
+        // The production window does not remind of the raw material as well.
+        m_warned = m_warned || m_kind.typedDelivery;
         Dialogs().information(QStringLiteral("Informe a data de Entrega"));
     }
     if (!m_rawMaterial.isEmpty() && m_rawMaterial.value(QStringLiteral("ID")).toInt() > 0 &&
