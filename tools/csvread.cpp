@@ -10,7 +10,7 @@ constexpr char16_t Windows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString FromWindows1252(const QByteArray &bytes)
+QString FromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -60,6 +60,15 @@ bool AllEmpty(const QStringList &fields)
 QString DecodeSpreadsheetText(const QByteArray &bytes, QString *encoding)
 {
     QByteArrayView view(bytes);
+    // Excel's "Unicode text" is UTF-16 with its mark.
+    if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+        const bool little = view.startsWith("\xFF\xFE");
+        QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        if (encoding) {
+            *encoding = QStringLiteral("UTF-16");
+        }
+        return utf16.decode(view.sliced(2));
+    }
     if (view.startsWith("\xEF\xBB\xBF")) {
         view = view.sliced(3);
     }
@@ -74,7 +83,7 @@ QString DecodeSpreadsheetText(const QByteArray &bytes, QString *encoding)
     if (encoding) {
         *encoding = QStringLiteral("Windows-1252");
     }
-    return FromWindows1252(bytes);
+    return FromWindows1252(view);
 }
 
 CsvTable ReadCsv(const QByteArray &bytes)

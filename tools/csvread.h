@@ -16,7 +16,7 @@ struct CsvRecord
 
 struct CsvTable
 {
-    QString encoding; // "UTF-8" or "Windows-1252"
+    QString encoding; // "UTF-8", "Windows-1252" or "UTF-16"
     QChar separator;
     int headerLine = 0;
     QStringList header;
@@ -27,7 +27,7 @@ struct CsvTable
 };
 
 // UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped),
-// Windows-1252 otherwise.
+// UTF-16 when they begin with its mark, Windows-1252 otherwise.
 QString DecodeSpreadsheetText(const QByteArray &bytes, QString *encoding = nullptr);
 
 // The separator is the one the first line uses (";", "," or a tab), or the
