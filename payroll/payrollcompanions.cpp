@@ -266,13 +266,11 @@ TfrmRelatorio::TfrmRelatorio(const QList<PayrollLine> &lines, const PayrollPerio
     resize(560, 460);
 
     // The payment list is rebuilt by every summary and read back from its file.
-    WritePaymentList(PaymentListPath(), m_lines);
     m_list->setObjectName(QStringLiteral("CDSrelatorio"));
-    if (!m_list->loadFromFile(PaymentListPath())) {
-        m_list->addField(QStringLiteral("ID"), QMetaType::Int);
-        m_list->addField(QStringLiteral("NOME"), QMetaType::QString, 90);
-        m_list->addField(QStringLiteral("TOTAL"), QMetaType::QString, 25);
-        m_list->createDataSet();
+    if (!WritePaymentList(PaymentListPath(), m_lines) ||
+        !m_list->loadFromFile(PaymentListPath())) {
+        // A data folder that cannot be written still shows the list.
+        FillPaymentList(*m_list, m_lines);
     }
 
     auto *start = new QLabel(BrazilianDateText(period.start), this);

@@ -159,9 +159,8 @@ QString PaymentListPath()
     return DataFolder::filePath(QStringLiteral("FolhaBD.xml"));
 }
 
-bool WritePaymentList(const QString &path, const QList<PayrollLine> &lines)
+void FillPaymentList(ClientDataSet &list, const QList<PayrollLine> &lines)
 {
-    ClientDataSet list;
     list.addField(QStringLiteral("ID"), QMetaType::Int);
     list.addField(QStringLiteral("NOME"), QMetaType::QString, 90);
     list.addField(QStringLiteral("TOTAL"), QMetaType::QString, 25);
@@ -173,6 +172,13 @@ bool WritePaymentList(const QString &path, const QList<PayrollLine> &lines)
         list.setValue(QStringLiteral("TOTAL"), CentsNumberText(line.amount.total()));
         list.post();
     }
+    list.first();
+}
+
+bool WritePaymentList(const QString &path, const QList<PayrollLine> &lines)
+{
+    ClientDataSet list;
+    FillPaymentList(list, lines);
     return list.saveToFile(path);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class ClientDataSet;
 class Connection;
 
 struct PayrollPeriod
@@ -76,6 +77,8 @@ QList<PayrollLine> ComputePayroll(Connection &connection, const QList<int> &empl
 // The payment list of the summary: ID, NOME, TOTAL (number text) of each line.
 QString PaymentListPath(); // FolhaBD.xml in the data folder
 bool WritePaymentList(const QString &path, const QList<PayrollLine> &lines);
+// The same rows in an in-memory dataset, which gets the three fields.
+void FillPaymentList(ClientDataSet &list, const QList<PayrollLine> &lines);
 
 // A standard entry's amount in cents, read as the piece-work reads it
 // (EntryCatalogueValue): money text, except that "-12.50", typed as the
