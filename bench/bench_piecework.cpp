@@ -1,0 +1,168 @@
+// The piece-work window on the generated database (200 employees, 100,000
+// piece-work entries, 400,000 history rows at scale 1): opening it as the
+// menu does and moving to another employee, beside the naive forms (every
+// shared dataset read again on opening; the lists read whole, photos
+// included, with the open value summed from every column of every entry).
+//
+//   SC_BENCH_DATABASE=/path/to/copy.fdb bench_piecework [RUNS]
+
+#include "app/shareddatasets.h"
+#include "bench/benchmeasure.h"
+#include "data/clientdataset.h"
+#include "data/datafolder.h"
+#include "data/datasetops.h"
+#include "data/dmconexao.h"
+#include "data/loggeduser.h"
+#include "data/money.h"
+#include "production/pieceworknames.h"
+#include "production/producaofuncwindow.h"
+#include "registries/registriesnames.h"
+#include "ui/scripteddialogs.h"
+#include "users/userdata.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// The lists of one employee as the window first read them: whole rows of
+// the joined product, and the open value summed from every entry read whole.
+QString NaiveEmployeeChange(Connection &connection, int employee)
+{
+    ClientDataSet refs(&connection);
+    refs.setCommandText(QStringLiteral("select * from REF_FUNC inner join estoque ON "
+                                       "estoque.id=ref_func.id_ref where id_func = :idfun2"));
+    refs.setParam(QStringLiteral("idfun2"), employee);
+    refs.open();
+    ClientDataSet entries(&connection);
+    entries.setCommandText(
+        QStringLiteral("select * from PRODUCAO_FUNC where id_func = :idfun3 AND status='0'"));
+    entries.setParam(QStringLiteral("idfun3"), employee);
+    entries.open();
+    ClientDataSet history(&connection);
+    history.setCommandText(QStringLiteral(
+        "select * from  HIST_PRODUCAO_FUNC where id_func = :idfunc_h  AND  ref = :ref AND "
+        "status='0' ORDER BY ID DESC"));
+    history.setParam(QStringLiteral("idfunc_h"), employee);
+    history.setParam(QStringLiteral("ref"), entries.isEmpty() ? QString() : entries.text("REF"));
+    history.open();
+    ClientDataSet open(&connection);
+    open.setCommandText(QStringLiteral("SELECT * FROM PRODUCAO_FUNC where id_func=:f AND "
+                                       "status = '0'"));
+    open.setParam(QStringLiteral("f"), employee);
+    open.open();
+    const double value = SumMoneyColumn(open, QStringLiteral("TOTAL"));
+    return QStringLiteral("%1 refs, %2 entries, %3 history rows, open %4")
+        .arg(refs.recordCount())
+        .arg(entries.recordCount())
+        .arg(history.recordCount())
+        .arg(NumberText(value));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
+    if (database.isEmpty()) {
+        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
+        return 0;
+    }
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
+    QTemporaryDir folder;
+    DataFolder::setPathForTests(folder.path());
+    Connection connection;
+    try {
+        ConnectionParams params;
+        params.database = database;
+        connection.open(params);
+        const int user =
+            AddUser(connection, QStringLiteral("benchpiecework"), QStringLiteral("1234"), 2);
+        DMconexao module(connection);
+        DeclareAllSharedDatasets(module);
+        module.openAtCreation();
+        SetLoggedUser(user);
+        ScriptedDialogService dialogs;
+        std::printf(
+            "%d active employees, %d piece-work entries (%d open), %d history rows\n",
+            SelectValue(connection, "select count(*) from FUNC where STATUS > 0").toInt(),
+            SelectValue(connection, "select count(*) from PRODUCAO_FUNC").toInt(),
+            SelectValue(connection, "select count(*) from PRODUCAO_FUNC where STATUS = 0").toInt(),
+            SelectValue(connection, "select count(*) from HIST_PRODUCAO_FUNC").toInt());
+
+        QElapsedTimer timer;
+        QList<double> times;
+        QString said;
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            {
+                TfrmProducaoFunc window;
+                window.show();
+                QApplication::processEvents();
+                times << timer.nsecsElapsed() / 1e6;
+                said = QStringLiteral("%1 entries shown, open %2")
+                           .arg(SharedDataSet(PieceworkEntriesDataSet).recordCount())
+                           .arg(window.findChild<QLabel *>("lblProducao")->text());
+            }
+            QApplication::processEvents();
+        }
+        ReportTimes("TfrmProducaoFunc opening", times, 100, said);
+
+        times.clear();
+        for (int run = 0; run < runs; ++run) {
+            timer.restart();
+            RefreshAllDatasets(module.all());
+            {
+                TfrmProducaoFunc window;
+                window.show();
+                QApplication::processEvents();
+            }
+            times << timer.nsecsElapsed() / 1e6;
+            QApplication::processEvents();
+        }
+        ReportTimes("TfrmProducaoFunc opening, every shared dataset read again (naive)", times, 0,
+                    QStringLiteral("%1 shared datasets").arg(module.all().size()));
+
+        {
+            TfrmProducaoFunc window;
+            window.show();
+            QApplication::processEvents();
+            ClientDataSet &employees = SharedDataSet(ActiveEmployeesDataSet);
+            const int count = employees.recordCount();
+            times.clear();
+            for (int run = 0; run < runs; ++run) {
+                timer.restart();
+                employees.moveTo((run * 37 + 1) % count);
+                QApplication::processEvents();
+                times << timer.nsecsElapsed() / 1e6;
+                said = QStringLiteral("%1 entries, %2 history rows shown")
+                           .arg(SharedDataSet(PieceworkEntriesDataSet).recordCount())
+                           .arg(SharedDataSet(PieceworkHistoryDataSet).recordCount());
+            }
+            ReportTimes("TfrmProducaoFunc changing employee", times, 100, said);
+
+            times.clear();
+            for (int run = 0; run < runs; ++run) {
+                employees.moveTo((run * 37 + 1) % count);
+                const int employee = employees.value(QStringLiteral("ID")).toInt();
+                timer.restart();
+                said = NaiveEmployeeChange(connection, employee);
+                times << timer.nsecsElapsed() / 1e6;
+            }
+            ReportTimes("changing employee, whole rows and the value from every entry (naive)",
+                        times, 0, said);
+        }
+    } catch (const DbError &error) {
+        std::printf("error: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}
