@@ -319,8 +319,12 @@ void TfrmOperacao::setupMenu()
     if (OperationLinks().openPaymentList) {
         QAction *pay = launches->addAction(QStringLiteral("Lista a lançar"));
         pay->setObjectName(QStringLiteral("actListaLancar"));
-        connect(pay, &QAction::triggered, this,
-                Guarded([this] { OperationLinks().openPaymentList(this); }));
+        connect(pay, &QAction::triggered, this, Guarded([this] {
+                    // The list reads the operations again: what was typed is written first.
+                    applyPending();
+                    OperationLinks().openPaymentList(this);
+                    reloadOperation(currentOperation());
+                }));
     }
     if (m_kind.sendsToPool) {
         m_sendAction = launches->addAction(QStringLiteral("Lançar para produção"));

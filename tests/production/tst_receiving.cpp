@@ -6,6 +6,7 @@
 #include "production/materiaprimawindow.h"
 #include "production/operacaocompanions.h"
 #include "production/operacaofaccaowindow.h"
+#include "production/operacaowindow.h"
 #include "production/outsourcedprints.h"
 #include "production/paymentlistdata.h"
 #include "production/pooldrawdata.h"
@@ -57,6 +58,7 @@ private slots:
     void printOuts();
     void productionGoesIntoStockOncePerColour();
     void rawMaterialIsIssuedInPiecesFromTheProductionWindow();
+    void theCuttingWindowKeepsWhatWasTypedWhenThePaymentListOpens();
 
 private:
     void saveScreenshot(QWidget &window, const QString &name);
@@ -598,6 +600,27 @@ void TestReceiving::rawMaterialIsIssuedInPiecesFromTheProductionWindow()
                  .toString(),
              QStringLiteral("3/3/-/Azul"));
     QCOMPARE(ProductionDataSet(OperationRawMaterialDataSet).recordCount(), 1);
+}
+
+void TestReceiving::theCuttingWindowKeepsWhatWasTypedWhenThePaymentListOpens()
+{
+    TfrmOperacao cutting;
+    ShowAndActivate(cutting);
+    auto *description = cutting.findChild<QLineEdit *>("edtDescricao");
+    description->setFocus();
+    description->selectAll();
+    QTest::keyClicks(description, "Corte de inverno");
+    int listed = -1;
+    WhenModal<TListaPagar>([&](TListaPagar &list) {
+        listed = list.model().rowCount();
+        list.reject();
+    });
+    cutting.findChild<QAction *>("actListaLancar")->trigger();
+    QCOMPARE(listed, 2);
+    QCOMPARE(
+        ValueOf(m_env.db, "select DESCRICAO from OPERACAO where ID = ?", {m_cutting}).toString(),
+        QStringLiteral("Corte de inverno"));
+    QCOMPARE(description->text(), QStringLiteral("Corte de inverno"));
 }
 
 QTEST_MAIN(TestReceiving)
