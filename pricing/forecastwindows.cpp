@@ -12,13 +12,16 @@
 #include "ui/windowregistry.h"
 #include "ui/windowsetup.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +49,19 @@ void PostIfEditing(ClientDataSet &dataset)
         dataset.state() == ClientDataSet::State::Insert) {
         dataset.post();
     }
+}
+
+// Each column at least as wide as its title, so the long titles of these
+// grids are read whole.
+void SetColumnsFittingTitles(DBGrid *grid, QList<DBGridColumn> columns)
+{
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 6;
+    for (DBGridColumn &column : columns) {
+        const QString title = column.title.isEmpty() ? column.field : column.title;
+        column.width = qMax(column.width, metrics.horizontalAdvance(title) + margin);
+    }
+    grid->setColumns(columns);
 }
 
 // Reopens the dataset on the row it stood on.
@@ -166,6 +182,7 @@ TfrmPrev::TfrmPrev(const QString &category, QWidget *parent)
     : ForecastWindow(QStringLiteral("Estoque - Gastos Semanais da Produção"), parent)
 {
     setObjectName(QStringLiteral("frmPrev"));
+    resize(1160, 560);
     const QString unit = category == Elastic  ? QStringLiteral("MT")
                          : category == Thread ? QStringLiteral("UN")
                                               : QStringLiteral("KG");
@@ -183,13 +200,13 @@ TfrmPrev::TfrmPrev(const QString &category, QWidget *parent)
     DBGridColumn weeks = DBGridColumn::text(QStringLiteral("TEMPO_REST"),
                                             QStringLiteral("DURAÇÃO EM SEMANAS"), 140);
     weeks.readOnly = true;
-    m_dbGrid1->setColumns(
-        {ref, item,
-         DBGridColumn::text(QStringLiteral("PRODUCAO_SEMANAL"),
-                            QStringLiteral("MEDIA DE PRODUÇÃO SEMANAL / PC"), 190),
-         DBGridColumn::text(QStringLiteral("GASTO_PECA"), QStringLiteral("GASTO P/ PEÇA ") + unit,
-                            120),
-         need, stock, weeks});
+    SetColumnsFittingTitles(
+        m_dbGrid1, {ref, item,
+                    DBGridColumn::text(QStringLiteral("PRODUCAO_SEMANAL"),
+                                       QStringLiteral("MEDIA DE PRODUÇÃO SEMANAL / PC"), 190),
+                    DBGridColumn::text(QStringLiteral("GASTO_PECA"),
+                                       QStringLiteral("GASTO P/ PEÇA ") + unit, 120),
+                    need, stock, weeks});
     RunGuarded([this, &category] {
         // Every product's forecast, whatever the category shown.
         RefreshProductForecasts(m_conexao, SqlCondition{}, cycleDays());
@@ -222,6 +239,7 @@ TfrmPrevCor::TfrmPrevCor(const QString &category, QWidget *parent)
       m_colours(new ClientDataSet(&m_conexao, this)), m_dbGrid2(new DBGrid(this))
 {
     setObjectName(QStringLiteral("frmPrevCor"));
+    resize(1280, 560);
     const bool metres = category != Fabric;
     m_colours->setObjectName(QStringLiteral("CDScor"));
     m_colours->setCommandText(QStringLiteral("select * from COR where ID_PROD = :Pid"));
@@ -233,7 +251,8 @@ TfrmPrevCor::TfrmPrevCor(const QString &category, QWidget *parent)
     m_dbGrid1->setReadOnly(true);
     m_dbGrid2->setObjectName(QStringLiteral("DBGrid2"));
     m_dbGrid2->setDataSet(m_colours);
-    m_dbGrid2->setColumns(
+    SetColumnsFittingTitles(
+        m_dbGrid2,
         {DBGridColumn::text(QStringLiteral("COR"), QString(), 140),
          DBGridColumn::text(QStringLiteral("PRODUCAO_SEMANAL"),
                             QStringLiteral("MEDIA DE PRODUÇÃO  SEMANAL /PC"), 190),
@@ -253,8 +272,8 @@ TfrmPrevCor::TfrmPrevCor(const QString &category, QWidget *parent)
     auto *grids = new QWidget(this);
     auto *gridLayout = new QHBoxLayout(grids);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->addWidget(m_dbGrid1, 2);
-    gridLayout->addWidget(m_dbGrid2, 5);
+    gridLayout->addWidget(m_dbGrid1, 1);
+    gridLayout->addWidget(m_dbGrid2, 3);
     auto *hint = new QLabel(
         QStringLiteral("Duplo  clique para lançar  gasto por peça para todas as cores."), this);
     buildFrame(grids, hint);

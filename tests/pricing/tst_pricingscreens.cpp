@@ -81,12 +81,12 @@ void TestPricingScreens::screenshotsOnTheDemoDatabase()
     }
     {
         TfrmPrev window("Tecido");
-        window.resize(1000, 400);
+        window.resize(1160, 400);
         shoot(window, "prev");
     }
     {
         TfrmPrevCor window("Elástico");
-        window.resize(1100, 400);
+        window.resize(1280, 400);
         shoot(window, "prevcor");
     }
     {

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
@@ -233,6 +234,26 @@ int TestStockReports::seedFabric()
     return id;
 }
 
+namespace {
+
+// Every title of a shown grid is read whole: its section is as wide as the
+// title's text, and the columns fit the grid without scrolling.
+void CheckTitlesAreWhole(DBGrid &grid)
+{
+    QHeaderView *header = grid.horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int total = 0;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(title),
+                 qPrintable(title));
+        total += header->sectionSize(column);
+    }
+    QVERIFY2(total <= grid.viewport()->width(), qPrintable(QString::number(total)));
+}
+
+} // namespace
+
 void TestStockReports::productForecastRefreshesEveryCategoryOnce()
 {
     QVERIFY(WriteCycle("14"));
@@ -266,6 +287,7 @@ void TestStockReports::productForecastRefreshesEveryCategoryOnce()
 
     // A figure typed in the grid is written and computed by "ATUALIZAR".
     ShowAndActivate(*forecast);
+    CheckTitlesAreWhole(*grid);
     TypeIntoGridCell(*grid, 0, "GASTO_PECA", "0,5");
     child<QPushButton>(*forecast, "Button1")->click();
     QCOMPARE(Text(m_fixture.db, "ESTOQUE", "GASTO_PECA", thread), QString("0,5"));
@@ -316,6 +338,7 @@ void TestStockReports::perColourForecastSetsEveryColour()
         m_fixture.dialogs->answerText("50");
         m_fixture.dialogs->answerText("0,1");
         auto *grid = child<DBGrid>(forecast, "DBGrid2");
+        CheckTitlesAreWhole(*grid);
         emit grid->doubleClicked(grid->model()->index(0, 0));
         QCOMPARE(Column(forecast.CDScor(), "PRODUCAO_SEMANAL"), QStringList(3, "50"));
         QCOMPARE(Column(forecast.CDScor(), "GASTO_PECA"), QStringList(3, "0,1"));
