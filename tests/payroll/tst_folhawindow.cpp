@@ -100,6 +100,7 @@ private slots:
     void settlingRefusalsAndNoMark();
     void settlingTheMarkedEmployees();
     void standardEntriesFromTheLists();
+    void catalogueRowsAddedAndCorrected();
     void configurationIsWrittenAndClosesThePayroll();
     void printsToPdf();
 
@@ -466,6 +467,47 @@ void TestFolhaWindow::standardEntriesFromTheLists()
     QTest::mouseClick(child<QPushButton>(window, "Button8"), Qt::LeftButton);
     QCOMPARE(m_env.dialogs->last().text, QString("Excluido com Sucesso"));
     QCOMPARE(count("select count(*) from DESC_FUNCIONARIO where ID_FUN = 2"), 1);
+}
+
+void TestFolhaWindow::catalogueRowsAddedAndCorrected()
+{
+    TfrmFolha window;
+    ShowAndActivate(window);
+    QStringList afterAdd;
+    QStringList afterCorrection;
+    onModalSoon<TfrmListaFolha>([&](TfrmListaFolha &list) {
+        const auto shown = [&list] {
+            QStringList names;
+            for (int row = 0; row < list.CDSlista().recordCount(); ++row) {
+                names << list.CDSlista().value(row, "DESCRICAO").toString();
+            }
+            return names;
+        };
+        m_env.dialogs->answerText("Hora extra");
+        m_env.dialogs->answerText("45,00");
+        menuAction(list, "Add Lista")->trigger();
+        QCOMPARE(m_env.dialogs->texts().mid(m_env.dialogs->texts().size() - 3),
+                 QStringList({"Para inserir um desconto use o sinal de negativo ex. -0.00",
+                              "Valor", "Inserido com Sucesso!"}));
+        afterAdd = shown();
+        // A value corrected to a negative one moves to the debits list.
+        QVERIFY(list.CDSlista().locate("DESCRICAO", "Hora extra"));
+        auto *grid = child<DBGrid>(list, "DBGrid1");
+        TypeIntoGridCell(*grid, list.CDSlista().recNo(), "VALOR", "-45");
+        menuAction(list, "Atualizar")->trigger();
+        QCOMPARE(m_env.dialogs->last().text, QString("Atualizado com sucesso!"));
+        afterCorrection = shown();
+    });
+    QTest::mouseClick(child<QPushButton>(window, "Button5"), Qt::LeftButton);
+    QCOMPARE(afterAdd, QStringList({"Bonificação", "Prêmio", "Hora extra"}));
+    QCOMPARE(afterCorrection, QStringList({"Bonificação", "Prêmio"}));
+    QCOMPARE(SelectValue(m_env.db,
+                         "select VALOR from LISTA_LANCAMENTO_FUNC where DESCRICAO = 'Hora extra'")
+                 .toString(),
+             QString("-45"));
+    // Nothing was posted for the employee while the list was edited.
+    QCOMPARE(count("select count(*) from CONTASAPAGAR where ID_RESP = 1"), 2);
+    QCOMPARE(count("select count(*) from DESC_FUNCIONARIO"), 1);
 }
 
 void TestFolhaWindow::configurationIsWrittenAndClosesThePayroll()
