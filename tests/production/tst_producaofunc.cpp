@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,7 @@ private slots:
     void comparisonWindowSumsPerFunction();
     void referencesFunctionsAndOtherEntriesAreAddedThroughTheirWindows();
     void printsNameTheEmployeeAndTheTotals();
+    void filterNarrowsTheEntriesToAPeriod();
 
 private:
     QAction *action(QWidget &window, const char *name);
@@ -463,6 +465,37 @@ void TestProducaoFunc::printsNameTheEmployeeAndTheTotals()
         QVERIFY2(historyText.contains(expected),
                  qPrintable(expected + " missing in " + historyText));
     }
+}
+
+void TestProducaoFunc::filterNarrowsTheEntriesToAPeriod()
+{
+    for (const auto &[colour, day] :
+         {std::pair{"Azul", QDate(2026, 11, 5)}, std::pair{"Preto", QDate(2026, 12, 2)}}) {
+        PieceLaunch launch;
+        launch.employeeId = m_shop.ana;
+        launch.ref = "C100";
+        launch.colour = colour;
+        launch.function = "Costura";
+        launch.rate = "0,25";
+        launch.pieces = 3;
+        launch.today = day;
+        DB_CHECK(LaunchPieces(m_env.db, launch));
+    }
+    TfrmProducaoFunc window;
+    ShowAndActivate(window);
+    const auto filter = [&](const QDate &from, const QDate &to, const char *button) {
+        WhenModal<TfrmFiltrarProducao>([&, from, to, button](TfrmFiltrarProducao &dialog) {
+            const CloseWhenDone close{dialog};
+            dialog.findChild<QDateEdit *>("dtInicial")->setDate(from);
+            dialog.findChild<QDateEdit *>("dtFinal")->setDate(to);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        action(window, "actFiltrar")->trigger();
+    };
+    filter(QDate(2026, 12, 1), QDate(2026, 12, 31), "btnFiltrar");
+    QCOMPARE(ColumnTexts(grid(window, "DBGrid4"), "COR"), QStringList({"Preto"}));
+    filter(QDate(2026, 12, 1), QDate(2026, 12, 31), "btnLimpar");
+    QCOMPARE(ColumnTexts(grid(window, "DBGrid4"), "COR"), QStringList({"Azul", "Preto"}));
 }
 
 QTEST_MAIN(TestProducaoFunc)
