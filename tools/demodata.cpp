@@ -5,6 +5,8 @@
 #include "pricing/pricingdemo.h"
 #include "production/pieceworkdemo.h"
 #include "production/productiondemo.h"
+#include "sales/salesdemo.h"
+#include "stock/stockdemo.h"
 #include "tools/cashchequedemo.h"
 #include "tools/registrydemo.h"
 
@@ -326,5 +328,7 @@ void FillDemoData(Connection &connection)
         FillAccountsDemoData(connection);
         FillPricingDemoData(connection);
         FillPayrollDemoData(connection);
+        FillStockDocumentDemoData(connection);
+        FillDetailedSaleDemoData(connection);
     });
 }

@@ -45,6 +45,7 @@ private slots:
     void annualChartOnTheFifteenthOfJune();
     void repricingFromThePointOfSale_data();
     void repricingFromThePointOfSale();
+    void demoDetailedSales();
     void pictures();
 
 private:
@@ -61,7 +62,8 @@ void TestSalesAnalysis::init()
     WindowTestOptions options;
     options.userLevel = 2;
     m_env.openDatabase(options);
-    if (QTest::currentTestFunction() == QLatin1String("pictures")) {
+    if (QTest::currentTestFunction() == QLatin1String("pictures") ||
+        QTest::currentTestFunction() == QLatin1String("demoDetailedSales")) {
         DB_CHECK(FillDemoData(m_db));
     } else {
         DB_CHECK(m_shop = SeedSaleData(m_db));
@@ -191,6 +193,46 @@ void TestSalesAnalysis::repricingFromThePointOfSale()
     QCOMPARE(SelectValue(m_db, "select VALOR_UNI from LISTAVENDA where ID_COMPRA = ?", {sale})
                  .toString(),
              price);
+}
+
+void TestSalesAnalysis::demoDetailedSales()
+{
+    // On promissory notes: 89,90 + 2 x 29,90 with 50,00 down, then the jeans
+    // exchanged for the dress (119,90): the three notes share 179,70 - 50,00.
+    int sale = 0;
+    DB_CHECK(sale = SelectValue(m_db,
+                                "select max(ID) from PONTOVENDA where RECEBIMENTO = ? and "
+                                "STATUS = 1",
+                                {"Promissória"})
+                        .toInt());
+    QVERIFY(sale > 0);
+    QVERIFY(!SelectValue(m_db, "select CLIENTE from PONTOVENDA where ID = ?", {sale})
+                 .toString()
+                 .isEmpty());
+    QCOMPARE(SelectValue(m_db,
+                         "select count(*) from HIST_TROCA_VENDA where ID_VENDA = ? and "
+                         "STATUS = 1",
+                         {sale})
+                 .toInt(),
+             1);
+    SqlQuery bills(m_db);
+    DB_CHECK(bills.exec("select VALOR from CONTASARECEBER where ORIGEM = ? order by PARCELA_N",
+                        {SaleOrigin(sale)}));
+    QStringList amounts;
+    double sum = 0;
+    while (bills.next()) {
+        amounts << FormatMoney(ParseMoney(bills.value(0).toString()));
+        sum += ParseMoney(bills.value(0).toString());
+    }
+    QCOMPARE(amounts.size(), 3);
+    QCOMPARE(qRound64(sum * 100), 12970);
+    // A quote to another registered customer, still open.
+    QCOMPARE(SelectValue(m_db,
+                         "select count(*) from PONTOVENDA where TIPO = ? and STATUS = 0 "
+                         "and ID_CLIENTE = 2",
+                         {"Orçamento"})
+                 .toInt(),
+             1);
 }
 
 void TestSalesAnalysis::pictures()
