@@ -11,6 +11,7 @@
 #include "production/producaofuncwindow.h"
 #include "reports/reportbuilder.h"
 #include "reports/reportpainter.h"
+#include "reports/reportpreview.h"
 #include "tests/production/productionfixture.h"
 #include "tests/production/tst_pieceworkfixture.h"
 #include "tests/support/pdftext.h"
@@ -83,6 +84,7 @@ private slots:
     void referencesFunctionsAndOtherEntriesAreAddedThroughTheirWindows();
     void printsNameTheEmployeeAndTheTotals();
     void filterNarrowsTheEntriesToAPeriod();
+    void printKeysOpenThePreviews();
 
 private:
     QAction *action(QWidget &window, const char *name);
@@ -496,6 +498,24 @@ void TestProducaoFunc::filterNarrowsTheEntriesToAPeriod()
     QCOMPARE(ColumnTexts(grid(window, "DBGrid4"), "COR"), QStringList({"Preto"}));
     filter(QDate(2026, 12, 1), QDate(2026, 12, 31), "btnLimpar");
     QCOMPARE(ColumnTexts(grid(window, "DBGrid4"), "COR"), QStringList({"Azul", "Preto"}));
+}
+
+void TestProducaoFunc::printKeysOpenThePreviews()
+{
+    launch(m_shop.ana, "C100", "Azul", 10);
+    TfrmProducaoFunc window;
+    ShowAndActivate(window);
+    for (const Qt::Key key : {Qt::Key_P, Qt::Key_H}) {
+        bool shown = false;
+        WhenModal<ReportPreview>([&](ReportPreview &preview) {
+            const CloseWhenDone close{preview};
+            shown = true;
+            QCOMPARE(preview.document().pageCount(), 1);
+        });
+        Activate(window);
+        QTest::keyClick(&window, key, Qt::ControlModifier);
+        QVERIFY(shown);
+    }
 }
 
 QTEST_MAIN(TestProducaoFunc)
