@@ -38,6 +38,50 @@ QTableWidget *table(QWidget *parent, const char *name, const QStringList &header
     return created;
 }
 
+// Fills the grid with the rows of a select whose first column is the row's
+// ID (kept on each of its cells) and the others its cells; only
+// editableColumn (-1: none) can be typed into.
+void fillRows(QTableWidget *grid, SqlQuery &rows, int editableColumn = -1)
+{
+    grid->setRowCount(0);
+    while (rows.next()) {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            auto *item = new QTableWidgetItem(rows.value(column + 1).toString());
+            item->setData(Qt::UserRole, rows.value(0));
+            if (column != editableColumn) {
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            }
+            grid->setItem(row, column, item);
+        }
+    }
+}
+
+// The operation's reference lines: REF and ITEM.
+void fillReferences(QTableWidget *grid, int operationId)
+{
+    SqlQuery refs(DMconexao::current().conexao);
+    refs.exec(QStringLiteral("select r.ID, e.REF, e.ITEM from REF_OP r join ESTOQUE e on "
+                             "e.ID = r.ID_PROD where r.ID_OP = ? order by r.ID"),
+              {operationId});
+    fillRows(grid, refs);
+}
+
+// The ID of the current row; 0 when there is none.
+int currentRowId(const QTableWidget *grid)
+{
+    const int row = grid->currentRow();
+    return row < 0 ? 0 : grid->item(row, 0)->data(Qt::UserRole).toInt();
+}
+
+void keepCurrentRow(QTableWidget *grid, int row)
+{
+    if (row >= 0 && row < grid->rowCount()) {
+        grid->setCurrentCell(row, 0);
+    }
+}
+
 } // namespace
 
 TfrmPorcentagemCor::TfrmPorcentagemCor(int operationId, QWidget *parent)
@@ -74,52 +118,24 @@ TfrmPorcentagemCor::TfrmPorcentagemCor(int operationId, QWidget *parent)
 
 int TfrmPorcentagemCor::currentReferenceLine() const
 {
-    const int row = m_refs->currentRow();
-    return row < 0 ? 0 : m_refs->item(row, 0)->data(Qt::UserRole).toInt();
+    return currentRowId(m_refs);
 }
 
 void TfrmPorcentagemCor::loadReferences()
 {
     const int keep = std::max(0, m_refs->currentRow());
-    m_refs->setRowCount(0);
-    SqlQuery refs(DMconexao::current().conexao);
-    refs.exec(QStringLiteral("select r.ID, e.REF, e.ITEM from REF_OP r join ESTOQUE e on "
-                             "e.ID = r.ID_PROD where r.ID_OP = ? order by r.ID"),
-              {m_operation});
-    while (refs.next()) {
-        const int row = m_refs->rowCount();
-        m_refs->insertRow(row);
-        for (int column = 0; column < 2; ++column) {
-            auto *item = new QTableWidgetItem(refs.value(column + 1).toString());
-            item->setData(Qt::UserRole, refs.value(0));
-            m_refs->setItem(row, column, item);
-        }
-    }
-    if (keep < m_refs->rowCount()) {
-        m_refs->setCurrentCell(keep, 0);
-    }
+    fillReferences(m_refs, m_operation);
+    keepCurrentRow(m_refs, keep);
     loadColours();
 }
 
 void TfrmPorcentagemCor::loadColours()
 {
-    m_colours->setRowCount(0);
     SqlQuery lines(DMconexao::current().conexao);
     lines.exec(QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO, UTILIZADO from COR_OP where "
                               "ID_REF_OP = ? order by ID"),
                {currentReferenceLine()});
-    while (lines.next()) {
-        const int row = m_colours->rowCount();
-        m_colours->insertRow(row);
-        for (int column = 0; column < 4; ++column) {
-            auto *item = new QTableWidgetItem(lines.value(column + 1).toString());
-            item->setData(Qt::UserRole, lines.value(0));
-            if (column != 2) {
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            }
-            m_colours->setItem(row, column, item);
-        }
-    }
+    fillRows(m_colours, lines, 2);
 }
 
 void TfrmPorcentagemCor::AtualizarClick()
@@ -180,52 +196,25 @@ TfrmPorcentagemCorFaccao::TfrmPorcentagemCorFaccao(int operationId, QWidget *par
 
 int TfrmPorcentagemCorFaccao::currentReferenceLine() const
 {
-    const int row = m_refs->currentRow();
-    return row < 0 ? 0 : m_refs->item(row, 0)->data(Qt::UserRole).toInt();
+    return currentRowId(m_refs);
 }
 
 void TfrmPorcentagemCorFaccao::loadReferences()
 {
-    m_refs->setRowCount(0);
-    SqlQuery refs(DMconexao::current().conexao);
-    refs.exec(QStringLiteral("select r.ID, e.REF, e.ITEM from REF_OP r join ESTOQUE e on "
-                             "e.ID = r.ID_PROD where r.ID_OP = ? order by r.ID"),
-              {m_operation});
-    while (refs.next()) {
-        const int row = m_refs->rowCount();
-        m_refs->insertRow(row);
-        for (int column = 0; column < 2; ++column) {
-            auto *item = new QTableWidgetItem(refs.value(column + 1).toString());
-            item->setData(Qt::UserRole, refs.value(0));
-            m_refs->setItem(row, column, item);
-        }
-    }
-    if (m_refs->rowCount() > 0) {
-        m_refs->setCurrentCell(0, 0);
-    }
+    fillReferences(m_refs, m_operation);
+    keepCurrentRow(m_refs, 0);
     loadColours();
 }
 
 void TfrmPorcentagemCorFaccao::loadColours()
 {
     const int keep = std::max(0, m_colours->currentRow());
-    m_colours->setRowCount(0);
     SqlQuery lines(DMconexao::current().conexao);
     lines.exec(QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO from COR_OP where "
                               "ID_REF_OP = ? order by ID"),
                {currentReferenceLine()});
-    while (lines.next()) {
-        const int row = m_colours->rowCount();
-        m_colours->insertRow(row);
-        for (int column = 0; column < 3; ++column) {
-            auto *item = new QTableWidgetItem(lines.value(column + 1).toString());
-            item->setData(Qt::UserRole, lines.value(0));
-            m_colours->setItem(row, column, item);
-        }
-    }
-    if (keep < m_colours->rowCount()) {
-        m_colours->setCurrentCell(keep, 0);
-    }
+    fillRows(m_colours, lines);
+    keepCurrentRow(m_colours, keep);
 }
 
 void TfrmPorcentagemCorFaccao::ReceberProdutoClick()

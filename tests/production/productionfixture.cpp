@@ -2,6 +2,10 @@
 
 #include "data/sharedops.h"
 
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
 namespace {
 
 int insertProduct(Connection &db, const QString &ref, const QString &item, const QString &sector,
@@ -113,4 +117,15 @@ int CountRows(Connection &db, const QString &table, const QString &where,
 QVariant ValueOf(Connection &db, const QString &sql, const QVariantList &values)
 {
     return SelectValue(db, sql, values);
+}
+
+bool SaveWindowPicture(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return true;
+    }
+    QDir().mkpath(folder);
+    QTest::qWait(50);
+    return window.grab().save(QDir(folder).filePath(name));
 }

@@ -36,6 +36,10 @@ int CountRows(Connection &db, const QString &table, const QString &where = QStri
               const QVariantList &values = {});
 QVariant ValueOf(Connection &db, const QString &sql, const QVariantList &values = {});
 
+// Saves a picture of the window as name in the folder SC_SCREENSHOT_DIR
+// names; does nothing when it names none. Gives whether it could.
+bool SaveWindowPicture(QWidget &window, const QString &name);
+
 // Runs act on the modal window of class W as soon as it is shown (it must
 // close it), from inside the event loop that shows it.
 template <class W, class F> void WhenModal(F act)

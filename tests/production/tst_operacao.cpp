@@ -46,7 +46,6 @@ private slots:
 private:
     QPushButton *button(QWidget &window, const char *name);
     QAction *action(QWidget &window, const char *name);
-    void saveScreenshot(QWidget &window, const QString &name);
 
     WindowTestEnvironment m_env;
     ProductionFixture m_shop;
@@ -82,17 +81,6 @@ QPushButton *TestOperacao::button(QWidget &window, const char *name)
 QAction *TestOperacao::action(QWidget &window, const char *name)
 {
     return window.findChild<QAction *>(name);
-}
-
-void TestOperacao::saveScreenshot(QWidget &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    QTest::qWait(50);
-    QVERIFY(window.grab().save(QDir(folder).filePath(name)));
 }
 
 void TestOperacao::opensOnCuttingOperationsAndClearingTheFilterShowsEveryType()
@@ -216,7 +204,7 @@ void TestOperacao::referencesAreAddedAndRecalculatedThroughTheGrid()
     TypeIntoGridCell(*window.findChild<DBGrid *>("DBGrid2"), 0, "DB_PESO", "5.5");
     QCOMPARE(ProductionDataSet(OperationRawMaterialDataSet).value(0, "DB_PESO").toString(),
              QStringLiteral("5,5"));
-    saveScreenshot(window, QStringLiteral("operacao.png"));
+    QVERIFY(SaveWindowPicture(window, QStringLiteral("operacao.png")));
 }
 
 void TestOperacao::sendingTwiceOnlyShowsTheMessage()

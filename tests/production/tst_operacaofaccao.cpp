@@ -47,7 +47,6 @@ private slots:
 
 private:
     QStringList snapshot();
-    void saveScreenshot(QWidget &window, const QString &name);
 
     WindowTestEnvironment m_env;
     ProductionFixture m_shop;
@@ -85,17 +84,6 @@ QStringList TestOperacaoFaccao::snapshot()
         rows << TableRows(m_env.db, table);
     }
     return rows;
-}
-
-void TestOperacaoFaccao::saveScreenshot(QWidget &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    QTest::qWait(50);
-    QVERIFY(window.grab().save(QDir(folder).filePath(name)));
 }
 
 void TestOperacaoFaccao::drawingTenThenFiveMakesOneLineOfFifteen()
@@ -239,7 +227,7 @@ void TestOperacaoFaccao::piecesAreDrawnThroughTheWindows()
         QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("Vermelho"));
         QCOMPARE(draw.findChild<QLabel *>("lblTotal")->text(),
                  QStringLiteral("Total de Peças: 4"));
-        saveScreenshot(draw, "usaopfaccao.png");
+        QVERIFY(SaveWindowPicture(draw, "usaopfaccao.png"));
         draw.reject();
     });
     window.findChild<QAction *>("actUsarOperacao")->trigger();
@@ -333,7 +321,7 @@ void TestOperacaoFaccao::colourReceiptsAreTypedInTheColourDetail()
     QCOMPARE(colours->rowCount(), 2);
     QCOMPARE(colours->item(0, 0)->text(), QStringLiteral("Azul"));
     QCOMPARE(colours->item(0, 2)->text(), QStringLiteral("5"));
-    saveScreenshot(window, "porcentagemcor.png");
+    QVERIFY(SaveWindowPicture(window, "porcentagemcor.png"));
     colours->item(0, 2)->setText("7");
     colours->item(1, 2)->setText("4");
     QTest::mouseClick(window.findChild<QPushButton *>("btnAtualizar"), Qt::LeftButton);

@@ -61,7 +61,6 @@ private slots:
     void theCuttingWindowKeepsWhatWasTypedWhenThePaymentListOpens();
 
 private:
-    void saveScreenshot(QWidget &window, const QString &name);
     int billCount();
 
     WindowTestEnvironment m_env;
@@ -95,17 +94,6 @@ void TestReceiving::init()
 void TestReceiving::cleanup()
 {
     m_env.stop();
-}
-
-void TestReceiving::saveScreenshot(QWidget &window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("SC_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QDir().mkpath(folder);
-    QTest::qWait(50);
-    QVERIFY(window.grab().save(QDir(folder).filePath(name)));
 }
 
 int TestReceiving::billCount()
@@ -153,7 +141,7 @@ void TestReceiving::theYieldWindowShowsAndWritesTheRealYield()
     QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("5,17"));
     QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(),
              QStringLiteral("RENDIMENTO_ATUAL KG"));
-    saveScreenshot(window, "rend.png");
+    QVERIFY(SaveWindowPicture(window, "rend.png"));
     QTest::mouseClick(window.findChild<QPushButton *>("btnAtualizarEstoque"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(
@@ -201,7 +189,7 @@ void TestReceiving::twoMarkedOperationsMakeTwoBillsWithTheirOwnDueDates()
     QCOMPARE(window.windowTitle(), QStringLiteral("Lista de Produtos a Pagar"));
     auto *grid = window.findChild<QTableView *>("DBGrid1");
     QCOMPARE(grid->model()->rowCount(), 2);
-    saveScreenshot(window, "listapagar.png");
+    QVERIFY(SaveWindowPicture(window, "listapagar.png"));
     // A click on any cell marks the row; the space bar marks the current one.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(0, 2)).center());
@@ -349,7 +337,7 @@ void TestReceiving::receivingByColourThroughItsWindow()
         m_env.dialogs->answerText("4");
         receive->click();
         shownColours << colours->item(0, 0)->text() << colours->item(0, 2)->text();
-        saveScreenshot(window, "porcentagemcorfaccao.png");
+        QVERIFY(SaveWindowPicture(window, "porcentagemcorfaccao.png"));
         window.reject();
     });
     detail->click();
@@ -438,7 +426,7 @@ void TestReceiving::deliveryDateIsTyped()
     // A delivered production operation keeps its line buttons.
     QVERIFY(window.findChild<QPushButton *>("btnInserirRef")->isVisible());
     QVERIFY(window.findChild<QPushButton *>("btnReceberMercadoria")->isVisible());
-    saveScreenshot(window, "operacaofaccao.png");
+    QVERIFY(SaveWindowPicture(window, "operacaofaccao.png"));
 }
 
 void TestReceiving::theMenusOpenTheirWindows()
@@ -556,7 +544,7 @@ void TestReceiving::productionGoesIntoStockOncePerColour()
         // Only the first blue size is offered the 4 blue pieces received.
         QCOMPARE(transfers(window), QStringList({"4", "", ""}));
         QCOMPARE(window.findChild<QLineEdit *>("edtTotal")->text(), QStringLiteral("4"));
-        saveScreenshot(window, "producaoestoquefaccao.png");
+        QVERIFY(SaveWindowPicture(window, "producaoestoquefaccao.png"));
         QTest::mouseClick(window.findChild<QPushButton *>("btnLancar"), Qt::LeftButton);
         QCOMPARE(m_env.dialogs->texts(),
                  QStringList({"Azul: 6", "Estoque Atualizado com Sucesso!"}));
