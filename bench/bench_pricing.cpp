@@ -9,6 +9,7 @@
 #include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
 #include "data/clientdataset.h"
+#include "data/configini.h"
 #include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
@@ -58,43 +59,95 @@ struct Bench
     int runs;
     QString only; // measures whose name holds this text; every one when empty
 
-    // setup runs untimed inside the same rolled-back action as the work.
-    void measure(const char *name, double goalMs, const std::function<void()> &setup,
-                 const std::function<QString()> &work)
+    struct Form
     {
-        if (!only.isEmpty() && !QString::fromUtf8(name).contains(only)) {
-            return;
-        }
+        std::function<void()> setup; // untimed, committed before the work
+        std::function<QString()> work;
+    };
+    struct Runs
+    {
         QList<double> times;
         QList<double> writes;
         QString said;
-        for (int run = 0; run < runs; ++run) {
-            {
-                TransactionScope prepared(connection);
-                setup();
-                prepared.commit();
-            }
-            const qint64 writtenBefore = PageWrites(connection);
-            QElapsedTimer timer;
-            timer.start();
-            {
-                TransactionScope scope(connection);
-                said = work();
-                scope.commit();
-            }
-            times << timer.nsecsElapsed() / 1e6;
-            writes << double(PageWrites(connection) - writtenBefore);
-            QApplication::processEvents();
+    };
+
+    bool wanted(const char *name) const
+    {
+        return only.isEmpty() || QString::fromUtf8(name).contains(only);
+    }
+
+    void runOnce(const Form &form, Runs &into)
+    {
+        {
+            TransactionScope prepared(connection);
+            form.setup();
+            prepared.commit();
         }
-        const double median = Median(times);
+        // The old versions earlier runs left are cleared by whoever reads
+        // them next: read them here, so no run pays for another's.
+        for (const char *table : {"ESTOQUE", "COR", "CUSTOS"}) {
+            SelectValue(connection, QStringLiteral("select count(*) from %1").arg(table));
+        }
+        const qint64 writtenBefore = PageWrites(connection);
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TransactionScope scope(connection);
+            into.said = form.work();
+            scope.commit();
+        }
+        into.times << timer.nsecsElapsed() / 1e6;
+        into.writes << double(PageWrites(connection) - writtenBefore);
+        QApplication::processEvents();
+    }
+
+    static void print(const QString &name, double goalMs, const Runs &runs)
+    {
+        const double median = Median(runs.times);
         const QString text =
-            QStringLiteral("%1; %2 pages written").arg(said).arg(qint64(Median(writes)));
+            QStringLiteral("%1; %2 pages written").arg(runs.said).arg(qint64(Median(runs.writes)));
         if (goalMs > 0) {
-            std::printf("%-62s %8.1f ms (goal %4.0f ms%s)  %s\n", name, median, goalMs,
+            std::printf("%-62s %8.1f ms (goal %4.0f ms%s)  %s\n", qPrintable(name), median, goalMs,
                         median <= goalMs ? "" : ", SLOWER", qPrintable(text));
         } else {
-            std::printf("%-62s %8.1f ms                  %s\n", name, median, qPrintable(text));
+            std::printf("%-62s %8.1f ms                  %s\n", qPrintable(name), median,
+                        qPrintable(text));
         }
+    }
+
+    void measure(const char *name, double goalMs, const std::function<void()> &setup,
+                 const std::function<QString()> &work)
+    {
+        if (!wanted(name)) {
+            return;
+        }
+        Runs result;
+        for (int run = 0; run < runs; ++run) {
+            runOnce({setup, work}, result);
+        }
+        print(QString::fromUtf8(name), goalMs, result);
+    }
+
+    // Ours and the naive form take turns, each going first every other run,
+    // so neither meets the pages only the other has filled or emptied.
+    void compare(const char *name, double goalMs, const Form &ours, const Form &naive)
+    {
+        if (!wanted(name)) {
+            return;
+        }
+        Runs oursRuns;
+        Runs naiveRuns;
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2 == 0) {
+                runOnce(ours, oursRuns);
+                runOnce(naive, naiveRuns);
+            } else {
+                runOnce(naive, naiveRuns);
+                runOnce(ours, oursRuns);
+            }
+        }
+        print(QString::fromUtf8(name), goalMs, oursRuns);
+        print(QString::fromUtf8(name) + QStringLiteral(" (naive)"), 0, naiveRuns);
     }
 };
 
@@ -309,7 +362,23 @@ int main(int argc, char *argv[])
             QApplication::processEvents();
             return window.findChild<QLabel *>(QStringLiteral("Label2"))->text();
         });
-        bench.measure("general report sorted by sale price", 100, Nothing, [&] {
+        {
+            TfrmRelGeral window;
+            window.show();
+            QApplication::processEvents();
+            bench.measure("general report sorted by sale price (a title click)", 100, Nothing,
+                          [&] {
+                              window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
+                              QApplication::processEvents();
+                              return products.text(QStringLiteral("REF"));
+                          });
+            bench.measure("general report sorted by item (a title click)", 100, Nothing, [&] {
+                window.DBGrid1TitleClick(QStringLiteral("ITEM"));
+                QApplication::processEvents();
+                return products.text(QStringLiteral("REF"));
+            });
+        }
+        bench.measure("general report opened, then sorted by sale price", 200, Nothing, [&] {
             TfrmRelGeral window;
             window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
             return products.text(QStringLiteral("REF"));
@@ -343,6 +412,8 @@ int main(int argc, char *argv[])
                 ComputeMovementTotals(connection, *DataSetCondition(log));
             return QStringLiteral("%1 pieces, R$ %2").arg(totals.quantity).arg(totals.value);
         });
+        // The windows refresh with the cycle of the settings file.
+        WriteCycle(QStringLiteral("14"));
         bench.measure(
             "forecast window opens, refresh of every product", 100,
             [&] { RefreshProductForecasts(connection, {}, 14); },
@@ -365,76 +436,73 @@ int main(int argc, char *argv[])
                 QApplication::processEvents();
                 return QString();
             });
-        bench.measure(
-            "forecast refresh of every product, nothing changed", 100,
-            [&] { RefreshProductForecasts(connection, {}, 14); },
-            [&] {
-                return QStringLiteral("%1 written")
-                    .arg(RefreshProductForecasts(connection, {}, 14));
-            });
-        bench.measure(
-            "forecast refresh of every product, nothing changed (naive)", 0,
-            [&] { RefreshProductForecasts(connection, {}, 14); },
-            [&] {
-                return QStringLiteral("%1 written")
-                    .arg(naive::RefreshProductForecasts(connection, 14));
-            });
-        bench.measure("10 % on every \"Vendas\" price", 300, Nothing, [&] {
-            const SectorUpdate result =
-                UpdateSectorPrices(connection, QStringLiteral("Vendas"), QStringLiteral("10"));
-            return QStringLiteral("%1 prices, refused at \"%2\"")
-                .arg(result.updated)
-                .arg(result.ref);
-        });
-        bench.measure("10 % on every \"Vendas\" price (naive)", 0, Nothing, [&] {
-            return QStringLiteral("%1 prices")
-                .arg(naive::UpdateSectorPrices(connection, QStringLiteral("Vendas"), 10));
-        });
+        const auto refreshed = [&] { RefreshProductForecasts(connection, {}, 14); };
+        bench.compare("forecast refresh of every product, nothing changed", 100,
+                      {refreshed,
+                       [&] {
+                           return QStringLiteral("%1 written")
+                               .arg(RefreshProductForecasts(connection, {}, 14));
+                       }},
+                      {refreshed, [&] {
+                           return QStringLiteral("%1 written")
+                               .arg(naive::RefreshProductForecasts(connection, 14));
+                       }});
+        bench.compare(
+            "10 % on every \"Vendas\" price", 300,
+            {Nothing,
+             [&] {
+                 const SectorUpdate result = UpdateSectorPrices(
+                     connection, QStringLiteral("Vendas"), QStringLiteral("10"));
+                 return QStringLiteral("%1 prices, refused at \"%2\"")
+                     .arg(result.updated)
+                     .arg(result.ref);
+             }},
+            {Nothing, [&] {
+                 return QStringLiteral("%1 prices")
+                     .arg(naive::UpdateSectorPrices(connection, QStringLiteral("Vendas"), 10));
+             }});
         // Every T_VENDA is written by the first run and rewritten by none after
         // it, as a user printing the report twice sees.
-        bench.measure("report totals and T_VENDA of every product", 400, Nothing, [&] {
-            StockTotals totals;
-            const int written = WriteSaleTotals(connection, {}, &totals);
-            return QStringLiteral("%1 pieces, %2 written").arg(totals.pieces).arg(written);
-        });
-        bench.measure("report totals and T_VENDA of every product (naive)", 0, Nothing, [&] {
-            return QStringLiteral("%1 pieces").arg(naive::SaleTotals(connection).pieces);
-        });
-        // Each run removes products of a fresh range, the odd IDs for ours and
-        // the even ones for the naive form: the run before removed its own.
-        int removedFrom = 0;
-        const auto emptyRange = [&](int parity) {
-            ExecSql(connection,
-                    "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
-                    "where ID > ? and ID <= ? and mod(ID, 2) = ?",
-                    {QDate::currentDate().addDays(-400), removedFrom - 2000, removedFrom, parity});
+        bench.compare(
+            "report totals and T_VENDA of every product", 400,
+            {Nothing,
+             [&] {
+                 StockTotals totals;
+                 const int written = WriteSaleTotals(connection, {}, &totals);
+                 return QStringLiteral("%1 pieces, %2 written").arg(totals.pieces).arg(written);
+             }},
+            {Nothing, [&] {
+                 return QStringLiteral("%1 pieces").arg(naive::SaleTotals(connection).pieces);
+             }});
+        // The k-th run of each form empties the odd (ours) or even (naive)
+        // IDs of the k-th range of 2,000: the run before removed its own.
+        int oursRange = 0;
+        int naiveRange = 0;
+        const auto emptyRange = [&](int range, int parity) {
+            ExecSql(
+                connection,
+                "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
+                "where ID > ? and ID <= ? and mod(ID, 2) = ?",
+                {QDate::currentDate().addDays(-400), range * 2000, range * 2000 + 2000, parity});
         };
         const auto removedText = [](int removed) {
             return QStringLiteral("%1 removed").arg(removed);
         };
-        bench.measure(
+        bench.compare(
             "removing 1,000 old empty products", 500,
-            [&] {
-                removedFrom += 2000;
-                emptyRange(1);
-            },
-            [&] {
-                return removedText(RemoveOldEmptyProducts(connection,
-                                                          {"ID > ? and ID <= ? and mod(ID, 2) = ?",
-                                                           {removedFrom - 2000, removedFrom, 1}},
-                                                          QDate::currentDate()));
-            });
-        removedFrom = 0;
-        bench.measure(
-            "removing 1,000 old empty products (naive)", 0,
-            [&] {
-                removedFrom += 2000;
-                emptyRange(0);
-            },
-            [&] {
-                return removedText(naive::RemoveOldEmptyProducts(
-                    connection, removedFrom - 2000, removedFrom, QDate::currentDate()));
-            });
+            {[&] { emptyRange(oursRange, 1); },
+             [&] {
+                 const int from = oursRange++ * 2000;
+                 return removedText(RemoveOldEmptyProducts(
+                     connection, {"ID > ? and ID <= ? and mod(ID, 2) = ?", {from, from + 2000, 1}},
+                     QDate::currentDate()));
+             }},
+            {[&] { emptyRange(naiveRange, 0); },
+             [&] {
+                 const int from = naiveRange++ * 2000;
+                 return removedText(naive::RemoveOldEmptyProducts(connection, from, from + 2000,
+                                                                  QDate::currentDate()));
+             }});
         bench.measure("price table laid out", 1000, Nothing, [&] {
             const ReportDocument document =
                 BuildReport(PriceTableLayout(SharedDataSet(QStringLiteral("CDSempresa"))),

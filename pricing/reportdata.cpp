@@ -120,13 +120,17 @@ int RemoveOldEmptyProducts(Connection &connection, const SqlCondition &condition
     const QString locked = shown + QStringLiteral(" and RDB$RECORD_VERSION = CURRENT_TRANSACTION");
     const QString block =
         QStringLiteral("execute block (v_limit date = ?%1) returns (removed integer) as "
-                       "declare v_id integer; "
+                       "declare v_id integer; declare v_first integer; "
+                       "declare v_last integer; "
                        "begin "
                        "removed = 0; "
                        "for select ID from ESTOQUE where %2 with lock into :v_id do "
                        "removed = removed + 1; "
-                       "delete from CUSTOS where ID_PROD in (select ID from ESTOQUE where %3); "
-                       "delete from COR where ID_PROD in (select ID from ESTOQUE where %3); "
+                       "select min(ID), max(ID) from ESTOQUE where %3 into :v_first, :v_last; "
+                       "delete from CUSTOS where ID_PROD between :v_first and :v_last "
+                       "and exists (select 1 from ESTOQUE where ID = CUSTOS.ID_PROD and %3); "
+                       "delete from COR where ID_PROD between :v_first and :v_last "
+                       "and exists (select 1 from ESTOQUE where ID = COR.ID_PROD and %3); "
                        "delete from ESTOQUE where %3; "
                        "suspend; "
                        "end")
