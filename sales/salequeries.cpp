@@ -337,26 +337,34 @@ SalePeriod AnnualChartPeriod(const QDate &today)
 
 QList<double> MonthSums(Connection &connection, const SalePeriod &period)
 {
-    QList<double> months(12, 0.0);
+    // Twelve sums kept as the sales come, in date-index order: no sort.
+    QStringList outputs;
+    QString keep;
+    QString start;
+    for (int month = 1; month <= 12; ++month) {
+        outputs << QStringLiteral("S%1 numeric(18,4)").arg(month);
+        start += QStringLiteral("S%1 = 0; ").arg(month);
+        keep += QStringLiteral("%1if (K = '%2') then S%3 = S%3 + V; ")
+                    .arg(month == 1 ? QString() : QStringLiteral("else "))
+                    .arg(month, 2, 10, QLatin1Char('0'))
+                    .arg(month);
+    }
     SqlQuery query(connection);
-    query.exec(QStringLiteral("execute block (F varchar(20) = ?, L varchar(20) = ?) "
-                              "returns (M varchar(2), S numeric(18,4)) as "
-                              "declare K varchar(2); declare V numeric(18,4); ") +
-                   moneyVariables({QStringLiteral("T")}) +
-                   QStringLiteral("begin M = null; S = 0; "
-                                  "for select substring(DT_FILTRO from 6 for 2), TOTAL from "
+    query.setSingleRow(true);
+    query.exec(QStringLiteral("execute block (F varchar(20) = ?, L varchar(20) = ?) returns (") +
+                   outputs.join(QStringLiteral(", ")) +
+                   QStringLiteral(") as declare K varchar(2); declare V numeric(18,4); ") +
+                   moneyVariables({QStringLiteral("T")}) + QStringLiteral("begin ") + start +
+                   QStringLiteral("for select substring(DT_FILTRO from 6 for 2), TOTAL from "
                                   "PONTOVENDA where STATUS > 0 and DT_FILTRO >= :F and "
-                                  "DT_FILTRO <= :L order by 1 into :K, :T do begin "
-                                  "if (M is distinct from K) then begin "
-                                  "if (M is not null) then suspend; M = K; S = 0; end ") +
-                   readMoney(QStringLiteral("T"), QStringLiteral("V")) +
-                   QStringLiteral("S = S + V; end if (M is not null) then suspend; end"),
+                                  "DT_FILTRO <= :L into :K, :T do begin ") +
+                   readMoney(QStringLiteral("T"), QStringLiteral("V")) + keep +
+                   QStringLiteral("end suspend; end"),
                {FilterDateText(period.first), FilterDateText(period.last)});
-    while (query.next()) {
-        bool ok = false;
-        const int month = query.value(0).toString().toInt(&ok);
-        if (ok && month >= 1 && month <= 12) {
-            months[month - 1] += query.value(1).toDouble();
+    QList<double> months(12, 0.0);
+    if (query.next()) {
+        for (int month = 0; month < 12; ++month) {
+            months[month] = query.value(month).toDouble();
         }
     }
     return months;
