@@ -14,6 +14,7 @@
 #include "data/dmconexao.h"
 #include "data/loggeduser.h"
 #include "data/money.h"
+#include "production/pieceworkdata.h"
 #include "production/pieceworknames.h"
 #include "production/producaofuncwindow.h"
 #include "registries/registriesnames.h"
@@ -160,6 +161,42 @@ int main(int argc, char *argv[])
             ReportTimes("changing employee, whole rows and the value from every entry (naive)",
                         times, 0, said);
         }
+        // The writes, each rolled back so every run starts from the same rows.
+        const int employee =
+            SelectValue(connection, "select first 1 ID_FUNC from PRODUCAO_FUNC where STATUS = 0 "
+                                    "order by ID")
+                .toInt();
+        MeasureRolledBack(
+            connection, runs, "launching pieces into an open entry", 100, [] {},
+            [&] {
+                PieceLaunch launch;
+                SqlQuery open(connection);
+                open.exec(
+                    QStringLiteral("select first 1 REF, COR, FUNCAO, CUSTO from PRODUCAO_FUNC "
+                                   "where ID_FUNC = ? and STATUS = 0 order by ID"),
+                    {employee});
+                open.next();
+                launch.employeeId = employee;
+                launch.ref = open.value(0).toString();
+                launch.colour = open.value(1).toString();
+                launch.function = open.value(2).toString();
+                launch.rate = open.value(3).toString();
+                launch.pieces = 12;
+                open.finish();
+                const LaunchedPieces launched = LaunchPieces(connection, launch);
+                return QStringLiteral("entry %1%2")
+                    .arg(launched.entryId)
+                    .arg(launched.newEntry ? QStringLiteral(" (new)") : QString());
+            });
+        MeasureRolledBack(
+            connection, 3, "sending every open entry to payables", 0, [] {},
+            [&] {
+                const PayablesResult result =
+                    SendToPayables(connection, QDate::currentDate().addDays(15));
+                return QStringLiteral("%1 bills, %2")
+                    .arg(result.bills)
+                    .arg(FormatMoney(result.amount));
+            });
     } catch (const DbError &error) {
         std::printf("error: %s\n", qPrintable(error.message()));
         return 1;

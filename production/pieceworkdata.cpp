@@ -8,6 +8,8 @@
 #include "registries/entrycatalogue.h"
 #include "stock/stockdata.h"
 
+#include <QSet>
+
 #include <cmath>
 
 PieceworkRefused::PieceworkRefused(const QString &message) : DbError(message) {}
@@ -279,26 +281,20 @@ PayablesResult SendToPayables(Connection &connection, const QDate &dueDate, cons
             };
             QList<Entry> entries;
             SqlQuery open(connection);
+            // Each open entry is locked as it is read: billed only while still open.
             open.exec(QStringLiteral("select ID, REF, FUNCAO, TOTAL from PRODUCAO_FUNC "
-                                     "where ID_FUNC = ? and STATUS = 0 order by ID"),
+                                     "where ID_FUNC = ? and STATUS = 0 order by ID with lock"),
                       {employee.id});
             while (open.next()) {
                 entries.append({open.value(0).toInt(), open.value(1).toString(),
                                 open.value(2).toString(), open.value(3).toString()});
             }
             open.finish();
+            QSet<QString> closedRefs;
             for (const Entry &entry : std::as_const(entries)) {
                 if (beforeEach) {
                     beforeEach(entry.id);
                 }
-                SqlQuery still(connection);
-                still.exec(
-                    QStringLiteral("select STATUS from PRODUCAO_FUNC where ID = ? with lock"),
-                    {entry.id});
-                if (!still.next() || still.value(0).toInt() != 0) {
-                    continue;
-                }
-                still.finish();
                 const double amount = ParseMoney(entry.total);
                 Bill bill;
                 bill.responsibleId = employee.id;
@@ -314,16 +310,21 @@ PayablesResult SendToPayables(Connection &connection, const QDate &dueDate, cons
                 bill.cashType = QStringLiteral("Financeiro");
                 bill.status = 0;
                 InsertBill(connection, BillTable::Payables, bill);
-                ExecSql(
-                    connection,
-                    QStringLiteral("update HIST_PRODUCAO_FUNC set STATUS = 1 where ID_FUNC = ? "
-                                   "and REF = ? and STATUS = 0"),
-                    {employee.id, entry.ref});
+                closedRefs.insert(entry.ref);
                 ExecSql(connection,
                         QStringLiteral("update PRODUCAO_FUNC set STATUS = 1 where ID = ?"),
                         {entry.id});
                 ++result.bills;
                 cents += std::llround(amount * 100.0);
+            }
+            // The open history of each reference billed goes with its entries, once per
+            // reference: the employee's history is read through its index each time.
+            for (const QString &ref : std::as_const(closedRefs)) {
+                ExecSql(
+                    connection,
+                    QStringLiteral("update HIST_PRODUCAO_FUNC set STATUS = 1 where ID_FUNC = ? "
+                                   "and REF = ? and STATUS = 0"),
+                    {employee.id, ref});
             }
         }
         result.amount = double(cents) / 100.0;
