@@ -1,12 +1,15 @@
 // Two workstations, each with its own connection through the local Firebird
 // server, launch pieces of one combination and send the open production to
 // payables at the same moment: no piece is lost and no entry is billed twice.
+#include "data/money.h"
 #include "production/pieceworkdata.h"
 #include "tests/production/tst_pieceworkfixture.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -53,6 +56,7 @@ private slots:
     void cleanup();
     void twoWorkstationsLaunchIntoOneEntry();
     void twoWorkstationsSendToPayablesAtOnce();
+    void launchesWhileAnotherSendsAreBilledOrOpenNeverLost();
 
 private:
     ConnectionParams m_params;
@@ -126,6 +130,52 @@ void TestPieceworkConcurrency::twoWorkstationsSendToPayablesAtOnce()
             3);
     }
     QCOMPARE(SelectValue(m_db, "select count(*) from PRODUCAO_FUNC where STATUS = 0").toInt(), 0);
+}
+
+void TestPieceworkConcurrency::launchesWhileAnotherSendsAreBilledOrOpenNeverLost()
+{
+    std::atomic<int> turn = 0;
+    const auto work = [&](Connection &connection) {
+        if (turn++ == 0) {
+            PieceLaunch launch;
+            launch.employeeId = m_shop.ana;
+            launch.ref = "C100";
+            launch.colour = "Azul";
+            launch.function = "Costura";
+            launch.rate = "0,25";
+            launch.pieces = 1;
+            for (int i = 0; i < 60; ++i) {
+                LaunchPieces(connection, launch);
+            }
+        } else {
+            for (int i = 0; i < 15; ++i) {
+                SendToPayables(connection, QDate(2026, 12, 25));
+            }
+        }
+    };
+    QCOMPARE(RunSideBySide(m_params, work), QStringList());
+    // Every piece is in exactly one entry, billed with its entry's amount or still open.
+    QCOMPARE(SelectValue(m_db, "select sum(cast(QTD as integer)) from PRODUCAO_FUNC").toInt(), 60);
+    QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(),
+             SelectValue(m_db, "select count(*) from PRODUCAO_FUNC where STATUS = 1").toInt());
+    QCOMPARE(SelectValue(m_db, "select count(*) from PRODUCAO_FUNC where STATUS = 0").toInt() <= 1,
+             true);
+    // A history row is closed exactly when its own entry is.
+    QCOMPARE(SelectValue(m_db, "select count(*) from HIST_PRODUCAO_FUNC H join PRODUCAO_FUNC P on "
+                               "P.ID = H.ID_PROD where H.STATUS <> P.STATUS")
+                 .toInt(),
+             0);
+    SqlQuery bills(m_db);
+    DB_CHECK(bills.exec("select VALOR from CONTASAPAGAR"));
+    qint64 cents = 0;
+    while (bills.next()) {
+        cents += std::llround(ParseMoney(bills.value(0).toString()) * 100);
+    }
+    const double open =
+        ParseMoney(SelectValue(m_db, "select coalesce(max(TOTAL), '0') from PRODUCAO_FUNC where "
+                                     "STATUS = 0")
+                       .toString());
+    QCOMPARE(cents + std::llround(open * 100), qint64(1500));
 }
 
 QTEST_GUILESS_MAIN(TestPieceworkConcurrency)
