@@ -6,6 +6,7 @@
 #include "data/embeddedengine.h"
 #include "data/maindatabase.h"
 #include "data/schema.h"
+#include "data/schemaupgrade.h"
 #include "settings/databasebackup.h"
 #include "settings/firebirdservice.h"
 #include "settings/ftpupload.h"
@@ -76,15 +77,18 @@ int upgrade(const QString &file)
         err() << "Arquivo não encontrado: " << file << "\n";
         return 1;
     }
-    Connection connection;
-    connection.open(paramsFor(file));
-    const QStringList applied = ApplyMigrations(connection);
-    if (applied.isEmpty()) {
+    const SchemaUpgrade done = UpgradeDatabase(paramsFor(file), [](const QString &step) {
+        out() << step << "\n";
+        out().flush();
+    });
+    if (done.applied.isEmpty()) {
         out() << "O banco de dados já está atualizado.\n";
-    } else {
-        for (const QString &name : applied) {
-            out() << "Aplicada: " << name << "\n";
-        }
+    }
+    for (const QString &name : done.applied) {
+        out() << "Aplicada: " << name << "\n";
+    }
+    if (!done.keptFile.isEmpty()) {
+        out() << "O banco de dados anterior foi guardado como " << done.keptFile << "\n";
     }
     return 0;
 }

@@ -39,29 +39,6 @@ QRandomGenerator &killTimes()
     return generator;
 }
 
-// What the engine can leave when killed in the middle of committing a
-// structure change: a missing format blob of the altered table, or a page in
-// use that its page map calls free. Every line of the report must be one of
-// these (or the report's own frame).
-bool onlyEngineDdlDamage(const QString &errors)
-{
-    static const QRegularExpression known(
-        QStringLiteral("BLOB not found|Page \\d+ is used but marked free|"
-                       "Error during scan of table|Summary of validation errors|"
-                       "Number of (record level|database page) errors|"
-                       "Number of BLOB page errors|^\\s*$|^-"));
-    const QStringList lines = errors.split(QLatin1Char('\n'));
-    bool damage = false;
-    for (const QString &line : lines) {
-        if (!known.match(line).hasMatch()) {
-            return false;
-        }
-        damage = damage || line.contains(QLatin1String("BLOB not found")) ||
-                 line.contains(QLatin1String("used but marked free"));
-    }
-    return damage;
-}
-
 // Runs the admin tool; killAfterMs >= 0 kills it then (when still running).
 // Gives the exit code, -1 when it was killed at killAfterMs, and -3 when a
 // run meant to end by itself had not ended after two minutes (it is killed
@@ -145,6 +122,26 @@ Shape shapeOf(const QString &file)
     return shape;
 }
 
+// What an upgrade leaves beside DADOS.FDB: its hidden work files, and the
+// file as it was before.
+QStringList upgradeLeftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".DADOS.FDB.*"), QStringLiteral("DADOS-*")},
+                                  QDir::Files | QDir::Hidden);
+}
+
+// A file an upgrade closed to connections, opened again as the next run
+// would; one already open is left as it is.
+void openAgain(const QString &file, const QString &lockFolder)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.setProcessEnvironment(TestDatabase::separateEngineEnvironment(lockFolder));
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-online"), QStringLiteral("-user"),
+                                        QStringLiteral("SYSDBA"), file});
+    gfix.waitForFinished(60000);
+}
+
 // Files under a name of their own, leaving out the hidden work files.
 QStringList finalNames(const QString &folder)
 {
@@ -180,7 +177,6 @@ void TestSchemaCrash::createKilledAtRandom()
     QCOMPARE(m_complete.configRows, 1);
 
     int killedMidway = 0;
-    int damagedByEngine = 0;
     for (int i = 0; i < Kills; ++i) {
         QFile::remove(file);
         const int killAt = int(killTimes().bounded(fullRun + fullRun / 10 + 1));
@@ -197,18 +193,8 @@ void TestSchemaCrash::createKilledAtRandom()
         QCOMPARE(names, QStringList{QStringLiteral("DADOS.FDB")});
         const QString errors =
             TestDatabase::validationErrors(TestDatabase::embeddedParams(file), locks.path());
-        if (!errors.isEmpty()) {
-            // The engine itself, killed while committing an ALTER TABLE or a
-            // CREATE INDEX, can leave a table's format record or a page map
-            // behind (seen about once in six campaigns, never from our own
-            // writes). Only that damage is let through, and counted; any
-            // other validation error fails here.
-            QVERIFY2(onlyEngineDdlDamage(errors), qPrintable(errors));
-            qWarning("the engine left DDL damage after a kill at %d ms: %s", killAt,
-                     qPrintable(errors));
-            ++damagedByEngine;
-            continue;
-        }
+        QVERIFY2(errors.isEmpty(),
+                 qPrintable(QStringLiteral("after a kill at %1 ms: %2").arg(killAt).arg(errors)));
         const Shape shape = shapeOf(file);
         QCOMPARE(shape.version, m_complete.version);
         QCOMPARE(shape.unfinished, 0);
@@ -250,11 +236,18 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
     QVERIFY(LatestSchemaVersion() > 1);
 
     const QString file = folder.filePath(QStringLiteral("DADOS.FDB"));
-    QVERIFY(QFile::copy(base, file));
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
-    const int fullRun = int(clock.elapsed());
+    // The shorter of two runs: the first one also warms the caches, and kills
+    // past the end of a run show nothing.
+    int fullRun = 0;
+    for (int run = 0; run < 2; ++run) {
+        QFile::remove(file);
+        QVERIFY(QFile::copy(base, file));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
+        fullRun = run == 0 ? int(clock.elapsed()) : qMin(fullRun, int(clock.elapsed()));
+    }
+    qInfo("a whole upgrade takes %d ms", fullRun);
     const Shape upgraded = shapeOf(file);
     QCOMPARE(upgraded.version, LatestSchemaVersion());
     // The sequences each schema version has, to know a killed run's file.
@@ -271,8 +264,11 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
     }
 
     int killedMidway = 0;
-    int damagedByEngine = 0;
+    int oldFileLeft = 0;
     for (int i = 0; i < Kills; ++i) {
+        for (const QString &name : upgradeLeftovers(folder.path())) {
+            QFile::remove(folder.filePath(name));
+        }
         QFile::remove(file);
         QVERIFY(QFile::copy(base, file));
         const int killAt = int(killTimes().bounded(fullRun + fullRun / 10 + 1));
@@ -281,41 +277,42 @@ void TestSchemaCrash::upgradeOfADatabaseWithDataKilledAtRandom()
         if (runAdmin({QStringLiteral("upgrade"), file}, killAt, locks.path()) == -1) {
             ++killedMidway;
         }
+        // Under its name: the old file untouched or the new one complete,
+        // and sound. It may be closed to connections until the next run: a
+        // copy opened again shows what it holds.
+        QVERIFY(QFileInfo::exists(file));
+        const QString probe = folder.filePath(QStringLiteral("probe.fdb"));
+        QFile::remove(probe);
+        QVERIFY(QFile::copy(file, probe));
+        openAgain(probe, locks.path());
         const QString errors =
-            TestDatabase::validationErrors(TestDatabase::embeddedParams(file), locks.path());
-        if (!errors.isEmpty()) {
-            // The engine itself, killed while committing an ALTER TABLE or a
-            // CREATE INDEX, can leave a table's format record or a page map
-            // behind (seen about once in six campaigns, never from our own
-            // writes). Only that damage is let through, and counted; any
-            // other validation error fails here.
-            QVERIFY2(onlyEngineDdlDamage(errors), qPrintable(errors));
-            qWarning("the engine left DDL damage after a kill at %d ms: %s", killAt,
-                     qPrintable(errors));
-            ++damagedByEngine;
-            continue;
-        }
-        const Shape shape = shapeOf(file);
-        // At a version it had: all of a migration or none of it.
-        QVERIFY2(shape.version >= 1 && shape.version <= upgraded.version,
+            TestDatabase::validationErrors(TestDatabase::embeddedParams(probe), locks.path());
+        QVERIFY2(errors.isEmpty(),
+                 qPrintable(QStringLiteral("after a kill at %1 ms: %2").arg(killAt).arg(errors)));
+        const Shape shape = shapeOf(probe);
+        QFile::remove(probe);
+        QVERIFY2(shape.version == 1 || shape.version == upgraded.version,
                  qPrintable(QString::number(shape.version)));
-        // A kill between a migration's structure and its rows leaves those
-        // rows to the next run, and nothing else unfinished.
-        QVERIFY2(shape.unfinished <= 1, qPrintable(QString::number(shape.unfinished)));
+        oldFileLeft += shape.version == 1 ? 1 : 0;
+        QCOMPARE(shape.unfinished, 0);
         QCOMPARE(shape.sequences, sequencesAt.value(shape.version));
         QCOMPARE(shape.products, before);
-        // The next run takes it up again.
+        // The next run finishes or undoes what the kill left, and upgrades.
         QCOMPARE(runAdmin({QStringLiteral("upgrade"), file}), 0);
+        QCOMPARE(TestDatabase::validationErrors(TestDatabase::embeddedParams(file)), QString());
         const Shape after = shapeOf(file);
         QCOMPARE(after.version, upgraded.version);
         QCOMPARE(after.unfinished, 0);
         QCOMPARE(after.sequences, upgraded.sequences);
         QCOMPARE(after.products, before);
+        QCOMPARE(upgradeLeftovers(folder.path()).filter(QStringLiteral(".atualizacao.")),
+                 QStringList());
+        QVERIFY2(upgradeLeftovers(folder.path()).size() <= 1,
+                 qPrintable(upgradeLeftovers(folder.path()).join(QLatin1Char(' '))));
     }
-    qInfo("%d of %d upgrades killed before they ended, %d left with engine DDL damage",
-          killedMidway, Kills, damagedByEngine);
+    qInfo("%d of %d upgrades killed before they ended, %d of them before the swap", killedMidway,
+          Kills, oldFileLeft);
     QVERIFY(killedMidway > 0);
-    QVERIFY(damagedByEngine < killedMidway);
 }
 
 void TestSchemaCrash::dataOfAMigrationLeftUnwrittenIsWrittenNextTime()
