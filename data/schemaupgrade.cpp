@@ -313,7 +313,7 @@ SchemaUpgrade upgradeOnServer(const ConnectionParams &params, const UpgradeProgr
 // that it can be restored or read.
 QString keepPrevious(const QString &file, const WorkFiles &work, const ConnectionParams &params)
 {
-    openToConnections(work.previous, params);
+    reopenIfClosed(work.previous, params);
     const QString kept = newKeptPath(file);
     if (::rename(QFile::encodeName(work.previous).constData(),
                  QFile::encodeName(kept).constData()) != 0) {
@@ -369,6 +369,11 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
     // never by its age: a large upgrade may run for minutes.
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            throw DbError(QStringLiteral("Não foi possível gravar na pasta do banco de dados %1 "
+                                         "para atualizá-lo; nada foi alterado.")
+                              .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        }
         throw DbError(QStringLiteral("O banco de dados %1 está sendo atualizado por outro "
                                      "programa. Aguarde o fim da atualização e tente de novo.")
                           .arg(QDir::toNativeSeparators(file)));
