@@ -51,12 +51,6 @@ SqlCondition scopeCondition(Connection &connection, const SaleListScope &scope)
     return condition;
 }
 
-double sumOf(Connection &connection, const QString &sql, const QVariantList &values)
-{
-    const QVariant value = SelectValue(connection, sql, values);
-    return value.isNull() ? 0.0 : value.toDouble();
-}
-
 QStringList distinctNames(Connection &connection, const QString &column)
 {
     QStringList names;
@@ -224,14 +218,16 @@ SaleListSums ComputeSaleListSums(Connection &connection, const SaleListScope &sc
                          2, condition, true)
                     .value(0);
     if (withFixedExpenses) {
-        QString sql = QStringLiteral("select sum(%1) from CONTASAPAGAR where DESPESA = ?")
-                          .arg(MoneySql(QStringLiteral("VALOR")));
-        QVariantList values{QStringLiteral("Fixa")};
+        SqlCondition fixed{QStringLiteral("DESPESA = ?"), {QStringLiteral("Fixa")}};
         if (from.isValid() && to.isValid()) {
-            sql += QStringLiteral(" and VENC >= ? and VENC <= ?");
-            values << from << to;
+            // As day texts, which the engine reads back as dates for VENC.
+            fixed.text += QStringLiteral(" and VENC >= ? and VENC <= ?");
+            fixed.parameters << FilterDateText(from) << FilterDateText(to);
         }
-        sums.fixedExpenses = sumOf(connection, sql, values);
+        sums.fixedExpenses =
+            sumMoney(connection, QStringLiteral("select VALOR from CONTASAPAGAR where %1"), 1,
+                     fixed)
+                .value(0);
     }
     return sums;
 }
