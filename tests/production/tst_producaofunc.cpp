@@ -309,6 +309,12 @@ void TestProducaoFunc::stockLaunchWindowPutsTransfersIntoStock()
         QCOMPARE(ColumnTexts(refs, "REF"), QStringList({"C100", "S200"}));
         QCOMPARE(ColumnTexts(colours, "COR"), QStringList({"Azul", "Preto"}));
         TypeIntoGridCell(*colours, 0, "TRANSFER", "5");
+        // "Criar Cor" keeps the typed transfer and shows the new colour.
+        m_env.dialogs->answerText("Verde");
+        m_env.dialogs->answerText("G");
+        action(stock, "actCriarCor")->trigger();
+        QCOMPARE(ColumnTexts(colours, "COR"), QStringList({"Azul", "Preto", "Verde"}));
+        QCOMPARE(ColumnTexts(colours, "TRANSFER").first(), QStringLiteral("5"));
         SaveScreenshot(stock, "lancaest.png");
         // A reference whose product has colours takes no typed pieces.
         refs->setFocus();
