@@ -502,6 +502,10 @@ void TestDatabaseLayer::upgradeRefusedWhileAnotherConnectionIsOpen()
                          {QStringLiteral("IDX_ACOMPANHAMENTO_TIPO_DT")})
                  .toInt(),
              1);
+    after.close();
+    if (!throughServer) {
+        QDir(QFileInfo(params.database).absolutePath()).removeRecursively();
+    }
 }
 
 void TestDatabaseLayer::interruptedUpgradeIsUndoneOrFinishedAtStart_data()
