@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressDialog>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -71,11 +73,32 @@ int RunStartup(const QStringList &arguments)
     PrepareEmbeddedEngine();
     Connection conexao;
     DMconexao module(conexao);
+    // An upgrade of a large database takes seconds: say what is happening.
+    std::unique_ptr<QProgressDialog> upgrading;
+    const auto showUpgrade = [&upgrading](const QString &step) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            return;
+        }
+        if (!upgrading) {
+            upgrading = std::make_unique<QProgressDialog>();
+            upgrading->setWindowTitle(ProgramTitle());
+            upgrading->setCancelButton(nullptr);
+            upgrading->setRange(0, 0);
+            upgrading->setMinimumDuration(0);
+        }
+        upgrading->setLabelText(
+            QStringLiteral("Atualizando o banco de dados para esta versão do programa.\n%1")
+                .arg(step));
+        upgrading->show();
+        QCoreApplication::processEvents();
+    };
     try {
-        OpenMainDatabase(conexao, MainConnectionParams());
+        OpenMainDatabase(conexao, MainConnectionParams(), showUpgrade);
+        upgrading.reset();
         DeclareAllSharedDatasets(module);
         module.openAtCreation();
     } catch (const DbError &error) {
+        upgrading.reset();
         // Nothing can work without the database: say why and stop. The
         // terminal or the session log gets it too.
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());

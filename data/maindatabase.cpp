@@ -93,12 +93,13 @@ ConnectionParams MainConnectionParams()
     return params;
 }
 
-void OpenMainDatabase(Connection &connection, const ConnectionParams &params)
+void OpenMainDatabase(Connection &connection, const ConnectionParams &params,
+                      const UpgradeProgress &progress)
 {
     const DatabaseName name = ParseDatabaseName(params.database);
     // An upgrade cut short may have left the file closed to connections.
     if (UpgradeInterrupted(params.database)) {
-        UpgradeDatabase(params);
+        UpgradeDatabase(params, progress);
     }
     QElapsedTimer clock;
     clock.start();
@@ -114,7 +115,7 @@ void OpenMainDatabase(Connection &connection, const ConnectionParams &params)
     if (!PendingMigrations(connection).isEmpty()) {
         // The upgrade needs the database to itself, this connection included.
         connection.close();
-        UpgradeDatabase(params);
+        UpgradeDatabase(params, progress);
         connection.open(params);
     }
 }

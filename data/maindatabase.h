@@ -1,5 +1,6 @@
 #pragma once
 #include "data/database.h"
+#include "data/schemaupgrade.h"
 
 // The main connection: through the server named in COMERCIAL/Database when
 // it names one in any form the client library accepts, otherwise DADOS.FDB
@@ -9,8 +10,10 @@ ConnectionParams MainConnectionParams();
 // Opens it, creating an embedded database on first start and applying
 // pending migrations. Throws DbError whose message says in Portuguese what
 // failed, which database and which setting named it, with the engine's text
-// as detail.
-void OpenMainDatabase(Connection &connection, const ConnectionParams &params);
+// as detail. An upgrade tells its steps to progress (it may take a while on
+// a large database).
+void OpenMainDatabase(Connection &connection, const ConnectionParams &params,
+                      const UpgradeProgress &progress = {});
 
 // Tries to reach a database that the server window is about to store; empty
 // when it answers (or names no server, so the program will use its own

@@ -5,6 +5,8 @@
 #include "app/startup.h"
 #include "data/datafolder.h"
 #include "data/dmconexao.h"
+#include "data/firebird.h"
+#include "data/schema.h"
 #include "tests/support/testdatabase.h"
 #include "ui/scripteddialogs.h"
 #include "ui/windowregistry.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +72,7 @@ private slots:
     void firstStartWithoutSettings();
     void startupOptionsOpenTheirWindowsFirst();
     void serverAddressOpensTheDatabaseThroughTheServer();
+    void anOlderDatabaseIsUpgradedSayingSo();
 
 private:
     // Runs the program until it ends; whenReady runs once its loop runs.
@@ -251,6 +255,56 @@ void TestStartup::serverAddressOpensTheDatabaseThroughTheServer()
     QCOMPARE(opened, server.database);
     QCOMPARE(m_dialogs->calls().size(), 0);
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("DADOS.FDB"))));
+}
+
+namespace {
+
+// Remembers what every progress window said while it was shown, and closes
+// the login window as soon as it shows (the program then ends).
+class StartupWatcher : public QObject
+{
+public:
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Paint) {
+            if (auto *progress = qobject_cast<QProgressDialog *>(watched)) {
+                said << progress->labelText();
+            } else if (auto *login = qobject_cast<TfrmSenha *>(watched);
+                       login && event->type() == QEvent::Show) {
+                QTimer::singleShot(0, login, &QWidget::close);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TestStartup::anOlderDatabaseIsUpgradedSayingSo()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("DADOS.FDB"));
+    {
+        FbAttachment::createDatabase(file, QStringLiteral("SYSDBA"), QString());
+        Connection connection;
+        connection.open(TestDatabase::embeddedParams(file));
+        ApplyMigrations(connection, 1);
+    }
+    StartupWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    run(folder.path());
+    qApp->removeEventFilter(&watcher);
+    QVERIFY2(!watcher.said.isEmpty(), "no progress window was shown");
+    QVERIFY2(watcher.said.first().startsWith(
+                 QStringLiteral("Atualizando o banco de dados para esta versão do programa.")),
+             qPrintable(watcher.said.first()));
+    Connection connection;
+    connection.open(TestDatabase::embeddedParams(file));
+    QCOMPARE(SchemaVersion(connection), LatestSchemaVersion());
+    QVERIFY(!topLevel<QProgressDialog>());
 }
 
 QTEST_MAIN(TestStartup)
