@@ -11,6 +11,7 @@
 #include "settings/firebirdservice.h"
 #include "settings/ftpupload.h"
 #include "tools/demodata.h"
+#include "tools/importdata.h"
 #include "users/userdata.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,9 @@ int usage()
 {
     err() << "uso: sistema-comercial-admin create ARQUIVO | upgrade ARQUIVO | "
              "add-user ARQUIVO NOME NIVEL (senha pela entrada padrão) | demo ARQUIVO | "
-             "backup [--upload] [--bd PASTA] | restore CÓPIA [--bd PASTA] | generate ARQUIVO "
-             "--scale N [--seed S]\n";
+             "backup [--upload] [--bd PASTA] | restore CÓPIA [--bd PASTA] | "
+             "import produtos|clientes|fornecedores ARQUIVO.csv [--bd PASTA] [--dry-run] | "
+             "generate ARQUIVO --scale N [--seed S]\n";
     err().flush();
     return 2;
 }
@@ -375,6 +377,62 @@ int restore(const QString &copyArgument)
     return 0;
 }
 
+// Rows of a spreadsheet file into the data folder's database: every line is
+// checked first, and a file with any error writes nothing.
+int import(const QString &kindName, const QString &path, bool dryRun)
+{
+    const std::optional<ImportKind> kind = ImportKindNamed(kindName);
+    if (!kind) {
+        err() << "Tipo de importação desconhecido: " << kindName
+              << " (use produtos, clientes ou fornecedores)\n";
+        return 2;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << "Não foi possível ler o arquivo " << path << ": " << file.errorString() << "\n";
+        return 1;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    Connection connection;
+    connection.open(MainConnectionParams());
+    out() << "Conferindo " << path << "\n";
+    out().flush();
+    const ImportOutcome outcome =
+        ImportSpreadsheet(connection, *kind, content, dryRun, [](const QString &line) {
+            out() << line << "\n";
+            out().flush();
+        });
+    for (const QString &note : outcome.notes) {
+        out() << note << "\n";
+    }
+    if (!outcome.problems.isEmpty()) {
+        for (const ImportProblem &problem : outcome.problems) {
+            err() << problem.text() << "\n";
+        }
+        err() << outcome.problems.size() << " erro(s) no arquivo; nada foi gravado\n";
+        return 1;
+    }
+    const QString what = *kind == ImportKind::Products    ? QStringLiteral("produto(s)")
+                         : *kind == ImportKind::Customers ? QStringLiteral("cliente(s)")
+                                                          : QStringLiteral("fornecedor(es)");
+    QString counts = QStringLiteral("%1 %2").arg(outcome.rows).arg(what);
+    if (outcome.colours > 0) {
+        counts += QStringLiteral(" com %1 cor(es)").arg(outcome.colours);
+    }
+    if (dryRun) {
+        out() << "Arquivo sem erros: " << counts
+              << " seriam importados; nada foi gravado (--dry-run)\n";
+    } else {
+        out() << "Importados " << counts << " de " << path << "\n";
+    }
+    if (!outcome.newCategories.isEmpty()) {
+        out() << (dryRun ? "Categorias que seriam incluídas: " : "Categorias incluídas: ")
+              << outcome.newCategories.join(QStringLiteral(", ")) << "\n";
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList &arguments)
@@ -419,6 +477,15 @@ int RunAdminCommand(const QStringList &arguments)
         if (command == QLatin1String("restore") && args.size() == 2) {
             DataFolder::initialise(arguments);
             return restore(args.at(1));
+        }
+        if (command == QLatin1String("import")) {
+            QStringList rest = args.mid(1);
+            const bool dryRun = rest.removeAll(QStringLiteral("--dry-run")) > 0;
+            if (rest.size() != 2) {
+                return usage();
+            }
+            DataFolder::initialise(arguments);
+            return import(rest.at(0), rest.at(1), dryRun);
         }
         if (command == QLatin1String("generate")) {
             return RunGenerateCommand(args.mid(1));
