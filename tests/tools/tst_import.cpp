@@ -3,6 +3,7 @@
 // the rows.
 #include "data/clientdataset.h"
 #include "data/dmconexao.h"
+#include "registries/clientespicker.h"
 #include "stock/stockwindow.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdatabase.h"
@@ -11,6 +12,7 @@
 #include "ui/csvexport.h"
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
+#include "ui/scripteddialogs.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -462,6 +464,28 @@ void TestImport::exportedCustomerListImportsBack()
     const QStringList original = Rows(environment.db, "CLIENTES", CustomerColumns);
     QCOMPARE(original.size(), 3);
     QCOMPARE(Rows(empty, "CLIENTES", CustomerColumns), original);
+
+    // The program's own customer list, exported as a user does: Ctrl+Shift+E.
+    TfrmClientes picker;
+    ShowAndActivate(picker);
+    auto *pickerGrid = picker.findChild<DBGrid *>(QStringLiteral("DBGrid1"));
+    QVERIFY(pickerGrid);
+    const QString pickerPath = environment.folderPath() + QStringLiteral("/cadastrados.csv");
+    environment.dialogs->answerText(pickerPath);
+    pickerGrid->setFocus();
+    QTest::keyClick(pickerGrid, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(QFile::exists(pickerPath));
+    QFile pickerFile(pickerPath);
+    QVERIFY(pickerFile.open(QIODevice::ReadOnly));
+    Connection second;
+    DB_CHECK(TestDatabase::openFresh(second, QStringLiteral("importpicker")));
+    DB_CHECK(outcome =
+                 ImportSpreadsheet(second, ImportKind::Customers, pickerFile.readAll(), false));
+    QVERIFY2(outcome.written, qPrintable(ProblemTexts(outcome).join('\n')));
+    const QString shown =
+        QStringLiteral("ID, NOME, TELEFONE, CELULAR, CELULAR2, IDENTIDADE, CPF, CNPJ, EMAIL");
+    QCOMPARE(Rows(second, QStringLiteral("CLIENTES"), shown),
+             Rows(environment.db, QStringLiteral("CLIENTES"), shown));
 }
 
 void TestImport::stockWindowShowsImportedProducts()
