@@ -175,6 +175,14 @@ void TestImport::readsSpreadsheetFiles()
                                       .toUtf8());
     QCOMPARE(open.errorLine, 3);
     QVERIFY(open.error.contains(QStringLiteral("aspas")));
+
+    // Excel's first line naming the separator wins over what the names hold.
+    const CsvTable hinted = ReadCsv("sep=,\r\nREF;X,ITEM\r\nA1;1,\"x,y\"\r\n");
+    QCOMPARE(hinted.separator, QLatin1Char(','));
+    QCOMPARE(hinted.headerLine, 2);
+    QCOMPARE(hinted.header, QStringList({"REF;X", "ITEM"}));
+    QCOMPARE(hinted.records.at(0).line, 3);
+    QCOMPARE(hinted.records.at(0).fields, QStringList({"A1;1", "x,y"}));
 }
 
 void TestImport::importsProductsWithTheirColours()
