@@ -368,15 +368,33 @@ void TfrmFolha::Button4Click()
         RefreshSharedAfterCommit(m_conexao, CashBookDataSet);
         reloadEmployee(true);
     };
+    QList<SettledEmployee> settled;
     try {
-        SettlePayroll(m_conexao, settlement);
+        settled = SettlePayroll(m_conexao, settlement);
     } catch (const DbError &) {
         // The employees settled before the failure show as settled.
         showSettled();
         throw;
     }
     showSettled();
-    Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
+    // A period already paid is never paid again: the user is told whom it
+    // skipped, the others are settled.
+    QStringList skipped;
+    for (const SettledEmployee &employee : std::as_const(settled)) {
+        if (employee.alreadySettled) {
+            skipped << employee.employeeName;
+        }
+    }
+    if (!skipped.isEmpty()) {
+        Dialogs().warning(QStringLiteral("AVISO"),
+                          QStringLiteral("A folha de %1 a %2 já foi quitada para: %3.\n"
+                                         "Esses funcionários não foram pagos novamente.")
+                              .arg(BrazilianDateText(m_period.start),
+                                   BrazilianDateText(m_period.end), skipped.join(", ")));
+    }
+    if (skipped.size() < settled.size() || settled.isEmpty()) {
+        Dialogs().information(QStringLiteral("Atualizado com sucesso!"));
+    }
 }
 
 void TfrmFolha::openEntryList(bool credits)

@@ -85,6 +85,9 @@ EmployeePay employeeFrom(const SqlQuery &query)
     return employee;
 }
 
+// ORIGEM of the salary row PayrollSettlementPosting builds.
+const QString SalaryOrigin = QStringLiteral("Salario");
+
 const QString EmployeeColumns = QStringLiteral("select ID, NOME, SALARIO, INSS, SALFAM from FUNC");
 
 } // namespace
@@ -246,6 +249,13 @@ StandardEntryResult PostStandardEntry(Connection &connection, int employeeId,
     return result;
 }
 
+QString PayrollSettlementReference(const PayrollPeriod &period)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("Folha %1 a %2")
+        .arg(period.start.toString(format), period.end.toString(format));
+}
+
 QList<SettledEmployee> SettlePayroll(Connection &connection, const PayrollSettlement &settlement)
 {
     QList<SettledEmployee> settled;
@@ -263,8 +273,26 @@ QList<SettledEmployee> SettlePayroll(Connection &connection, const PayrollSettle
             if (settlement.beforeEmployee) {
                 settlement.beforeEmployee(employeeId);
             }
-            const EmployeePay employee = ReadEmployeePay(connection, employeeId);
-            if (employee.id == 0) {
+            // The employee's row lock makes a second workstation settling the
+            // same employee wait here, and then see the salary row posted.
+            EmployeePay employee;
+            {
+                SqlQuery query(connection);
+                query.exec(EmployeeColumns + QStringLiteral(" where ID = ? with lock"),
+                           {employeeId});
+                if (!query.next()) {
+                    return;
+                }
+                employee = employeeFrom(query);
+            }
+            done.employeeName = employee.name;
+            const QString reference = PayrollSettlementReference(settlement.period);
+            if (SelectValue(connection,
+                            QStringLiteral("select count(*) from CAIXA where ID_OP = ? and "
+                                           "ORIGEM = ? and N_DOC = ?"),
+                            {employeeId, SalaryOrigin, reference})
+                    .toInt() > 0) {
+                done.alreadySettled = true;
                 return;
             }
             CentsCache cents;
@@ -317,6 +345,8 @@ QList<SettledEmployee> SettlePayroll(Connection &connection, const PayrollSettle
                                              double(done.paidCents) / 100.0);
                 posting.date = settlement.today;
                 done.cashRowId = PostToCashBook(connection, posting);
+                ExecSql(connection, QStringLiteral("update CAIXA set N_DOC = ? where ID = ?"),
+                        {reference, *done.cashRowId});
             }
         });
         settled << done;

@@ -122,18 +122,28 @@ struct PayrollSettlement
 struct SettledEmployee
 {
     int employeeId = 0;
+    QString employeeName;
+    // The employee's salary row for this period was posted before (by this
+    // or another workstation): nothing was closed or paid now.
+    bool alreadySettled = false;
     int creditsClosed = 0;
     int discountsClosed = 0;
     qint64 paidCents = 0; // the amount to pay of what this settlement closed
     std::optional<int> cashRowId;
 };
 
+// What the salary row of a settlement stores in N_DOC: the period it pays,
+// so a second settlement of the same employee and period finds it.
+QString PayrollSettlementReference(const PayrollPeriod &period);
+
 // Settles each marked employee in a transaction of its own: the open credits
 // and discounts of the period that are still open under their row locks get
 // STATUS 1 with DT_PGTO / DT_QUITACAO, and the cash row (when a cash type is
 // given and the amount is above 0) pays the amount to pay of what this
 // settlement closed. A row another workstation settled first is left alone
-// and not paid again.
+// and not paid again. The employee's row is locked first, and an employee
+// whose salary row for the period is already in the cash book is skipped
+// (alreadySettled), so two workstations settling at once pay once.
 QList<SettledEmployee> SettlePayroll(Connection &connection, const PayrollSettlement &settlement);
 
 // The statements of one employee.

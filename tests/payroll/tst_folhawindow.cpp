@@ -348,6 +348,22 @@ void TestFolhaWindow::summaryEnablesSettlingOnce()
     QCOMPARE(m_env.dialogs->last().text, QString("Atualizado com sucesso!"));
     QVERIFY(!settle->isEnabled());
     QCOMPARE(count("select count(*) from CAIXA where ORIGEM = 'Salario'"), 1);
+
+    // Paid again after a new summary: ANA's period is paid, so she is named
+    // and skipped; BRUNO, whose 0 posted no salary row, settles again.
+    onModalSoon<TfrmRelatorio>([](TfrmRelatorio &) {});
+    QTest::mouseClick(child<QPushButton>(window, "Button2"), Qt::LeftButton);
+    QVERIFY(settle->isEnabled());
+    m_env.dialogs->clear();
+    m_env.dialogs->answerText("05/04/2026");
+    QTest::mouseClick(settle, Qt::LeftButton);
+    const QList<DialogCall> calls = m_env.dialogs->calls();
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls.at(1).kind, DialogCall::Kind::Warning);
+    QCOMPARE(calls.at(1).text, QString("A folha de 01/03/2026 a 31/03/2026 já foi quitada para: "
+                                       "ANA.\nEsses funcionários não foram pagos novamente."));
+    QCOMPARE(calls.at(2).text, QString("Atualizado com sucesso!"));
+    QCOMPARE(count("select count(*) from CAIXA where ORIGEM = 'Salario'"), 1);
 }
 
 void TestFolhaWindow::settlingRefusalsAndNoMark()
@@ -569,7 +585,7 @@ void TestFolhaWindow::printsToPdf()
     QVERIFY(credits.contains("Follha de Pagamento"));
     QVERIFY(credits.contains("Total a Pagar: 1700"));
     QVERIFY(!credits.contains("Vale"));
-    for (const QString &file : {"lista-pagamento.pdf", "folha.pdf", "creditos.pdf"}) {
+    for (const char *file : {"lista-pagamento.pdf", "folha.pdf", "creditos.pdf"}) {
         QFile::remove(folder + "/" + file);
     }
 }

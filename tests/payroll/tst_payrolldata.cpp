@@ -39,6 +39,7 @@ private slots:
     void statementsListTheirRows();
     void settlingClosesWhatIsOpenAndPaysIt();
     void settlingNobodyChangesNothing();
+    void aSecondSettlementOfThePeriodIsSkipped();
     void aBillSettledElsewhereIsNeitherClosedNorPaidAgain();
     void failureAtOneEmployeeLeavesTheOthersWhole();
     void piecesBilledBecomeCreditsAndAreSettled();
@@ -404,6 +405,67 @@ void TestPayrollData::settlingNobodyChangesNothing()
     QCOMPARE(count("select count(*) from CONTASAPAGAR where STATUS = 0"), 1);
     QCOMPARE(count("select count(*) from DESC_FUNCIONARIO where STATUS = 0"), 1);
     QCOMPARE(count("select count(*) from CAIXA"), 0);
+}
+
+void TestPayrollData::aSecondSettlementOfThePeriodIsSkipped()
+{
+    addEmployee(1, "ANA", "1000", "0", "0");
+    addEmployee(2, "BRUNO", "500", "0", "0");
+    addEmployee(3, "CARLA", "700", "0", "0");
+    addCredit(1, "ANA", "300", QDate(2026, 3, 12));
+    PayrollSettlement settlement{.employeeIds = {1},
+                                 .period = March,
+                                 .paymentDate = QDate(2026, 4, 5),
+                                 .cashType = QString("Financeiro"),
+                                 .options = AllOptions(),
+                                 .today = QDate(2026, 4, 6)};
+    QList<SettledEmployee> settled;
+    DB_CHECK(settled = SettlePayroll(m_db, settlement));
+    QVERIFY(!settled.constFirst().alreadySettled);
+    QCOMPARE(SelectValue(m_db, "select N_DOC from CAIXA where ID_OP = 1").toString(),
+             QString("Folha 01/03/2026 a 31/03/2026"));
+
+    // A credit typed after the payment, and a row of an older settlement
+    // that stored no period: neither makes the period paid or unpaid.
+    const int late = addCredit(1, "ANA", "80", QDate(2026, 3, 30));
+    DB_CHECK(ExecSql(m_db,
+                     "insert into CAIXA (ID, ID_OP, CAIXA, TIPO, ORIGEM, HISTORICO, VALOR, DATA) "
+                     "values (99, 3, 'Financeiro', 'DEBITO', 'Salario', 'CARLA', '-700', "
+                     "'2026-03-05')"));
+
+    // Paid again on purpose, with others: ANA is skipped, the others settle.
+    settlement.employeeIds = {3, 1, 2};
+    DB_CHECK(settled = SettlePayroll(m_db, settlement));
+    QCOMPARE(settled.size(), 3);
+    QCOMPARE(settled.at(0).employeeId, 1);
+    QVERIFY(settled.at(0).alreadySettled);
+    QCOMPARE(settled.at(0).employeeName, QString("ANA"));
+    QCOMPARE(settled.at(0).creditsClosed, 0);
+    QVERIFY(!settled.at(0).cashRowId);
+    QVERIFY(!settled.at(1).alreadySettled);
+    QVERIFY(!settled.at(2).alreadySettled);
+    QCOMPARE(count("select STATUS from CONTASAPAGAR where ID = ?", {late}), 0);
+    QCOMPARE(count("select count(*) from CAIXA where ORIGEM = 'Salario' and ID_OP = 1"), 1);
+    QCOMPARE(count("select count(*) from CAIXA where ORIGEM = 'Salario' and ID_OP = 2"), 1);
+    QCOMPARE(count("select count(*) from CAIXA where ORIGEM = 'Salario' and ID_OP = 3"), 2);
+
+    // Even without the cash book, a paid period is not settled again.
+    settlement.employeeIds = {1};
+    settlement.cashType.reset();
+    DB_CHECK(settled = SettlePayroll(m_db, settlement));
+    QVERIFY(settled.constFirst().alreadySettled);
+    QCOMPARE(count("select STATUS from CONTASAPAGAR where ID = ?", {late}), 0);
+
+    // The next period is a payment of its own.
+    settlement.period = {QDate(2026, 4, 1), QDate(2026, 4, 30)};
+    settlement.cashType = QString("Financeiro");
+    DB_CHECK(settled = SettlePayroll(m_db, settlement));
+    QVERIFY(!settled.constFirst().alreadySettled);
+    QCOMPARE(count("select count(*) from CAIXA where ORIGEM = 'Salario' and ID_OP = 1"), 2);
+    QCOMPARE(SelectValue(m_db, "select N_DOC from CAIXA where ID_OP = 1 and DATA = '2026-04-06' "
+                               "and N_DOC <> 'Folha 01/03/2026 a 31/03/2026'")
+                 .toString(),
+             QString("Folha 01/04/2026 a 30/04/2026"));
 }
 
 void TestPayrollData::aBillSettledElsewhereIsNeitherClosedNorPaidAgain()
