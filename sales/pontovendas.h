@@ -26,6 +26,9 @@ class QMenuBar;
 class QPushButton;
 class QVBoxLayout;
 class QHBoxLayout;
+class QVariant;
+struct SaveSaleInput;
+struct StockShortage;
 
 // The due date of instalment number (asked again until it reads as a date),
 // and the count of instalments with each one's date, the default moving 30
@@ -78,6 +81,7 @@ protected:
     void openChosenSaleList(const QString &type);
     // The seller's commission confirmed; nullopt when no seller or given up.
     std::optional<QString> askCommissionRate();
+    std::optional<QString> askCommissionRate(const QVariant &sellerId);
     // A finishing refused or failed: why, and the sale as it stands.
     void showFinishRefusal(int saleId, const DbError &error);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -100,10 +104,12 @@ protected:
     // A sale chosen in a sale list, finished or not, becomes the current one.
     void showChosenSale(int saleId);
     bool saveSale();
+    // What "Gravar" writes, as the boxes show it.
+    SaveSaleInput saveInput() const;
     std::optional<int> chosenSellerId() const;
-    bool finishChecks(int saleId);
     bool openColourWindowFor(int lineId);
     void showStockShortage(int saleId);
+    void showStockShortage(const StockShortage &shortage);
     void showColourWindow();
     // The window's own rule for every line posted while it is open.
     void checkLineBeforePost();

@@ -108,6 +108,16 @@ void TfrmPontoVendas::Button2Click()
     saveSale();
 }
 
+SaveSaleInput TfrmPontoVendas::saveInput() const
+{
+    SaveSaleInput input;
+    input.discount = m_sales.text(QStringLiteral("DESCONTO"));
+    input.dateText = m_date->text();
+    input.seller = m_seller->currentText().trimmed();
+    input.sellerId = chosenSellerId();
+    return input;
+}
+
 bool TfrmPontoVendas::saveSale()
 {
     const int sale = currentSaleId();
@@ -126,12 +136,7 @@ bool TfrmPontoVendas::saveSale()
         if (!storeSale()) {
             return false;
         }
-        SaveSaleInput input;
-        input.discount = m_sales.text(QStringLiteral("DESCONTO"));
-        input.dateText = m_date->text();
-        input.seller = m_seller->currentText().trimmed();
-        input.sellerId = chosenSellerId();
-        const SaveSaleResult result = SaveSale(m_conexao, sale, input);
+        const SaveSaleResult result = SaveSale(m_conexao, sale, saveInput());
         reloadSale(sale);
         if (!result.dateReadable) {
             Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));

@@ -11,6 +11,7 @@
 #include "sales/saledata.h"
 #include "settings/settingsnames.h"
 #include "stock/stockwindow.h"
+#include "ui/dbedit.h"
 #include "ui/dbgrid.h"
 #include "ui/dialogs.h"
 #include "ui/windowregistry.h"
@@ -80,8 +81,12 @@ std::optional<QList<QDate>> AskInstalmentDueDates()
 
 std::optional<QString> TfrmPontoVendas::askCommissionRate()
 {
-    const std::optional<SaleSeller> seller =
-        FindSaleSeller(m_conexao, m_sales.value(QStringLiteral("ID_VEND")));
+    return askCommissionRate(m_sales.value(QStringLiteral("ID_VEND")));
+}
+
+std::optional<QString> TfrmPontoVendas::askCommissionRate(const QVariant &sellerId)
+{
+    const std::optional<SaleSeller> seller = FindSaleSeller(m_conexao, sellerId);
     if (!seller) {
         Dialogs().information(QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
         return std::nullopt;
@@ -94,8 +99,10 @@ void TfrmPontoVendas::showFinishRefusal(int saleId, const DbError &error)
 {
     // Another counter may have sold the last pieces meanwhile.
     const auto *refused = dynamic_cast<const SaleRefused *>(&error);
-    if (refused && refused->stockShort() && CheckSaleStock(m_conexao, saleId)) {
-        showStockShortage(saleId);
+    const std::optional<StockShortage> shortage =
+        refused && refused->stockShort() ? CheckSaleStock(m_conexao, saleId) : std::nullopt;
+    if (shortage) {
+        showStockShortage(*shortage);
     } else if (refused) {
         Dialogs().information(refused->message());
     } else {
@@ -106,36 +113,39 @@ void TfrmPontoVendas::showFinishRefusal(int saleId, const DbError &error)
 
 void TfrmPontoVendas::showStockShortage(int saleId)
 {
-    const std::optional<StockShortage> shortage = CheckSaleStock(m_conexao, saleId);
-    if (!shortage) {
-        return;
+    if (const std::optional<StockShortage> shortage = CheckSaleStock(m_conexao, saleId)) {
+        showStockShortage(*shortage);
     }
-    switch (shortage->kind) {
+}
+
+void TfrmPontoVendas::showStockShortage(const StockShortage &shortage)
+{
+    switch (shortage.kind) {
     case StockShortage::Kind::NotEnough:
-        Dialogs().information(QStringLiteral("A ref.: ") + shortage->ref +
+        Dialogs().information(QStringLiteral("A ref.: ") + shortage.ref +
                               QStringLiteral(" não possui quantidade em estoque suficiente"));
-        if (!shortage->coloured &&
+        if (!shortage.coloured &&
             Dialogs().question(Warning, QStringLiteral("Deseja Abrir seu estoque?"))) {
-            TfrmEstoquePrincipal::ShowOnRef(shortage->ref);
+            TfrmEstoquePrincipal::ShowOnRef(shortage.ref);
         }
         break;
     case StockShortage::Kind::ColourUnreadable:
         Dialogs().information(QStringLiteral("Não foi possivel encontrar a cor dessa ref.: ") +
-                              shortage->ref);
-        if (m_items.locate(QStringLiteral("ID"), shortage->lineId)) {
+                              shortage.ref);
+        if (m_items.locate(QStringLiteral("ID"), shortage.lineId)) {
             m_items.setValue(QStringLiteral("ID_COR"), QVariant());
             m_items.setValue(QStringLiteral("COR"), QVariant());
             m_items.post();
         }
-        openColourWindowFor(shortage->lineId);
+        openColourWindowFor(shortage.lineId);
         break;
     case StockShortage::Kind::ColourMissing:
         Dialogs().information(QStringLiteral("Selecione uma COR"));
-        openColourWindowFor(shortage->lineId);
+        openColourWindowFor(shortage.lineId);
         break;
     case StockShortage::Kind::QuantityInvalid:
-        Dialogs().information(InvalidLineQuantityMessage(shortage->ref));
-        if (m_items.locate(QStringLiteral("ID"), shortage->lineId)) {
+        Dialogs().information(InvalidLineQuantityMessage(shortage.ref));
+        if (m_items.locate(QStringLiteral("ID"), shortage.lineId)) {
             m_lines->setFocus();
             m_lines->setCurrentIndex(m_lines->model()->index(
                 m_items.recNo(), m_lines->columnOf(QStringLiteral("QUANT"))));
@@ -144,31 +154,50 @@ void TfrmPontoVendas::showStockShortage(int saleId)
     }
 }
 
-bool TfrmPontoVendas::finishChecks(int saleId)
-{
-    if (!PaidCoversTotal(m_sales.text(QStringLiteral("V_PAGO")),
-                         m_sales.text(QStringLiteral("TOTAL")))) {
-        Dialogs().information(QStringLiteral("Valor pago não pode ser menor que valor total"));
-        return false;
-    }
-    if (CheckSaleStock(m_conexao, saleId)) {
-        showStockShortage(saleId);
-        return false;
-    }
-    return true;
-}
-
 void TfrmPontoVendas::Button7Click()
 {
+    // Every question is asked first, against what "Gravar" would write; then
+    // "Gravar" and the finishing are written together, or nothing is.
     const int sale = currentSaleId();
-    if (sale <= 0 || !saveSale()) {
+    if (sale <= 0) {
+        return;
+    }
+    if (!SaleDiscount(m_sales.text(QStringLiteral("DESCONTO")))) {
+        Dialogs().information(InvalidDiscountMessage());
+        m_discount->setFocus();
         return;
     }
     try {
-        if (!finishChecks(sale)) {
+        // Edits still pending in the grid or the sale's boxes are stored as
+        // they always are, so that the questions see them; when there are
+        // none, nothing is written before the answers.
+        dropEmptyLine();
+        m_items.post();
+        if (m_items.changeCount() > 0) {
+            m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
+        }
+        m_sales.post();
+        if (m_sales.changeCount() > 0 && !storeSale()) {
             return;
         }
         FinishSaleOptions options;
+        options.save = saveInput();
+        const SaleFinishPreview preview = PreviewFinishSale(m_conexao, sale, *options.save);
+        m_finish->setEnabled(true);
+        if (!preview.saved.dateReadable) {
+            Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
+        }
+        if (!preview.saved.sellerChosen) {
+            Dialogs().information(QStringLiteral("Selecione um Vendedor"));
+        }
+        if (!PaidCoversTotal(m_sales.text(QStringLiteral("V_PAGO")), preview.saved.total)) {
+            Dialogs().information(QStringLiteral("Valor pago não pode ser menor que valor total"));
+            return;
+        }
+        if (preview.shortage) {
+            showStockShortage(*preview.shortage);
+            return;
+        }
         options.paymentForm = m_sales.text(QStringLiteral("FORMA_PGTO"));
         if (!QuickPaymentForms().contains(options.paymentForm)) {
             Dialogs().information(QStringLiteral("Selecione uma forma de pagamento"));
@@ -186,17 +215,18 @@ void TfrmPontoVendas::Button7Click()
             cheque = Dialogs().question(QStringLiteral("Aviso"),
                                         QStringLiteral("Deseja Lançar no controle de cheques?"));
         }
-        const std::optional<QString> rate = askCommissionRate();
+        const std::optional<QString> rate =
+            askCommissionRate(options.save->sellerId ? QVariant(*options.save->sellerId)
+                                                     : m_sales.value(QStringLiteral("ID_VEND")));
         if (!rate) {
             return;
         }
         options.commissionRate = *rate;
-        const QString total = m_sales.text(QStringLiteral("TOTAL"));
         const QString customer = m_sales.text(QStringLiteral("CLIENTE")).trimmed();
         const int customerId = m_sales.value(QStringLiteral("ID_CLIENTE")).toInt();
         FinishSale(m_conexao, sale, options);
         if (cheque) {
-            OpenChequeRegistration(total, customer, customerId);
+            OpenChequeRegistration(preview.saved.total, customer, customerId);
         }
         Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
         Button5Click();

@@ -193,33 +193,45 @@ SaveSaleResult SaveSale(Connection &connection, int saleId, const SaveSaleInput 
         result = SaveSaleResult();
         QStringList totals;
         for (const SaleLine &line : ReadSaleLines(connection, saleId)) {
-            totals << line.total.trimmed();
+            totals << line.total;
         }
-        double sum = 0;
-        for (const QString &total : std::as_const(totals)) {
-            sum += ParseMoney(total);
-        }
-        if (totals.isEmpty()) {
-            result.total = QStringLiteral("0,00");
-        } else if (totals.constLast().isEmpty()) {
-            // A line still being priced: the plain sum, no discount yet.
-            result.total = NumberText(sum);
-        } else {
-            result.total = DiscountedTotalText(sum, input.discount);
-        }
-        const QDate date = ParseBrazilianDate(input.dateText.trimmed());
-        result.dateReadable = date.isValid();
-        result.sellerChosen = !input.seller.trimmed().isEmpty() || input.sellerId.has_value();
+        result = SavedSaleResult(totals, input);
         ExecSql(connection,
                 QStringLiteral("update PONTOVENDA set TOTAL = ?, DESCONTO = ?, VENDEDOR = ?, "
                                "DT_FILTRO = coalesce(cast(? as varchar(30)), DT_FILTRO), "
                                "ID_VEND = coalesce(cast(? as integer), ID_VEND) where ID = ?"),
-                {result.total, input.discount.left(15), input.seller.left(50),
-                 date.isValid() ? QVariant(FilterDateText(date))
-                                : QVariant(QMetaType(QMetaType::QString)),
-                 nullableInt(input.sellerId), saleId});
+                QVariantList{result.total} << SavedSaleValues(input) << saleId);
     });
     return result;
+}
+
+SaveSaleResult SavedSaleResult(const QStringList &lineTotals, const SaveSaleInput &input)
+{
+    SaveSaleResult result;
+    double sum = 0;
+    for (const QString &total : lineTotals) {
+        sum += ParseMoney(total.trimmed());
+    }
+    if (lineTotals.isEmpty()) {
+        result.total = QStringLiteral("0,00");
+    } else if (lineTotals.constLast().trimmed().isEmpty()) {
+        // A line still being priced: the plain sum, no discount yet.
+        result.total = NumberText(sum);
+    } else {
+        result.total = DiscountedTotalText(sum, input.discount);
+    }
+    result.dateReadable = ParseBrazilianDate(input.dateText.trimmed()).isValid();
+    result.sellerChosen = !input.seller.trimmed().isEmpty() || input.sellerId.has_value();
+    return result;
+}
+
+QVariantList SavedSaleValues(const SaveSaleInput &input)
+{
+    const QDate date = ParseBrazilianDate(input.dateText.trimmed());
+    return {input.discount.left(15), input.seller.left(50),
+            date.isValid() ? QVariant(FilterDateText(date))
+                           : QVariant(QMetaType(QMetaType::QString)),
+            nullableInt(input.sellerId)};
 }
 
 std::optional<QString> ChangeText(const QString &paid, const QString &total)
@@ -305,36 +317,44 @@ QString InvalidDiscountMessage()
     return QStringLiteral("Desconto inválido: informe um percentual de 0 a 100");
 }
 
-std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
+namespace {
+
+struct CheckedLine
 {
-    // The lines with their colours' stock in one read: through a server each
-    // read is a round trip.
-    struct CheckedLine
-    {
-        SaleLine line;
-        std::optional<int> colourStock; // the colour row's QTD, when it exists
-    };
+    SaleLine line;
+    std::optional<int> colourStock; // the colour row's QTD, when it exists
+};
+
+// The lines with their colours' stock in one read, in the order they were
+// entered: through a server each read is a round trip.
+QList<CheckedLine> readCheckedLines(Connection &connection, int saleId)
+{
     QList<CheckedLine> checked;
-    {
-        SqlQuery query(connection);
-        query.exec(QStringLiteral("select l.ID, l.REF, l.QUANT, l.ID_COR, c.ID, c.QTD "
-                                  "from LISTAVENDA l left join COR c on c.ID = l.ID_COR "
-                                  "where l.ID_COMPRA = ?"),
-                   {saleId});
-        while (query.next()) {
-            CheckedLine entry;
-            entry.line.id = query.value(0).toInt();
-            entry.line.ref = query.value(1).toString();
-            entry.line.quantity = query.value(2).toString();
-            entry.line.colourId = positiveInt(query.value(3));
-            if (!query.value(4).isNull()) {
-                entry.colourStock = query.value(5).toInt();
-            }
-            checked << entry;
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select l.ID, l.REF, l.QUANT, l.ID_COR, c.ID, c.QTD, l.VALOR_TOTAL "
+                              "from LISTAVENDA l left join COR c on c.ID = l.ID_COR "
+                              "where l.ID_COMPRA = ?"),
+               {saleId});
+    while (query.next()) {
+        CheckedLine entry;
+        entry.line.id = query.value(0).toInt();
+        entry.line.ref = query.value(1).toString();
+        entry.line.quantity = query.value(2).toString();
+        entry.line.colourId = positiveInt(query.value(3));
+        if (!query.value(4).isNull()) {
+            entry.colourStock = query.value(5).toInt();
         }
+        entry.line.total = query.value(6).toString();
+        checked << entry;
     }
     std::sort(checked.begin(), checked.end(),
               [](const CheckedLine &a, const CheckedLine &b) { return a.line.id < b.line.id; });
+    return checked;
+}
+
+std::optional<StockShortage> firstShortage(Connection &connection,
+                                           const QList<CheckedLine> &checked)
+{
     for (const CheckedLine &entry : std::as_const(checked)) {
         const SaleLine &line = entry.line;
         const std::optional<int> quantity = SaleQuantity(line.quantity);
@@ -366,6 +386,26 @@ std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
+{
+    return firstShortage(connection, readCheckedLines(connection, saleId));
+}
+
+SaleFinishPreview PreviewFinishSale(Connection &connection, int saleId, const SaveSaleInput &input)
+{
+    const QList<CheckedLine> checked = readCheckedLines(connection, saleId);
+    QStringList totals;
+    for (const CheckedLine &entry : checked) {
+        totals << entry.line.total;
+    }
+    SaleFinishPreview preview;
+    preview.saved = SavedSaleResult(totals, input);
+    preview.shortage = firstShortage(connection, checked);
+    return preview;
 }
 
 SaleRefused::SaleRefused(const QString &message, const QString &ref, bool stockShort)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -97,6 +98,10 @@ struct SaveSaleResult
     bool sellerChosen = true; // false: no seller text and no item chosen
 };
 SaveSaleResult SaveSale(Connection &connection, int saleId, const SaveSaleInput &input);
+// What "Gravar" gives for these line totals (in entry order), without writing.
+SaveSaleResult SavedSaleResult(const QStringList &lineTotals, const SaveSaleInput &input);
+// DESCONTO, VENDEDOR, DT_FILTRO (null: kept) and ID_VEND (null: kept) as "Gravar" writes them.
+QVariantList SavedSaleValues(const SaveSaleInput &input);
 
 // V_PAGO minus TOTAL as number text; nullopt when nothing was paid.
 std::optional<QString> ChangeText(const QString &paid, const QString &total);
@@ -135,6 +140,17 @@ struct StockShortage
     bool coloured = false;
 };
 std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId);
+
+// What finishing with "Gravar" as its first step will find, read in one go
+// and without locks, so that the window can ask every question before the
+// one transaction that writes.
+struct SaleFinishPreview
+{
+    SaveSaleResult saved;
+    std::optional<StockShortage> shortage;
+};
+SaleFinishPreview PreviewFinishSale(Connection &connection, int saleId,
+                                    const SaveSaleInput &input);
 
 // Refusals of finishing and returning; nothing was written.
 class SaleRefused : public DbError
@@ -182,6 +198,9 @@ struct FinishSaleOptions
     std::function<void()> atCommission;
     // Set by the detailed point of sale; paymentForm is then not read.
     std::optional<DetailedPayment> detailed;
+    // "Gravar" as the first step, in the same transaction: the total, the
+    // discount, the date and the seller written with the finishing.
+    std::optional<SaveSaleInput> save;
 };
 
 struct FinishSaleResult

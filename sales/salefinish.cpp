@@ -260,9 +260,23 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
         connection,
         [&] {
             result = FinishSaleResult();
-            const LockedSale sale = lockSale(connection, saleId);
+            LockedSale sale = lockSale(connection, saleId);
             if (sale.status == 1) {
                 throw SaleRefused(QStringLiteral("Esta venda já está finalizada"));
+            }
+            const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
+            if (options.save) {
+                // What "Gravar" would have written, from the lines as they
+                // are now under this transaction.
+                QStringList totals;
+                for (const SaleLine &line : lines) {
+                    totals << line.total;
+                }
+                sale.total = SavedSaleResult(totals, *options.save).total;
+                sale.discount = options.save->discount;
+                if (options.save->sellerId) {
+                    sale.sellerId = *options.save->sellerId;
+                }
             }
             if (!SaleDiscount(sale.discount)) {
                 throw SaleRefused(InvalidDiscountMessage());
@@ -276,7 +290,6 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             if (!saleDate.isValid()) {
                 saleDate = options.today;
             }
-            const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
             // Plain lines sort first (no colour), then the colours in lock order.
             QList<SaleLine> coloured;
             for (const SaleLine &line : inLockOrder(lines)) {
@@ -313,10 +326,22 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                                                            result.commission, options.today);
             }
 
-            ExecSql(connection,
-                    QStringLiteral("update PONTOVENDA set STATUS = 1, COMISSAO1 = ?, TIPO = ? "
-                                   "where ID = ?"),
-                    {NumberText(result.commission), QStringLiteral("Venda"), saleId});
+            if (options.save) {
+                ExecSql(
+                    connection,
+                    QStringLiteral("update PONTOVENDA set TOTAL = ?, DESCONTO = ?, VENDEDOR = ?, "
+                                   "DT_FILTRO = coalesce(cast(? as varchar(30)), DT_FILTRO), "
+                                   "ID_VEND = coalesce(cast(? as integer), ID_VEND), STATUS = 1, "
+                                   "COMISSAO1 = ?, TIPO = ? where ID = ?"),
+                    QVariantList{sale.total} << SavedSaleValues(*options.save)
+                                             << NumberText(result.commission)
+                                             << QStringLiteral("Venda") << saleId);
+            } else {
+                ExecSql(connection,
+                        QStringLiteral("update PONTOVENDA set STATUS = 1, COMISSAO1 = ?, TIPO = ? "
+                                       "where ID = ?"),
+                        {NumberText(result.commission), QStringLiteral("Venda"), saleId});
+            }
             QList<StockLogLine> logs;
             for (const SaleLine &line : lines) {
                 StockLogLine log = logLine(line, QStringLiteral("VENDA"));
