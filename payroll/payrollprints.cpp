@@ -2,30 +2,10 @@
 
 #include "accounts/billoperations.h"
 #include "data/money.h"
+#include "reports/reportcolumns.h"
 #include "reports/reportpreview.h"
 
 namespace {
-
-struct Column
-{
-    QString title;
-    QString field;
-    qreal left;
-    qreal width;
-};
-
-void addColumns(ReportLayout &layout, const QList<Column> &columns)
-{
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    for (const Column &column : columns) {
-        layout.columnHeader
-            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
-            .setBold();
-        layout.detail.add(ReportItem::field({column.left, 0, column.width, 6}, column.field));
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {layout.contentWidth(), 6.5}));
-}
 
 void preview(QWidget *parent, const QString &name, const ReportLayout &layout,
              const ReportDataSource &rows)
@@ -51,8 +31,9 @@ ReportLayout PaymentListLayout()
         .setBold()
         .setPointSize(14);
     layout.pageHeader.height = 12;
-    addColumns(layout, {{QStringLiteral("Funcionario:"), QStringLiteral("NOME"), 0, 130},
-                        {QStringLiteral("A Pagar"), QStringLiteral("TOTAL"), 135, 45}});
+    AddUnderlinedReportColumns(layout,
+                               {{QStringLiteral("Funcionario:"), QStringLiteral("NOME"), 0, 130},
+                                {QStringLiteral("A Pagar"), QStringLiteral("TOTAL"), 135, 45}});
     return layout;
 }
 
@@ -97,15 +78,15 @@ ReportLayout StatementLayout(const PayrollStatement &statement)
         top += 7;
     }
     band.height = top + 3;
-    QList<Column> columns;
+    QList<ReportColumn> columns;
     if (full) {
-        columns << Column{QStringLiteral("COD."), QStringLiteral("ID"), 0, 20};
+        columns << ReportColumn{QStringLiteral("COD."), QStringLiteral("ID"), 0, 20};
     }
     const qreal left = full ? 22 : 0;
-    columns << Column{QStringLiteral("TIPO"), QStringLiteral("TIPO"), left, 50}
-            << Column{QStringLiteral("ORIGEM"), QStringLiteral("ORIGEM"), left + 52, 80}
-            << Column{QStringLiteral("VALOR"), QStringLiteral("VALOR"), left + 134, 40};
-    addColumns(layout, columns);
+    columns << ReportColumn{QStringLiteral("TIPO"), QStringLiteral("TIPO"), left, 50}
+            << ReportColumn{QStringLiteral("ORIGEM"), QStringLiteral("ORIGEM"), left + 52, 80}
+            << ReportColumn{QStringLiteral("VALOR"), QStringLiteral("VALOR"), left + 134, 40};
+    AddUnderlinedReportColumns(layout, columns);
     layout.summary.add(ReportItem::line({0, 1}, {width, 1}));
     layout.summary
         .add(ReportItem::staticText({0, 3, width, 8}, QStringLiteral("Total a Pagar: ") +

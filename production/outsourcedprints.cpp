@@ -4,30 +4,10 @@
 #include "data/database.h"
 #include "data/money.h"
 #include "production/productionnumber.h"
+#include "reports/reportcolumns.h"
 #include "reports/reportpreview.h"
 
 namespace {
-
-struct Column
-{
-    QString title;
-    QString field;
-    qreal width;
-};
-
-void addColumns(ReportLayout &layout, const QList<Column> &columns)
-{
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    qreal left = 0;
-    for (const Column &column : columns) {
-        layout.columnHeader.add(ReportItem::staticText({left, 0, column.width, 6}, column.title))
-            .setBold();
-        layout.detail.add(ReportItem::field({left, 0, column.width, 6}, column.field));
-        left += column.width;
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {layout.contentWidth(), 6.5}));
-}
 
 void addTitle(ReportLayout &layout, const QString &title)
 {
@@ -116,11 +96,13 @@ ReportLayout ProductionOrderLayout(const ProductionOrderHeading &heading, Client
     text(0, 14, 60, QStringLiteral("Previsão  retorno: ") + QString::number(order.forecast));
     text(60, 14, width - 60, QStringLiteral("Total a pagar: ") + heading.totalToPay);
     layout.title.height = 22;
-    addColumns(layout, {{QStringLiteral("TIPO"), QStringLiteral("TIPO"), 32},
-                        {QStringLiteral("DESCRIÇÃO"), QStringLiteral("ITEM"), 80},
-                        {QStringLiteral("QUANT."), QStringLiteral("QTD"), 22},
-                        {QStringLiteral("PREÇO UN."), QStringLiteral("V_UNI"), 28},
-                        {QStringLiteral("TOTAL PAGAR"), QStringLiteral("V_TOTAL"), width - 162}});
+    AddUnderlinedReportColumns(
+        layout,
+        SideBySide({{QStringLiteral("TIPO"), QStringLiteral("TIPO"), 32},
+                    {QStringLiteral("DESCRIÇÃO"), QStringLiteral("ITEM"), 80},
+                    {QStringLiteral("QUANT."), QStringLiteral("QTD"), 22},
+                    {QStringLiteral("PREÇO UN."), QStringLiteral("V_UNI"), 28},
+                    {QStringLiteral("TOTAL PAGAR"), QStringLiteral("V_TOTAL"), width - 162}}));
     AddWorkOrderEnd(layout, order.notes, company);
     return layout;
 }
@@ -165,10 +147,12 @@ ReportLayout PiecesPerColourLayout(Connection &connection, int refLineId)
     layout.title.add(
         ReportItem::staticText({60, 0, width - 60, 6}, QStringLiteral("DESCRIÇÃO: ") + item));
     layout.title.height = 9;
-    addColumns(layout, {{QStringLiteral("COR"), QStringLiteral("COR"), 80},
-                        {QStringLiteral("EM PRODUÇÃO"), QStringLiteral("QTD_PREV"), 36},
-                        {QStringLiteral("RECEBIDO"), QStringLiteral("RECEBIDO"), 36},
-                        {QStringLiteral("A RECEBER"), QStringLiteral("DISPONIVEL"), width - 152}});
+    AddUnderlinedReportColumns(
+        layout,
+        SideBySide({{QStringLiteral("COR"), QStringLiteral("COR"), 80},
+                    {QStringLiteral("EM PRODUÇÃO"), QStringLiteral("QTD_PREV"), 36},
+                    {QStringLiteral("RECEBIDO"), QStringLiteral("RECEBIDO"), 36},
+                    {QStringLiteral("A RECEBER"), QStringLiteral("DISPONIVEL"), width - 152}}));
     return layout;
 }
 
@@ -210,12 +194,13 @@ ReportLayout PiecesToReceiveLayout(Connection &connection, int operationId)
     layout.title.add(ReportItem::staticText({60, 0, width - 60, 6},
                                             QStringLiteral("DESCRIÇÃO: ") + description));
     layout.title.height = 9;
-    addColumns(layout,
-               {{QStringLiteral("REF.:"), QStringLiteral("REF"), 50},
-                {QStringLiteral("EM PRODUÇÃO"), QStringLiteral("QUANTPREV"), 35},
-                {QStringLiteral("RECEBIDO"), QStringLiteral("RECEBIDA"), 35},
-                {QStringLiteral("A RECEBER"), QStringLiteral("A_RECEBER"), 35},
-                {QStringLiteral("APROVEIT. %"), QStringLiteral("APROVENTAMENTO"), width - 155}});
+    AddUnderlinedReportColumns(
+        layout, SideBySide({{QStringLiteral("REF.:"), QStringLiteral("REF"), 50},
+                            {QStringLiteral("EM PRODUÇÃO"), QStringLiteral("QUANTPREV"), 35},
+                            {QStringLiteral("RECEBIDO"), QStringLiteral("RECEBIDA"), 35},
+                            {QStringLiteral("A RECEBER"), QStringLiteral("A_RECEBER"), 35},
+                            {QStringLiteral("APROVEIT. %"), QStringLiteral("APROVENTAMENTO"),
+                             width - 155}}));
     return layout;
 }
 

@@ -4,18 +4,12 @@
 #include "data/money.h"
 #include "production/pieceworkdata.h"
 #include "production/productionnumber.h"
+#include "reports/reportcolumns.h"
 #include "reports/reportpreview.h"
 
 #include <cmath>
 
 namespace {
-
-struct Column
-{
-    QString title;
-    QString field;
-    qreal width;
-};
 
 int SumPieces(const ReportRows &rows)
 {
@@ -27,7 +21,8 @@ int SumPieces(const ReportRows &rows)
     return pieces;
 }
 
-ReportLayout Layout(const QString &heading, const QString &employee, const QList<Column> &columns)
+ReportLayout Layout(const QString &heading, const QString &employee,
+                    const QList<NextReportColumn> &columns)
 {
     ReportLayout layout;
     layout.name = heading;
@@ -41,16 +36,7 @@ ReportLayout Layout(const QString &heading, const QString &employee, const QList
     layout.title.add(ReportItem::staticText({0, 0, width, 6}, QStringLiteral("Nome: ") + employee))
         .setBold();
     layout.title.height = 8;
-    qreal left = 0;
-    for (const Column &column : columns) {
-        layout.columnHeader.add(ReportItem::staticText({left, 0, column.width, 6}, column.title))
-            .setBold();
-        layout.detail.add(ReportItem::field({left, 0, column.width, 6}, column.field));
-        left += column.width;
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
+    AddUnderlinedReportColumns(layout, SideBySide(columns));
     return layout;
 }
 

@@ -4,6 +4,7 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "production/operationdata.h"
+#include "reports/reportcolumns.h"
 #include "reports/reportpreview.h"
 
 namespace {
@@ -94,28 +95,12 @@ ReportLayout WorkOrderLayout(const WorkOrderHeading &order, ClientDataSet &compa
          QStringLiteral("Previsão  retorno em peças: ") + QString::number(order.forecast));
     layout.title.height = 22;
 
-    struct Column
-    {
-        QString title;
-        QString field;
-        qreal left;
-        qreal width;
-    };
-    const QList<Column> columns = {
-        {QStringLiteral("Tipo"), QStringLiteral("TIPO"), 0, 32},
-        {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 32, 80},
-        {QStringLiteral("Quant."), QStringLiteral("QTD"), 112, 22},
-        {QStringLiteral("PESO kg"), QStringLiteral("PESO"), 134, 22},
-        {QStringLiteral("Prev. Retorno"), QStringLiteral("PREV"), 156, width - 156}};
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    for (const Column &column : columns) {
-        layout.columnHeader
-            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
-            .setBold();
-        layout.detail.add(ReportItem::field({column.left, 0, column.width, 6}, column.field));
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
+    AddUnderlinedReportColumns(
+        layout, {{QStringLiteral("Tipo"), QStringLiteral("TIPO"), 0, 32},
+                 {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 32, 80},
+                 {QStringLiteral("Quant."), QStringLiteral("QTD"), 112, 22},
+                 {QStringLiteral("PESO kg"), QStringLiteral("PESO"), 134, 22},
+                 {QStringLiteral("Prev. Retorno"), QStringLiteral("PREV"), 156, width - 156}});
 
     AddWorkOrderEnd(layout, order.notes, company);
     return layout;

@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "registries/registrydata.h"
 #include "reports/datasetreportsource.h"
+#include "reports/reportcolumns.h"
 #include "reports/reportpreview.h"
 
 namespace {
@@ -14,27 +15,6 @@ QString dateText(const QVariant &value)
         return BrazilianDateText(value.toDate());
     }
     return value.toString();
-}
-
-struct ListColumn
-{
-    QString title;
-    QString field;
-    qreal left;
-    qreal width;
-};
-
-void AddColumns(ReportLayout &layout, const QList<ListColumn> &columns)
-{
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    for (const ListColumn &column : columns) {
-        layout.columnHeader
-            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
-            .setBold();
-        layout.detail.add(ReportItem::field({column.left, 0, column.width, 6}, column.field));
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {layout.contentWidth(), 6.5}));
 }
 
 void Preview(QWidget *parent, const QString &name, const ReportLayout &layout,
@@ -148,11 +128,12 @@ ReportLayout BirthdayListLayout()
         .setBold()
         .setPointSize(14);
     layout.pageHeader.height = 12;
-    AddColumns(layout, {{QStringLiteral("ID"), QStringLiteral("ID"), 0, 15},
-                        {QStringLiteral("NOME"), QStringLiteral("NOME"), 15, 65},
-                        {QStringLiteral("EMAIL"), QStringLiteral("EMAIL"), 80, 50},
-                        {QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE"), 130, 30},
-                        {QStringLiteral("CELULAR"), QStringLiteral("CELULAR"), 160, 30}});
+    AddUnderlinedReportColumns(layout,
+                               {{QStringLiteral("ID"), QStringLiteral("ID"), 0, 15},
+                                {QStringLiteral("NOME"), QStringLiteral("NOME"), 15, 65},
+                                {QStringLiteral("EMAIL"), QStringLiteral("EMAIL"), 80, 50},
+                                {QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE"), 130, 30},
+                                {QStringLiteral("CELULAR"), QStringLiteral("CELULAR"), 160, 30}});
     return layout;
 }
 
@@ -174,13 +155,14 @@ ReportLayout OrderListLayout(const QString &supplierName, qint64 totalCents)
         .setPointSize(14);
     layout.pageHeader.add(ReportItem::staticText({0, 10, width, 7}, supplierName));
     layout.pageHeader.height = 18;
-    AddColumns(layout, {{QStringLiteral("Pedido"), QStringLiteral("ID"), 0, 18},
-                        {QStringLiteral("Data"), QStringLiteral("DATA"), 18, 25},
-                        {QStringLiteral("Previsão"), QStringLiteral("PREVISAO"), 43, 25},
-                        {QStringLiteral("Prazo"), QStringLiteral("PRAZO_PAG"), 68, 20},
-                        {QStringLiteral("Nº Doc."), QStringLiteral("N_DOC"), 88, 22},
-                        {QStringLiteral("Entrega"), QStringLiteral("DT_ENTREGA"), 110, 25},
-                        {QStringLiteral("Total"), QStringLiteral("TOTAL"), 135, 40}});
+    AddUnderlinedReportColumns(layout,
+                               {{QStringLiteral("Pedido"), QStringLiteral("ID"), 0, 18},
+                                {QStringLiteral("Data"), QStringLiteral("DATA"), 18, 25},
+                                {QStringLiteral("Previsão"), QStringLiteral("PREVISAO"), 43, 25},
+                                {QStringLiteral("Prazo"), QStringLiteral("PRAZO_PAG"), 68, 20},
+                                {QStringLiteral("Nº Doc."), QStringLiteral("N_DOC"), 88, 22},
+                                {QStringLiteral("Entrega"), QStringLiteral("DT_ENTREGA"), 110, 25},
+                                {QStringLiteral("Total"), QStringLiteral("TOTAL"), 135, 40}});
     layout.summary.add(ReportItem::line({0, 1}, {width, 1}));
     layout.summary
         .add(ReportItem::staticText({0, 2, width, 7}, TotalLabelText(totalCents),

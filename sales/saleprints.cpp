@@ -5,6 +5,7 @@
 #include "data/dmconexao.h"
 #include "data/money.h"
 #include "reports/companyheader.h"
+#include "reports/reportcolumns.h"
 #include "reports/reportpreview.h"
 #include "settings/settingsnames.h"
 
@@ -12,31 +13,6 @@
 #include <QImage>
 
 namespace {
-
-struct Column
-{
-    QString title;
-    QString field;
-    qreal left;
-    qreal width;
-    bool right = false;
-};
-
-void addColumns(ReportLayout &layout, const QList<Column> &columns, qreal offset = 0)
-{
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    for (const Column &column : columns) {
-        const Qt::Alignment align =
-            column.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
-        layout.columnHeader
-            .add(ReportItem::staticText({offset + column.left, 0, column.width, 6}, column.title,
-                                        align))
-            .setBold();
-        layout.detail.add(ReportItem::field({offset + column.left, 0, column.width, 6},
-                                            column.field, {}, align));
-    }
-}
 
 QVariant companyValue(ClientDataSet &company, const char *column)
 {
@@ -127,12 +103,13 @@ ReportLayout SaleListLayout(const SaleListPrint &print)
                   QStringLiteral("Lucro liquido: ") + FormatMoney(print.sums.netProfit()), width,
                   true);
     title.height = top + 2;
-    addColumns(layout, {{QStringLiteral("ID"), QStringLiteral("ID"), 0, 15},
-                        {QStringLiteral("DATA"), QStringLiteral("DT_SAIDA"), 15, 25},
-                        {QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), 40, 60},
-                        {QStringLiteral("VALOR COMPRA"), QStringLiteral("TOTAL"), 100, 30, true},
-                        {QStringLiteral("TIPO DE PAGAMENTO"), QStringLiteral("TIPO_PAG"), 135, 35},
-                        {QStringLiteral("DESCONTO %"), QStringLiteral("DESCONTO"), 170, 20}});
+    AddReportColumns(layout,
+                     {{QStringLiteral("ID"), QStringLiteral("ID"), 0, 15},
+                      {QStringLiteral("DATA"), QStringLiteral("DT_SAIDA"), 15, 25},
+                      {QStringLiteral("CLIENTE"), QStringLiteral("CLIENTE"), 40, 60},
+                      {QStringLiteral("VALOR COMPRA"), QStringLiteral("TOTAL"), 100, 30, true},
+                      {QStringLiteral("TIPO DE PAGAMENTO"), QStringLiteral("TIPO_PAG"), 135, 35},
+                      {QStringLiteral("DESCONTO %"), QStringLiteral("DESCONTO"), 170, 20}});
     layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
     return layout;
 }
@@ -189,11 +166,12 @@ ReportLayout SaleSummaryLayout(int saleId, const QList<SaleSummaryRow> &rows)
         addText(layout.title, top, QStringLiteral("Total de Peças: ") + NumberText(pieces), width);
     top = addText(layout.title, top, QStringLiteral("Total R$: ") + NumberText(value), width);
     layout.title.height = top + 2;
-    addColumns(layout, {{QStringLiteral("REF.:"), QStringLiteral("REF"), 0, 30},
-                        {QStringLiteral("DESCRIÇÃO"), QStringLiteral("ITEM"), 30, 85},
-                        {QStringLiteral("QUANT."), QStringLiteral("QTD"), 115, 20, true},
-                        {QStringLiteral("PREÇO"), QStringLiteral("V_UNI"), 135, 27, true},
-                        {QStringLiteral("TOTAL"), QStringLiteral("V_TOTAL"), 162, 28, true}});
+    AddReportColumns(layout,
+                     {{QStringLiteral("REF.:"), QStringLiteral("REF"), 0, 30},
+                      {QStringLiteral("DESCRIÇÃO"), QStringLiteral("ITEM"), 30, 85},
+                      {QStringLiteral("QUANT."), QStringLiteral("QTD"), 115, 20, true},
+                      {QStringLiteral("PREÇO"), QStringLiteral("V_UNI"), 135, 27, true},
+                      {QStringLiteral("TOTAL"), QStringLiteral("V_TOTAL"), 162, 28, true}});
     layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
     return layout;
 }
@@ -250,7 +228,7 @@ ReportLayout TwoCopiesLayout(const CurrentSaleHeading &sale, const QByteArray &p
     layout.orientation = QPageLayout::Landscape;
     const qreal half = layout.contentWidth() / 2;
     const qreal width = half - 6;
-    const QList<Column> columns = {
+    const QList<ReportColumn> columns = {
         {QStringLiteral("Referência"), QStringLiteral("REF"), 0, 22},
         {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 22, 55},
         {QStringLiteral("QTD"), QStringLiteral("QUANT"), 77, 12, true},
@@ -276,7 +254,7 @@ ReportLayout TwoCopiesLayout(const CurrentSaleHeading &sale, const QByteArray &p
         header.add(ReportItem::staticText({left, 19, width, 5},
                                           QStringLiteral("Cliente: ") + sale.customer));
         header.height = 25;
-        addColumns(layout, columns, left);
+        AddReportColumns(layout, columns, left);
         layout.pageFooter
             .add(ReportItem::staticText({left, 1, width, 6},
                                         QStringLiteral("Total da Compra: ") + sale.total))
@@ -376,12 +354,13 @@ ReportLayout DetailedReceiptLayout(const CurrentSaleHeading &sale, const QString
     top = addText(title, top, joined(QStringLiteral("Telefone: "), customer.phone), width);
     top = addText(title, top, joined(QStringLiteral("Celular: "), customer.mobile), width);
     title.height = top + 2;
-    addColumns(layout, {{QStringLiteral("Referência"), QStringLiteral("REF"), 0, 25},
-                        {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 25, 60},
-                        {QStringLiteral("Cor"), QStringLiteral("COR"), 85, 35},
-                        {QStringLiteral("QTD"), QStringLiteral("QUANT"), 120, 15, true},
-                        {QStringLiteral("Preço Uni."), QStringLiteral("VALOR_UNI"), 135, 27, true},
-                        {QStringLiteral("Total."), QStringLiteral("VALOR_TOTAL"), 162, 28, true}});
+    AddReportColumns(layout,
+                     {{QStringLiteral("Referência"), QStringLiteral("REF"), 0, 25},
+                      {QStringLiteral("Descrição"), QStringLiteral("ITEM"), 25, 60},
+                      {QStringLiteral("Cor"), QStringLiteral("COR"), 85, 35},
+                      {QStringLiteral("QTD"), QStringLiteral("QUANT"), 120, 15, true},
+                      {QStringLiteral("Preço Uni."), QStringLiteral("VALOR_UNI"), 135, 27, true},
+                      {QStringLiteral("Total."), QStringLiteral("VALOR_TOTAL"), 162, 28, true}});
     layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
     layout.pageFooter
         .add(ReportItem::staticText({0, 1, width, 6},

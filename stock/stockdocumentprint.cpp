@@ -1,18 +1,11 @@
 #include "stock/stockdocumentprint.h"
 
 #include "data/database.h"
+#include "reports/reportcolumns.h"
 
 namespace {
 
-struct Column
-{
-    QString title;
-    QString field;
-    qreal left;
-    qreal width;
-};
-
-QList<Column> listColumns(bool withPrices)
+QList<ReportColumn> listColumns(bool withPrices)
 {
     if (withPrices) {
         return {{QStringLiteral("Referência"), QStringLiteral("REF"), 0, 24},
@@ -30,19 +23,6 @@ QList<Column> listColumns(bool withPrices)
             {QStringLiteral("KG/MT"), QStringLiteral("KG"), 170, 20}};
 }
 
-void addColumns(ReportLayout &layout, const QList<Column> &columns)
-{
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    for (const Column &column : columns) {
-        layout.columnHeader
-            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title))
-            .setBold();
-        layout.detail.add(ReportItem::field({column.left, 0, column.width, 6}, column.field));
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {layout.contentWidth(), 6.5}));
-}
-
 ReportLayout listLayout(const QString &title, bool withPrices, const QString &dateLine)
 {
     ReportLayout layout;
@@ -54,7 +34,7 @@ ReportLayout listLayout(const QString &title, bool withPrices, const QString &da
         .setPointSize(14);
     layout.title.add(ReportItem::staticText({0, 10, width, 6}, dateLine));
     layout.title.height = 17;
-    addColumns(layout, listColumns(withPrices));
+    AddUnderlinedReportColumns(layout, listColumns(withPrices));
     return layout;
 }
 
@@ -109,7 +89,7 @@ ReportLayout TfrmPRintPEdido::layout(int orderId, const CompanyLines &company)
     layout.title.add(ReportItem::staticText(
         {0, 12, width, 6}, QStringLiteral("Nº.:  ") + QString::number(orderId), Qt::AlignHCenter));
     layout.title.height = 20;
-    addColumns(layout, listColumns(false));
+    AddUnderlinedReportColumns(layout, listColumns(false));
 
     const QString signature = QStringLiteral("__________________________");
     layout.summary.add(ReportItem::staticText({10, 14, 70, 6}, signature, Qt::AlignHCenter));
