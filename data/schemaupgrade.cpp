@@ -39,11 +39,18 @@ WorkFiles workFilesFor(const QString &file)
             base + QStringLiteral(".copia"), base + QStringLiteral(".anterior")};
 }
 
-const QString KeptInfix = QStringLiteral("-antes-da-atualizacao-");
+// Upgrades and restores take the file the same way and leave the same work
+// files; the marker says which one was running, for the name the file
+// before it is kept under.
+enum class Swap { Upgrade, Restore };
 
-QString keptPrefix(const QFileInfo &info)
+const QByteArray RestoreMark = QByteArrayLiteral("restauracao");
+
+QString keptPrefix(const QFileInfo &info, Swap kind)
 {
-    return info.completeBaseName() + KeptInfix;
+    return info.completeBaseName() + (kind == Swap::Restore
+                                          ? QStringLiteral("-antes-da-restauracao-")
+                                          : QStringLiteral("-antes-da-atualizacao-"));
 }
 
 QString keptSuffix(const QFileInfo &info)
@@ -51,13 +58,13 @@ QString keptSuffix(const QFileInfo &info)
     return info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
 }
 
-QString newKeptPath(const QString &file)
+QString newKeptPath(const QString &file, Swap kind)
 {
     const QFileInfo info(file);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString path = info.dir().filePath(keptPrefix(info) + stamp + keptSuffix(info));
+    QString path = info.dir().filePath(keptPrefix(info, kind) + stamp + keptSuffix(info));
     for (int n = 2; QFileInfo::exists(path); ++n) {
-        path = info.dir().filePath(keptPrefix(info) + stamp + QStringLiteral("-%1").arg(n) +
+        path = info.dir().filePath(keptPrefix(info, kind) + stamp + QStringLiteral("-%1").arg(n) +
                                    keptSuffix(info));
     }
     return path;
@@ -69,7 +76,7 @@ void removeOlderKept(const QString &file, const QString &kept)
     const QFileInfo info(file);
     const QDir folder = info.dir();
     for (const QString &name : folder.entryList(QDir::Files)) {
-        if (name.startsWith(keptPrefix(info)) && name.endsWith(keptSuffix(info)) &&
+        if (name.startsWith(keptPrefix(info, Swap::Upgrade)) && name.endsWith(keptSuffix(info)) &&
             folder.filePath(name) != kept) {
             QFile::remove(folder.filePath(name));
         }
@@ -182,7 +189,8 @@ void openToConnections(const QString &file, const ConnectionParams &params)
     attachForFileWork(file, params, numberItem(char(isc_dpb_online), isc_dpb_shut_normal));
 }
 
-// Opens it again if an upgrade had closed it; an open one is left alone.
+// Opens it again if an upgrade had closed it; an open one is left alone, and
+// so is one that no longer opens at all (a restore may replace such a file).
 void reopenIfClosed(const QString &file, const ConnectionParams &params)
 {
     try {
@@ -191,7 +199,7 @@ void reopenIfClosed(const QString &file, const ConnectionParams &params)
         return;
     } catch (const DbError &error) {
         if (!error.hasCode(isc_shutdown)) {
-            throw;
+            return;
         }
     }
     openToConnections(file, params);
@@ -311,19 +319,33 @@ SchemaUpgrade upgradeOnServer(const ConnectionParams &params, const UpgradeProgr
 
 // The file as it was becomes the kept copy, open to connections again so
 // that it can be restored or read.
-QString keepPrevious(const QString &file, const WorkFiles &work, const ConnectionParams &params)
+QString keepPrevious(const QString &file, const WorkFiles &work, const ConnectionParams &params,
+                     Swap kind)
 {
     reopenIfClosed(work.previous, params);
-    const QString kept = newKeptPath(file);
+    const QString kept = newKeptPath(file, kind);
     if (::rename(QFile::encodeName(work.previous).constData(),
                  QFile::encodeName(kept).constData()) != 0) {
-        throw DbError(QStringLiteral("O banco de dados foi atualizado, mas o arquivo anterior não "
-                                     "pôde ser guardado como %1: %2")
-                          .arg(QDir::toNativeSeparators(kept),
+        throw DbError(QStringLiteral("O banco de dados foi %1, mas o arquivo anterior não "
+                                     "pôde ser guardado como %2: %3")
+                          .arg(kind == Swap::Restore ? QStringLiteral("restaurado")
+                                                     : QStringLiteral("atualizado"),
+                               QDir::toNativeSeparators(kept),
                                QString::fromLocal8Bit(std::strerror(errno))));
     }
-    removeOlderKept(file, kept);
+    // Restored-over files are the user's own choice to clear: each is kept.
+    if (kind == Swap::Upgrade) {
+        removeOlderKept(file, kept);
+    }
     return kept;
+}
+
+Swap markerKind(const QString &marker)
+{
+    QFile file(marker);
+    return file.open(QIODevice::ReadOnly) && file.readAll().startsWith(RestoreMark)
+               ? Swap::Restore
+               : Swap::Upgrade;
 }
 
 // What a run cut short left: before the swap it is undone, after it it is
@@ -334,13 +356,15 @@ void finishInterrupted(const QString &file, const WorkFiles &work, const Connect
     if (!QFileInfo::exists(work.marker)) {
         return;
     }
-    say(QStringLiteral("Concluindo uma atualização interrompida"));
+    const Swap kind = markerKind(work.marker);
+    say(kind == Swap::Restore ? QStringLiteral("Concluindo uma restauração interrompida")
+                              : QStringLiteral("Concluindo uma atualização interrompida"));
     QFile::remove(work.copy);
     if (QFileInfo::exists(work.previous)) {
         if (sameFile(work.previous, file)) {
             QFile::remove(work.previous);
         } else {
-            keepPrevious(file, work, params);
+            keepPrevious(file, work, params, kind);
         }
     }
     reopenIfClosed(file, params);
@@ -348,11 +372,12 @@ void finishInterrupted(const QString &file, const WorkFiles &work, const Connect
     syncFolder(file);
 }
 
-void writeMarker(const QString &path)
+void writeMarker(const QString &path, Swap kind)
 {
     QFile marker(path);
     if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        ::fsync(marker.handle()) != 0) {
+        (kind == Swap::Restore && marker.write(RestoreMark) != RestoreMark.size()) ||
+        !marker.flush() || ::fsync(marker.handle()) != 0) {
         throw DbError(QStringLiteral("Não foi possível gravar na pasta do banco de dados (%1): %2")
                           .arg(QDir::toNativeSeparators(path), marker.errorString()));
     }
@@ -360,11 +385,9 @@ void writeMarker(const QString &path)
     syncFolder(path);
 }
 
-SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &params,
-                               const UpgradeProgress &say)
+// One upgrade or restore of a file at a time.
+void takeLock(QLockFile &lock, const QString &file)
 {
-    const WorkFiles work = workFilesFor(file);
-    QLockFile lock(work.lock);
     // A lock left by a process that died is taken over by its process id,
     // never by its age: a large upgrade may run for minutes.
     lock.setStaleLockTime(0);
@@ -378,6 +401,38 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
                                      "programa. Aguarde o fim da atualização e tente de novo.")
                           .arg(QDir::toNativeSeparators(file)));
     }
+}
+
+// The swap: a second name for the file as it is, then the replacement takes
+// the name in one rename. Under the name there is always one whole
+// database, the old or the new.
+void swapIn(const QString &file, const QString &replacement, const WorkFiles &work,
+            const QString &what)
+{
+    if (QFileInfo::exists(file) && ::link(QFile::encodeName(file).constData(),
+                                          QFile::encodeName(work.previous).constData()) != 0) {
+        throw DbError(QStringLiteral("Não foi possível guardar o banco de dados atual como "
+                                     "%1: %2; nada foi alterado")
+                          .arg(QDir::toNativeSeparators(work.previous),
+                               QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (::rename(QFile::encodeName(replacement).constData(),
+                 QFile::encodeName(file).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(work.previous);
+        throw DbError(QStringLiteral("Não foi possível pôr %1 no lugar de %2: %3; nada foi "
+                                     "alterado")
+                          .arg(what, QDir::toNativeSeparators(file), reason));
+    }
+    syncFolder(file);
+}
+
+SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &params,
+                               const UpgradeProgress &say)
+{
+    const WorkFiles work = workFilesFor(file);
+    QLockFile lock(work.lock);
+    takeLock(lock, file);
     finishInterrupted(file, work, params, say);
     {
         Connection connection;
@@ -392,7 +447,7 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
     checkRoom(file);
     QFile::remove(work.copy);
 
-    writeMarker(work.marker);
+    writeMarker(work.marker, Swap::Upgrade);
     try {
         closeToConnections(file, params);
     } catch (const DbError &error) {
@@ -424,25 +479,7 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
                                          "o suporte.")
                               .arg(errors));
         }
-        // The swap: a second name for the file as it is, then the copy
-        // takes the name in one rename. Under the name there is always
-        // one whole database, the old or the new.
-        if (::link(QFile::encodeName(file).constData(),
-                   QFile::encodeName(work.previous).constData()) != 0) {
-            throw DbError(QStringLiteral("Não foi possível guardar o banco de dados atual como "
-                                         "%1: %2; nada foi alterado")
-                              .arg(QDir::toNativeSeparators(work.previous),
-                                   QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        if (::rename(QFile::encodeName(work.copy).constData(),
-                     QFile::encodeName(file).constData()) != 0) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            QFile::remove(work.previous);
-            throw DbError(QStringLiteral("Não foi possível pôr a cópia atualizada no lugar de "
-                                         "%1: %2; nada foi alterado")
-                              .arg(QDir::toNativeSeparators(file), reason));
-        }
-        syncFolder(file);
+        swapIn(file, work.copy, work, QStringLiteral("a cópia atualizada"));
     } catch (const DbError &) {
         QFile::remove(work.copy);
         try {
@@ -453,13 +490,84 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
         }
         throw;
     }
-    done.keptFile = keepPrevious(file, work, params);
+    done.keptFile = keepPrevious(file, work, params, Swap::Upgrade);
     QFile::remove(work.marker);
     syncFolder(file);
     return done;
 }
 
+DbError restoreInUse(const QString &file, int count)
+{
+    const QString who = count > 0 ? QStringLiteral("%1 outra(s) conexão(ões)").arg(count)
+                                  : QStringLiteral("outra conexão");
+    return DbError(QStringLiteral("O banco de dados %1 está em uso por %2; feche o programa em "
+                                  "todas as estações e tente de novo. Nada foi alterado.")
+                       .arg(QDir::toNativeSeparators(file), who));
+}
+
 } // namespace
+
+QString ReplaceWithRestoredFile(const ConnectionParams &params, const QString &restored,
+                                const UpgradeProgress &progress)
+{
+    const UpgradeProgress say = progress ? progress : [](const QString &) {};
+    ConnectionParams local = params;
+    local.database = QFileInfo(params.database).absoluteFilePath();
+    const QString file = local.database;
+    const WorkFiles work = workFilesFor(file);
+    QLockFile lock(work.lock);
+    takeLock(lock, file);
+    finishInterrupted(file, work, local, say);
+
+    // A file that no longer opens has nobody in it, and cannot be closed.
+    bool opens = false;
+    int others = 0;
+    if (QFileInfo::exists(file)) {
+        try {
+            Connection connection;
+            connection.open(local);
+            others = otherConnections(connection);
+            opens = true;
+        } catch (const DbError &) {
+            opens = false;
+        }
+    }
+    if (others > 0) {
+        throw restoreInUse(file, others);
+    }
+    writeMarker(work.marker, Swap::Restore);
+    if (opens) {
+        try {
+            closeToConnections(file, local);
+        } catch (const DbError &error) {
+            QFile::remove(work.marker);
+            if (error.hasCode(isc_shutfail) || error.hasCode(isc_shutinprog)) {
+                throw restoreInUse(file, 0);
+            }
+            throw;
+        }
+    }
+    try {
+        say(QStringLiteral("Pondo a cópia restaurada no lugar do banco de dados"));
+        swapIn(file, restored, work, QStringLiteral("a cópia restaurada"));
+    } catch (const DbError &) {
+        try {
+            if (opens) {
+                openToConnections(file, local);
+            }
+            QFile::remove(work.marker);
+        } catch (const DbError &) {
+            // The next start opens it again: the marker stays.
+        }
+        throw;
+    }
+    const QString kept = QFileInfo::exists(work.previous)
+                             ? keepPrevious(file, work, local, Swap::Restore)
+                             : QString();
+    QFile::remove(work.marker);
+    syncFolder(file);
+    return kept;
+}
 
 SchemaUpgrade UpgradeDatabase(const ConnectionParams &params, const UpgradeProgress &progress)
 {

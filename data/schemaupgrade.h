@@ -29,6 +29,18 @@ using UpgradeProgress = std::function<void(const QString &step)>;
 SchemaUpgrade UpgradeDatabase(const ConnectionParams &params,
                               const UpgradeProgress &progress = {});
 
-// An upgrade of this local file was cut short and its work is still to be
+// Puts a restored database file (beside it, on the same disk) in the place
+// of the local file params.database, taken the way an upgrade takes it:
+// refused while another connection is open, the file closed to every
+// connection until the restored one has its name, and a run cut short undone
+// or finished by the next upgrade or restore (or at start-up, as
+// UpgradeInterrupted tells). The file it replaces is kept beside it under a
+// dated name, which is returned (empty when there was no file). A file that
+// no longer opens is replaced too. Throws DbError, with nothing changed,
+// while another connection is open or when the swap fails.
+QString ReplaceWithRestoredFile(const ConnectionParams &params, const QString &restored,
+                                const UpgradeProgress &progress = {});
+
+// An upgrade or a restore of this local file was cut short and its work is still to be
 // finished or undone: the file may be closed to connections until then.
 bool UpgradeInterrupted(const QString &file);

@@ -244,7 +244,6 @@ int restore(const QString &copyArgument)
     const bool replacing = QFileInfo::exists(database);
     // A database that no longer opens is what a restore is most often for;
     // nobody can be working in it.
-    bool currentOpens = replacing;
     if (replacing) {
         try {
             if (const int others = otherConnections(params); others > 0) {
@@ -252,7 +251,6 @@ int restore(const QString &copyArgument)
                 return 1;
             }
         } catch (const DbError &error) {
-            currentOpens = false;
             out() << "O banco de dados atual não abre (" << error.message()
                   << "); ele será guardado e substituído\n";
         }
@@ -338,37 +336,20 @@ int restore(const QString &copyArgument)
         return 1;
     }
 
-    // Someone may have opened the program while the copy was rebuilt.
-    if (currentOpens) {
-        if (const int others = otherConnections(params); others > 0) {
-            err() << otherConnectionsMessage(database, others) << "\nNada foi alterado\n";
-            return 1;
-        }
-    }
+    // The database is closed to every connection for the swap, so nobody
+    // opening the program meanwhile can write to the file being kept.
     QString kept;
-    if (replacing) {
-        kept = databaseInfo.dir().filePath(
-            QStringLiteral("DADOS-antes-da-restauracao-%1.FDB")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))));
-        if (QFileInfo::exists(kept) || ::rename(QFile::encodeName(database).constData(),
-                                                QFile::encodeName(kept).constData()) != 0) {
-            err() << "Não foi possível guardar o banco de dados atual como " << kept
-                  << "; nada foi alterado\n";
-            return 1;
-        }
-    }
-    if (::rename(QFile::encodeName(workDatabase).constData(),
-                 QFile::encodeName(database).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        if (replacing) {
-            ::rename(QFile::encodeName(kept).constData(), QFile::encodeName(database).constData());
-        }
-        err() << "Não foi possível pôr a cópia no lugar de " << database << ": " << reason
-              << "; nada foi alterado\n";
+    try {
+        kept = ReplaceWithRestoredFile(params, workDatabase, [](const QString &step) {
+            out() << step << "\n";
+            out().flush();
+        });
+    } catch (const DbError &error) {
+        err() << error.message() << "\n";
         return 1;
     }
     out() << "Banco de dados " << database << " restaurado da cópia " << copy << "\n";
-    if (replacing) {
+    if (!kept.isEmpty()) {
         out() << "O banco de dados anterior foi guardado como " << kept << "\n";
     }
     for (const QString &name : applied) {

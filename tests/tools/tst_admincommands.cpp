@@ -1,15 +1,20 @@
 // The admin tool, run as a person or a scheduler runs it.
 #include "data/configini.h"
 #include "data/schema.h"
+#include "data/schemaupgrade.h"
 #include "settings/firebirdservice.h"
 #include "tests/support/testdatabase.h"
 #include "tools/demodata.h"
 #include "users/userdata.h"
 
+#include <ibase.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,27 @@ QStringList keptFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("DADOS-antes-da-restauracao-*.FDB")});
 }
 
+QStringList workFiles(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return names.filter(QRegularExpression(QStringLiteral("restauracao\\.|\\.atualizacao\\.")));
+}
+
+// A database beside DADOS.FDB that differs from it, as the engine's restore
+// leaves one.
+QString restoredBeside(const QString &folder, const QString &database)
+{
+    const QString restored =
+        QDir(folder).filePath(QStringLiteral(".DADOS.FDB.1.restauracao.parcial"));
+    if (!QFile::copy(database, restored)) {
+        qFatal("cannot copy %s", qPrintable(database));
+    }
+    Connection connection;
+    connection.open(TestDatabase::embeddedParams(restored));
+    ExecSql(connection, QStringLiteral("delete from CONFIG"));
+    return restored;
+}
+
 } // namespace
 
 struct AdminRun
@@ -71,6 +97,9 @@ private slots:
     void restoreReplacesADatabaseThatNoLongerOpens();
     void restoreRefusesWithoutChangingAnything_data();
     void restoreRefusesWithoutChangingAnything();
+    void restoreClosesTheDatabaseUntilTheCopyIsInPlace();
+    void interruptedRestoreIsFinishedAtTheNextStart_data();
+    void interruptedRestoreIsFinishedAtTheNextStart();
 
 private:
     AdminRun run(const QStringList &arguments, const QByteArray &input = {});
@@ -366,6 +395,99 @@ void TestAdminCommands::restoreRefusesWithoutChangingAnything()
                  .filter(QStringLiteral("restauracao."))
                  .size(),
              0);
+}
+
+void TestAdminCommands::restoreClosesTheDatabaseUntilTheCopyIsInPlace()
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("adminrestoreclosed")), database));
+    const QString restored = restoredBeside(folder.path(), database);
+    const QStringList before = everyRow(database);
+    const QStringList wanted = everyRow(restored);
+    QVERIFY(before != wanted);
+    const ConnectionParams params = TestDatabase::embeddedParams(database);
+
+    // A workstation opening the program while the copy is put in place.
+    QStringList refusals;
+    QString kept;
+    DB_CHECK(kept = ReplaceWithRestoredFile(params, restored, [&](const QString &) {
+                 try {
+                     Connection late;
+                     late.open(params);
+                     refusals << QStringLiteral("opened");
+                 } catch (const DbError &error) {
+                     refusals << (error.hasCode(isc_shutdown) ? QStringLiteral("shut down")
+                                                              : error.message());
+                 }
+             }));
+    QCOMPARE(refusals, QStringList{QStringLiteral("shut down")});
+    QCOMPARE(everyRow(database), wanted);
+    QCOMPARE(QFileInfo(kept).fileName(), keptFiles(folder.path()).value(0));
+    QCOMPARE(everyRow(kept), before);
+    QCOMPARE(workFiles(folder.path()), QStringList());
+
+    // With a connection open it is refused before anything is closed.
+    const QString again = restoredBeside(folder.path(), kept);
+    Connection open;
+    DB_CHECK(open.open(params));
+    try {
+        ReplaceWithRestoredFile(params, again);
+        QFAIL("replaced while a connection was open");
+    } catch (const DbError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("em uso por 1 outra(s) conexão(ões)")),
+                 qPrintable(error.message()));
+    }
+    DB_CHECK(ExecSql(open, QStringLiteral("delete from CUSTOS")));
+    open.close();
+    QCOMPARE(keptFiles(folder.path()).size(), 1);
+    QVERIFY(QFile::remove(again));
+    QCOMPARE(workFiles(folder.path()), QStringList());
+}
+
+void TestAdminCommands::interruptedRestoreIsFinishedAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("swapped");
+    QTest::newRow("killed before the swap") << false;
+    QTest::newRow("killed after the swap") << true;
+}
+
+void TestAdminCommands::interruptedRestoreIsFinishedAtTheNextStart()
+{
+    QFETCH(bool, swapped);
+    QTemporaryDir folder;
+    const QString database = folder.filePath(QStringLiteral("DADOS.FDB"));
+    QVERIFY(QFile::copy(TestDatabase::freshCopy(QStringLiteral("adminrestorekilled")), database));
+    const QString restored = restoredBeside(folder.path(), database);
+    const QStringList before = everyRow(database);
+    const QStringList wanted = everyRow(restored);
+    const QString work = folder.filePath(QStringLiteral(".DADOS.FDB.atualizacao"));
+    QFile marker(work + QStringLiteral(".andamento"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write("restauracao");
+    marker.close();
+    const QString previous = work + QStringLiteral(".anterior");
+    QCOMPARE(
+        ::link(QFile::encodeName(database).constData(), QFile::encodeName(previous).constData()),
+        0);
+    if (swapped) {
+        QCOMPARE(::rename(QFile::encodeName(restored).constData(),
+                          QFile::encodeName(database).constData()),
+                 0);
+    }
+    QVERIFY(UpgradeInterrupted(database));
+
+    DB_CHECK(UpgradeDatabase(TestDatabase::embeddedParams(database)));
+    QVERIFY(!UpgradeInterrupted(database));
+    QCOMPARE(everyRow(database), swapped ? wanted : before);
+    const QStringList kept = keptFiles(folder.path());
+    QCOMPARE(kept.size(), swapped ? 1 : 0);
+    if (swapped) {
+        QCOMPARE(everyRow(folder.filePath(kept.first())), before);
+    } else {
+        QVERIFY(QFile::remove(restored));
+    }
+    QCOMPARE(workFiles(folder.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestAdminCommands)
