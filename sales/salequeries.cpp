@@ -172,6 +172,122 @@ QList<double> sumMoney(Connection &connection, const QString &select, int column
     return values;
 }
 
+// A money text column and the column of its stored hundredths, which a
+// trigger fills for every plain text and leaves empty for the rest.
+struct StoredAmount
+{
+    const char *text;
+    const char *cents;
+};
+
+// The sums of money columns of a table over the rows the condition selects:
+// the database adds the stored hundredths, and the few texts without them
+// are fetched and read by the program, so the result is what reading every
+// text gives.
+QList<double> sumStoredAmounts(Connection &connection, const QString &table,
+                               const QList<StoredAmount> &columns, const SqlCondition &condition)
+{
+    QStringList sums;
+    QStringList counted;
+    QStringList fetched;
+    QStringList missing;
+    for (const StoredAmount &column : columns) {
+        sums << QStringLiteral("sum(%1)").arg(QLatin1String(column.cents));
+        counted << QStringLiteral(" - count(%1)").arg(QLatin1String(column.cents));
+        fetched << QStringLiteral("%1, %2").arg(QLatin1String(column.text),
+                                                QLatin1String(column.cents));
+        missing << QStringLiteral("%1 is null").arg(QLatin1String(column.cents));
+    }
+    const qsizetype n = columns.size();
+    SqlQuery query(connection);
+    query.setSingleRow(true);
+    // The table is one of this file's fixed names.
+    query.exec(QStringLiteral("select %1, count(*) * %2%3 from %4 where %5")
+                   .arg(sums.join(QStringLiteral(", ")))
+                   .arg(n)
+                   .arg(counted.join(QString()), table, condition.text),
+               condition.parameters);
+    QList<qint64> cents(n, 0);
+    qint64 unread = 0;
+    if (query.next()) {
+        for (qsizetype i = 0; i < n; ++i) {
+            cents[i] = query.value(int(i)).toLongLong();
+        }
+        unread = query.value(int(n)).toLongLong();
+    }
+    query.finish();
+    QList<double> values(n, 0.0);
+    if (unread > 0) {
+        SqlQuery texts(connection);
+        texts.exec(QStringLiteral("select %1 from %2 where (%3) and (%4)")
+                       .arg(fetched.join(QStringLiteral(", ")), table, condition.text,
+                            missing.join(QStringLiteral(" or "))),
+                   condition.parameters);
+        while (texts.next()) {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (texts.value(int(2 * i + 1)).isNull()) {
+                    values[i] += ParseMoney(texts.value(int(2 * i)).toString());
+                }
+            }
+        }
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        values[i] += double(cents[i]) / 100.0;
+    }
+    return values;
+}
+
+// The listed sales' lines cost: each line's pieces times the CUSTO of the
+// first product (lowest ID) with its REF. The stored hundredths of pieces are
+// summed by reference first, so each reference's cost is looked up once; the
+// lines without them are read by the program.
+double salesCost(Connection &connection, const SqlCondition &condition)
+{
+    const BlockInput input = blockInput(condition);
+    SqlQuery query(connection);
+    query.setSingleRow(true);
+    // S is in hundredths of a piece times the cost, exact in NUMERIC.
+    query.exec(
+        QStringLiteral("execute block %1returns (S numeric(18,4), N bigint) as "
+                       "declare R type of column LISTAVENDA.REF; declare Q bigint; "
+                       "declare M bigint; declare C numeric(18,4); ")
+                .arg(input.parameters) +
+            moneyVariables({QStringLiteral("T")}) +
+            QStringLiteral("begin S = 0; N = 0; "
+                           "for select L.REF, sum(L.QUANT_CENTS), count(*) - count(L.QUANT_CENTS) "
+                           "from (select ID from PONTOVENDA where %1) P "
+                           "join LISTAVENDA L on L.ID_COMPRA = P.ID group by L.REF "
+                           "into :R, :Q, :M do begin N = N + M; "
+                           "if (Q is not null and Q <> 0) then begin "
+                           "T = (select first 1 E.CUSTO from ESTOQUE E where E.REF = :R "
+                           "order by E.ID + 0); ")
+                .arg(input.condition) +
+            readMoney(QStringLiteral("T"), QStringLiteral("C")) +
+            QStringLiteral("S = S + Q * C; end end suspend; end"),
+        condition.parameters);
+    double cost = 0;
+    qint64 unread = 0;
+    if (query.next()) {
+        cost = query.value(0).toDouble() / 100.0;
+        unread = query.value(1).toLongLong();
+    }
+    query.finish();
+    if (unread > 0) {
+        SqlQuery lines(connection);
+        lines.exec(QStringLiteral("select L.QUANT, (select first 1 E.CUSTO from ESTOQUE E "
+                                  "where E.REF = L.REF order by E.ID + 0) "
+                                  "from (select ID from PONTOVENDA where %1) P "
+                                  "join LISTAVENDA L on L.ID_COMPRA = P.ID "
+                                  "where L.QUANT_CENTS is null")
+                       .arg(condition.text),
+                   condition.parameters);
+        while (lines.next()) {
+            cost += ParseMoney(lines.value(0).toString()) * ParseMoney(lines.value(1).toString());
+        }
+    }
+    return cost;
+}
+
 } // namespace
 
 QString MoneySql(const QString &column)
@@ -193,8 +309,8 @@ QString MoneySql(const QString &column)
 
 double SaleListTotal(Connection &connection, const SaleListScope &scope)
 {
-    return sumMoney(connection, QStringLiteral("select TOTAL from PONTOVENDA where %1"), 1,
-                    scopeCondition(connection, scope))
+    return sumStoredAmounts(connection, QStringLiteral("PONTOVENDA"), {{"TOTAL", "TOTAL_CENTS"}},
+                            scopeCondition(connection, scope))
         .value(0);
 }
 
@@ -204,19 +320,11 @@ SaleListSums ComputeSaleListSums(Connection &connection, const SaleListScope &sc
     SaleListSums sums;
     const SqlCondition condition = scopeCondition(connection, scope);
     const QList<double> totals =
-        sumMoney(connection, QStringLiteral("select TOTAL, COMISSAO1 from PONTOVENDA where %1"), 2,
-                 condition);
+        sumStoredAmounts(connection, QStringLiteral("PONTOVENDA"),
+                         {{"TOTAL", "TOTAL_CENTS"}, {"COMISSAO1", "COMISSAO1_CENTS"}}, condition);
     sums.total = totals.value(0);
     sums.commissions = totals.value(1);
-    // The first product of a reference is found through its REF index and
-    // sorted there: walking the ID order instead reads every product per line.
-    sums.cost = sumMoney(connection,
-                         QStringLiteral("select L.QUANT, (select first 1 E.CUSTO from ESTOQUE E "
-                                        "where E.REF = L.REF order by E.ID + 0) "
-                                        "from (select ID from PONTOVENDA where %1) P "
-                                        "join LISTAVENDA L on L.ID_COMPRA = P.ID"),
-                         2, condition, true)
-                    .value(0);
+    sums.cost = salesCost(connection, condition);
     if (withFixedExpenses) {
         SqlCondition fixed{QStringLiteral("DESPESA = ?"), {QStringLiteral("Fixa")}};
         if (from.isValid() && to.isValid()) {
@@ -283,31 +391,37 @@ QList<SaleSummaryRow> SaleSummary(Connection &connection, int saleId)
 
 QList<BestSeller> BestSellers(Connection &connection)
 {
-    // Lines grouped by their texts first (a sort, far fewer rows to read as
-    // money than lines), then summed by reference as the groups come, sorted.
+    // The stored hundredths summed by reference; the lines without them are
+    // read by the program and added.
     QHash<QString, std::pair<double, double>> sold;
+    qint64 unread = 0;
     {
         SqlQuery query(connection);
-        query.exec(
-            QStringLiteral("execute block returns (REF type of column LISTAVENDA.REF, "
-                           "Q numeric(18,4), V numeric(18,4)) as "
-                           "declare R type of column LISTAVENDA.REF; declare N integer; "
-                           "declare VQ numeric(18,4); declare VV numeric(18,4); ") +
-            moneyVariables({QStringLiteral("TQ"), QStringLiteral("TV")}) +
-            QStringLiteral("begin REF = null; Q = 0; V = 0; "
-                           "for select REF, cast(QUANT as varchar(20) character set none), "
-                           "cast(VALOR_TOTAL as varchar(20) character set none), count(*) "
-                           "from LISTAVENDA group by 1, 2, 3 order by 1 "
-                           "into :R, :TQ, :TV, :N do begin "
-                           "if (REF is distinct from R) then begin "
-                           "if (REF is not null) then suspend; REF = R; Q = 0; V = 0; end ") +
-            readMoney(QStringLiteral("TQ"), QStringLiteral("VQ")) +
-            readMoney(QStringLiteral("TV"), QStringLiteral("VV")) +
-            QStringLiteral("Q = Q + N * VQ; V = V + N * VV; end "
-                           "if (REF is not null) then suspend; end"));
+        query.exec(QStringLiteral("select REF, sum(QUANT_CENTS), sum(VALOR_TOTAL_CENTS), "
+                                  "count(*) * 2 - count(QUANT_CENTS) - count(VALOR_TOTAL_CENTS) "
+                                  "from LISTAVENDA group by REF"));
         while (query.next()) {
-            sold.insert(query.value(0).toString(),
-                        {query.value(1).toDouble(), query.value(2).toDouble()});
+            if (query.value(0).isNull()) {
+                continue; // no reference, no product to show it against
+            }
+            sold.insert(query.value(0).toString(), {query.value(1).toLongLong() / 100.0,
+                                                    query.value(2).toLongLong() / 100.0});
+            unread += query.value(3).toLongLong();
+        }
+    }
+    if (unread > 0) {
+        SqlQuery lines(connection);
+        lines.exec(QStringLiteral("select REF, QUANT, QUANT_CENTS, VALOR_TOTAL, VALOR_TOTAL_CENTS "
+                                  "from LISTAVENDA where REF is not null and "
+                                  "(QUANT_CENTS is null or VALOR_TOTAL_CENTS is null)"));
+        while (lines.next()) {
+            std::pair<double, double> &sums = sold[lines.value(0).toString()];
+            if (lines.value(2).isNull()) {
+                sums.first += ParseMoney(lines.value(1).toString());
+            }
+            if (lines.value(4).isNull()) {
+                sums.second += ParseMoney(lines.value(3).toString());
+            }
         }
     }
     QList<BestSeller> rows;
@@ -333,34 +447,55 @@ SalePeriod AnnualChartPeriod(const QDate &today)
 
 QList<double> MonthSums(Connection &connection, const SalePeriod &period)
 {
-    // Twelve sums kept as the sales come, in date-index order: no sort.
+    // Twelve sums of the stored hundredths kept as the sales come, in
+    // date-index order: no sort. The totals without them are counted in N and
+    // read by the program.
     QStringList outputs;
     QString keep;
     QString start;
     for (int month = 1; month <= 12; ++month) {
-        outputs << QStringLiteral("S%1 numeric(18,4)").arg(month);
+        outputs << QStringLiteral("S%1 bigint").arg(month);
         start += QStringLiteral("S%1 = 0; ").arg(month);
-        keep += QStringLiteral("%1if (K = '%2') then S%3 = S%3 + V; ")
+        keep += QStringLiteral("%1if (K = '%2') then S%3 = S%3 + C; ")
                     .arg(month == 1 ? QString() : QStringLiteral("else "))
                     .arg(month, 2, 10, QLatin1Char('0'))
                     .arg(month);
     }
+    const QString sales = QStringLiteral("from PONTOVENDA where STATUS > 0 and DT_FILTRO >= ? and "
+                                         "DT_FILTRO <= ?");
+    const QVariantList periodDays = {FilterDateText(period.first), FilterDateText(period.last)};
     SqlQuery query(connection);
     query.setSingleRow(true);
-    query.exec(QStringLiteral("execute block (F varchar(20) = ?, L varchar(20) = ?) returns (") +
-                   outputs.join(QStringLiteral(", ")) +
-                   QStringLiteral(") as declare K varchar(2); declare V numeric(18,4); ") +
-                   moneyVariables({QStringLiteral("T")}) + QStringLiteral("begin ") + start +
-                   QStringLiteral("for select substring(DT_FILTRO from 6 for 2), TOTAL from "
-                                  "PONTOVENDA where STATUS > 0 and DT_FILTRO >= :F and "
-                                  "DT_FILTRO <= :L into :K, :T do begin ") +
-                   readMoney(QStringLiteral("T"), QStringLiteral("V")) + keep +
-                   QStringLiteral("end suspend; end"),
-               {FilterDateText(period.first), FilterDateText(period.last)});
+    query.exec(
+        QStringLiteral("execute block (F varchar(20) = ?, L varchar(20) = ?) returns (") +
+            outputs.join(QStringLiteral(", ")) +
+            QStringLiteral(", N bigint) as declare K varchar(2); declare C bigint; begin ") +
+            start +
+            QStringLiteral("N = 0; for select substring(DT_FILTRO from 6 for 2), "
+                           "TOTAL_CENTS from PONTOVENDA where STATUS > 0 and "
+                           "DT_FILTRO >= :F and DT_FILTRO <= :L into :K, :C do begin "
+                           "if (C is null) then N = N + 1; else begin ") +
+            keep + QStringLiteral("end end suspend; end"),
+        periodDays);
     QList<double> months(12, 0.0);
+    qint64 unread = 0;
     if (query.next()) {
         for (int month = 0; month < 12; ++month) {
-            months[month] = query.value(month).toDouble();
+            months[month] = double(query.value(month).toLongLong()) / 100.0;
+        }
+        unread = query.value(12).toLongLong();
+    }
+    query.finish();
+    if (unread > 0) {
+        SqlQuery texts(connection);
+        texts.exec(QStringLiteral("select substring(DT_FILTRO from 6 for 2), TOTAL ") + sales +
+                       QStringLiteral(" and TOTAL_CENTS is null"),
+                   periodDays);
+        while (texts.next()) {
+            const int month = texts.value(0).toInt();
+            if (month >= 1 && month <= 12) {
+                months[month - 1] += ParseMoney(texts.value(1).toString());
+            }
         }
     }
     return months;

@@ -7,6 +7,8 @@
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestSaleQueries : public QObject
@@ -26,6 +28,9 @@ private slots:
     void repricing_data();
     void repricing();
     void repricingAFinishedSaleIsRefused();
+    void storedHundredthsAreTheProgramsReading_data();
+    void storedHundredthsAreTheProgramsReading();
+    void sumsOverOddTextsAreThoseOfEveryTextRead();
 
 private:
     int addSale(const QString &date, const QString &total, int status = 1,
@@ -289,6 +294,176 @@ void TestSaleQueries::repricingAFinishedSaleIsRefused()
     }
     QCOMPARE(shown, QString("Esta venda já está finalizada"));
     QCOMPARE(SaleTablesSnapshot(m_db), before);
+}
+
+void TestSaleQueries::storedHundredthsAreTheProgramsReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stored"); // false: left to the program to read
+    const QList<QPair<const char *, bool>> cases{{"R$ 1.234,50", true},
+                                                 {"1234,50", true},
+                                                 {"1234,5", true},
+                                                 {"-R$ 5,00", true},
+                                                 {"R$ 0,00", true},
+                                                 {"12", true},
+                                                 {" 7 ", true},
+                                                 {"", true},
+                                                 {"R$", true},
+                                                 {"-0,01", true},
+                                                 {"999999999999,99", true},
+                                                 {"abc", false},
+                                                 {"1,2,3", false},
+                                                 {"1e3", false},
+                                                 {"R$ ção", false},
+                                                 {"+3,5", false},
+                                                 {",5", false},
+                                                 {"5,", false},
+                                                 {"-", false},
+                                                 {",", false},
+                                                 {"12,345", false},
+                                                 {"1\t2", false},
+                                                 {"1234567890123", false},
+                                                 {"0,0001", false}};
+    for (const auto &[text, stored] : cases) {
+        QTest::newRow(text) << QString::fromUtf8(text) << stored;
+    }
+}
+
+// The hundredths every writer leaves beside a sale's and a line's money
+// texts, and what the upgrade's data statements give the rows already there.
+void TestSaleQueries::storedHundredthsAreTheProgramsReading()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, stored);
+    const qint64 expected = qRound64(ParseMoney(text) * 100);
+    int sale = 0;
+    DB_CHECK(sale = addSale("01/03/2024", text, 1, "Venda", QString(), text));
+    DB_CHECK(ExecSql(m_db,
+                     "insert into LISTAVENDA (ID, ID_COMPRA, REF, QUANT, VALOR_TOTAL) "
+                     "values (?,?,?,?,?)",
+                     {NextId(m_db, "LISTAVENDA"), sale, "S200", text, text}));
+    const auto check = [&](const char *when) {
+        QVariantList cents;
+        DB_CHECK({
+            SqlQuery query(m_db);
+            query.exec("select P.TOTAL_CENTS, P.COMISSAO1_CENTS, L.QUANT_CENTS, "
+                       "L.VALOR_TOTAL_CENTS from PONTOVENDA P join LISTAVENDA L on "
+                       "L.ID_COMPRA = P.ID where P.ID = ?",
+                       {sale});
+            while (query.next()) {
+                for (int i = 0; i < 4; ++i) {
+                    cents << query.value(i);
+                }
+            }
+        });
+        QCOMPARE(cents.size(), 4);
+        for (const QVariant &value : std::as_const(cents)) {
+            QVERIFY2(value.isNull() == !stored, when);
+            if (stored) {
+                QVERIFY2(value.toLongLong() == expected, when);
+            }
+        }
+    };
+    check("inserted");
+    // Another writer changes the texts by plain SQL: the hundredths follow.
+    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set TOTAL = '1,25', COMISSAO1 = 'x' where ID = ?",
+                     {sale}));
+    DB_CHECK(QCOMPARE(
+        SelectValue(m_db, "select TOTAL_CENTS from PONTOVENDA where ID = ?", {sale}).toLongLong(),
+        125));
+    DB_CHECK(
+        QVERIFY(SelectValue(m_db, "select COMISSAO1_CENTS from PONTOVENDA where ID = ?", {sale})
+                    .isNull()));
+    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set TOTAL = ?, COMISSAO1 = ? where ID = ?",
+                     {text, text, sale}));
+    check("written again");
+
+    // Rows from before the column: emptied without touching the texts (the
+    // trigger keeps them as they are), then filled by the upgrade's updates.
+    DB_CHECK(ExecSql(m_db, "update PONTOVENDA set TOTAL_CENTS = null, COMISSAO1_CENTS = null"));
+    DB_CHECK(ExecSql(m_db, "update LISTAVENDA set QUANT_CENTS = 0, VALOR_TOTAL_CENTS = 0"));
+    QFile migration(":/migrations/0017_sale_amount_cents.sql");
+    QVERIFY(migration.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(migration.readAll());
+    const QRegularExpression update("^UPDATE .*?;$",
+                                    QRegularExpression::MultilineOption |
+                                        QRegularExpression::DotMatchesEverythingOption);
+    int updates = 0;
+    for (auto match = update.globalMatch(script); match.hasNext(); ++updates) {
+        QString statement = match.next().captured(0);
+        statement.chop(1);
+        DB_CHECK(ExecSql(m_db, statement));
+    }
+    QCOMPARE(updates, 2);
+    check("upgraded");
+}
+
+// Sales and lines with texts of every kind: each sum is what reading every
+// text with ParseMoney gives.
+void TestSaleQueries::sumsOverOddTextsAreThoseOfEveryTextRead()
+{
+    DB_CHECK(
+        ExecSql(m_db, "update ESTOQUE set CUSTO = ? where ID = ?", {"12,5", m_shop.trousers}));
+    DB_CHECK(
+        ExecSql(m_db, "update ESTOQUE set CUSTO = ? where ID = ?", {"R$ 3,33", m_shop.shirt}));
+    const QStringList texts{"R$ 1.234,56", "12,345", ",5",   "+3,5", "1e3",  "",
+                            "R$\t8,00",    "7",      "-2,5", "5,",   "0,01", "R$ 10,10"};
+    double total = 0;
+    double commissions = 0;
+    double cost = 0;
+    double quantityS200 = 0;
+    double valueS200 = 0;
+    double quantityC100 = 0;
+    double valueC100 = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString &text = texts.at(i);
+        const QString &other = texts.at((i + 5) % texts.size());
+        int sale = 0;
+        DB_CHECK(sale = addSale(QString("%1/03/2024").arg(i + 1, 2, 10, QLatin1Char('0')), text, 1,
+                                "Venda", "Maria", other));
+        total += ParseMoney(text);
+        commissions += ParseMoney(other);
+        for (const auto &[ref, quantity, value] :
+             {std::tuple<QString, QString, QString>{"S200", text, other},
+              std::tuple<QString, QString, QString>{"C100", other, text}}) {
+            DB_CHECK(ExecSql(m_db,
+                             "insert into LISTAVENDA (ID, ID_COMPRA, REF, QUANT, VALOR_TOTAL) "
+                             "values (?,?,?,?,?)",
+                             {NextId(m_db, "LISTAVENDA"), sale, ref, quantity, value}));
+            const bool trousers = ref == "S200";
+            cost += ParseMoney(quantity) * (trousers ? 12.5 : 3.33);
+            (trousers ? quantityS200 : quantityC100) += ParseMoney(quantity);
+            (trousers ? valueS200 : valueC100) += ParseMoney(value);
+        }
+    }
+    DB_CHECK(addSale("01/04/2024", "R$ 999,00", 1, "Venda", "Maria", "1,5")); // not in March
+    const SaleListScope march{"Venda", "DT_FILTRO >= '2024-03-01' and DT_FILTRO <= '2024-03-31'"};
+    // Below a cent's millionth: texts with three decimals make half cents.
+    const auto cents = [](double value) { return qRound64(value * 1e8); };
+    double listed = 0;
+    DB_CHECK(listed = SaleListTotal(m_db, march));
+    QCOMPARE(cents(listed), cents(total));
+    SaleListSums sums;
+    DB_CHECK(sums = ComputeSaleListSums(m_db, march, false, {}, {}));
+    QCOMPARE(cents(sums.total), cents(total));
+    QCOMPARE(cents(sums.commissions), cents(commissions));
+    QCOMPARE(cents(sums.cost), cents(cost));
+    DB_CHECK(listed = SaleListTotal(m_db, {"Venda", ""}));
+    QCOMPARE(cents(listed), cents(total + 999));
+
+    QList<BestSeller> rows;
+    DB_CHECK(rows = BestSellers(m_db));
+    QHash<QString, std::pair<qint64, qint64>> sold;
+    for (const BestSeller &row : std::as_const(rows)) {
+        sold.insert(row.ref, {cents(row.quantity), cents(row.total)});
+    }
+    QCOMPARE(sold.value("S200"), std::make_pair(cents(quantityS200), cents(valueS200)));
+    QCOMPARE(sold.value("C100"), std::make_pair(cents(quantityC100), cents(valueC100)));
+
+    QList<double> months;
+    DB_CHECK(months = MonthSums(m_db, AnnualChartPeriod(QDate(2024, 6, 1))));
+    QCOMPARE(cents(months.at(2)), cents(total));
+    QCOMPARE(cents(months.at(3)), cents(999));
 }
 
 QTEST_GUILESS_MAIN(TestSaleQueries)
