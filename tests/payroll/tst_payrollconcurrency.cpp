@@ -1,6 +1,7 @@
 // Two workstations through the local Firebird server: one settles the
 // payroll after its summary while the other settles one of the employee's
-// bills in the bills window. The bill is settled once and paid once.
+// bills in the bills window, or both settle the same employees at once.
+// Every bill and every salary is settled once and paid once.
 #include "accounts/billoperations.h"
 #include "data/money.h"
 #include "payroll/payrolldata.h"
@@ -15,6 +16,7 @@ namespace {
 
 const PayrollPeriod March{QDate(2026, 3, 1), QDate(2026, 3, 31)};
 const PayrollOptions CreditsOnly{.debits = false, .credits = true};
+const PayrollOptions AllParts{.debits = true, .credits = true};
 
 struct Outcome
 {
@@ -66,6 +68,7 @@ class TestPayrollConcurrency : public QObject
 
 private slots:
     void billSettledElsewhereIsPaidOnce();
+    void samePayrollSettledTwiceAtOncePaysOnce();
 };
 
 void TestPayrollConcurrency::billSettledElsewhereIsPaidOnce()
@@ -126,6 +129,108 @@ void TestPayrollConcurrency::billSettledElsewhereIsPaidOnce()
                                 .arg(payroll.settled.constFirst().paidCents)));
     }
     qInfo() << "bill first:" << bothWays[0] << "payroll first:" << bothWays[1];
+}
+
+void TestPayrollConcurrency::samePayrollSettledTwiceAtOncePaysOnce()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params = TestDatabase::freshServerDatabase("payroll");
+    Connection setup;
+    DB_CHECK(setup.open(params));
+    constexpr int Rounds = 15;
+    const QList<int> employees{1, 2, 3};
+    for (const int id : employees) {
+        DB_CHECK(ExecSql(setup, "insert into FUNC (ID, NOME, SALARIO, STATUS) values (?, ?, ?, 1)",
+                         {id, QString("EMP%1").arg(id), QString::number(1000 * id)}));
+    }
+    int settledBy[2] = {0, 0};
+    for (int round = 1; round <= Rounds; ++round) {
+        // Each round pays a month of its own: a credit and a discount each
+        // for the first two; the third has only the salary, so no bill's row
+        // lock stands between the two stations.
+        const QDate first(2030, 1, 1);
+        const PayrollPeriod month{first.addMonths(round - 1), first.addMonths(round).addDays(-1)};
+        for (const int id : {1, 2}) {
+            DB_CHECK(ExecSql(setup,
+                             "insert into CONTASAPAGAR (ID, ID_RESP, TIPO, DESPESA, NOME, ORIGEM, "
+                             "VALOR, VENC, CAIXA, STATUS) values (?, ?, 'Costura', 'PRODUÇÃO', "
+                             "?, 'Produção - Costura', '100', ?, 'Financeiro', 0)",
+                             {round * 10 + id, id, QString("EMP%1").arg(id), month.start}));
+            DB_CHECK(ExecSql(setup,
+                             "insert into DESC_FUNCIONARIO (ID, ID_FUN, TIPO, ORIGEM, VALOR, "
+                             "STATUS, DATA) values (?, ?, 'DEBITO', 'Vale', '30', 0, ?)",
+                             {round * 10 + id, id, month.start}));
+        }
+        std::latch start(2);
+        Outcome stations[2];
+        const auto settle = [&](int station) {
+            Connection connection;
+            try {
+                connection.open(params);
+                ComputePayroll(connection, employees, month, AllParts);
+                start.arrive_and_wait();
+                stations[station].settled =
+                    SettlePayroll(connection, {.employeeIds = employees,
+                                               .period = month,
+                                               .paymentDate = month.end,
+                                               .cashType = QString("Financeiro"),
+                                               .options = AllParts});
+            } catch (const DbError &error) {
+                stations[station].failure = error.message();
+            }
+        };
+        std::thread one(settle, 0);
+        std::thread two(settle, 1);
+        one.join();
+        two.join();
+        QCOMPARE(stations[0].failure + stations[1].failure, QString());
+        QCOMPARE(stations[0].settled.size(), 3);
+        QCOMPARE(stations[1].settled.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const int id = employees.at(i);
+            const SettledEmployee &a = stations[0].settled.at(i);
+            const SettledEmployee &b = stations[1].settled.at(i);
+            // One station settled the employee, the other found it paid.
+            QVERIFY2(a.alreadySettled != b.alreadySettled,
+                     qPrintable(QString("round %1 employee %2").arg(round).arg(id)));
+            const SettledEmployee &payer = a.alreadySettled ? b : a;
+            ++settledBy[a.alreadySettled ? 1 : 0];
+            const bool withBills = id != 3;
+            const qint64 paid = 100000 * id + (withBills ? 10000 - 3000 : 0);
+            QCOMPARE(payer.creditsClosed, withBills ? 1 : 0);
+            QCOMPARE(payer.discountsClosed, withBills ? 1 : 0);
+            QCOMPARE(payer.paidCents, paid);
+            const QString reference = PayrollSettlementReference(month);
+            QCOMPARE(SelectValue(setup,
+                                 "select count(*) from CAIXA where ORIGEM = 'Salario' and "
+                                 "ID_OP = ? and N_DOC = ?",
+                                 {id, reference})
+                         .toInt(),
+                     1);
+            QCOMPARE(SelectValue(setup,
+                                 "select VALOR from CAIXA where ORIGEM = 'Salario' and "
+                                 "ID_OP = ? and N_DOC = ?",
+                                 {id, reference})
+                         .toString(),
+                     CentsNumberText(-paid));
+        }
+        QCOMPARE(SelectValue(setup,
+                             "select count(*) from CONTASAPAGAR where STATUS = 1 and "
+                             "DT_PGTO = ? and VENC >= ? and VENC <= ?",
+                             {month.end, month.start, month.end})
+                     .toInt(),
+                 2);
+        QCOMPARE(SelectValue(setup,
+                             "select count(*) from DESC_FUNCIONARIO where STATUS = 1 and "
+                             "DT_QUITACAO = ? and DATA >= ? and DATA <= ?",
+                             {month.end, month.start, month.end})
+                     .toInt(),
+                 2);
+    }
+    QCOMPARE(SelectValue(setup, "select count(*) from CAIXA").toInt(), 3 * Rounds);
+    qInfo() << "employees settled by station one:" << settledBy[0] << "two:" << settledBy[1];
 }
 
 QTEST_GUILESS_MAIN(TestPayrollConcurrency)
