@@ -9,27 +9,20 @@
 #include "accounts/agendapag.h"
 #include "accounts/billoperations.h"
 #include "accounts/billwindows.h"
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/clientdataset.h"
-#include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-void Nothing() {}
 
 template <typename Window> QString OpenWindow()
 {
@@ -78,116 +71,93 @@ int NaiveLateFees(Connection &connection, const QDate &today)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = database;
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchcontas"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-        const QDate today = QDate::currentDate();
-        std::printf(
-            "%d bills to pay (%d open), %d to receive (%d open, %d overdue)\n",
-            SelectValue(connection, "select count(*) from CONTASAPAGAR").toInt(),
-            SelectValue(connection, "select count(*) from CONTASAPAGAR where STATUS = 0").toInt(),
-            SelectValue(connection, "select count(*) from CONTASARECEBER").toInt(),
-            SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0")
-                .toInt(),
-            SelectValue(connection,
-                        QStringLiteral("select count(*) from CONTASARECEBER where "
-                                       "STATUS = 0 and VENC < ?"),
-                        {today})
-                .toInt());
+    return RunBenchProgram(
+        argc, argv, {.user = QStringLiteral("benchcontas")}, [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
+            const QDate today = QDate::currentDate();
+            std::printf(
+                "%d bills to pay (%d open), %d to receive (%d open, %d overdue)\n",
+                SelectValue(connection, "select count(*) from CONTASAPAGAR").toInt(),
+                SelectValue(connection, "select count(*) from CONTASAPAGAR where STATUS = 0")
+                    .toInt(),
+                SelectValue(connection, "select count(*) from CONTASARECEBER").toInt(),
+                SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0")
+                    .toInt(),
+                SelectValue(connection,
+                            QStringLiteral("select count(*) from CONTASARECEBER where "
+                                           "STATUS = 0 and VENC < ?"),
+                            {today})
+                    .toInt());
 
-        const QString payables = QStringLiteral("CDScontas");
-        const QString receivables = QStringLiteral("CDSreceber");
-        MeasureRolledBack(
-            connection, runs, "late fees, first update of the day", 500, Nothing,
-            [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
-        MeasureRolledBack(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
-            return QStringLiteral("%1 rows written").arg(NaiveLateFees(connection, today));
+            const QString payables = QStringLiteral("CDScontas");
+            const QString receivables = QStringLiteral("CDSreceber");
+            MeasureRolledBack(
+                connection, runs, "late fees, first update of the day", 500, Nothing,
+                [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
+            MeasureRolledBack(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
+                return QStringLiteral("%1 rows written").arg(NaiveLateFees(connection, today));
+            });
+            MeasureRolledBack(connection, runs, "TfrmContasPagar", 100, Nothing,
+                              Opening<TfrmContasPagar>(payables));
+            MeasureRolledBack(connection, runs, "TfrmContasRecebe, first opening of the day", 500,
+                              Nothing, Opening<TfrmContasRecebe>(receivables));
+            // The day's fees written for good, as the first opening leaves them;
+            // the first reading after it also clears the rows' old versions.
+            {
+                QElapsedTimer timer;
+                timer.start();
+                const int written = UpdateLateFees(connection);
+                const double update = timer.nsecsElapsed() / 1e6;
+                timer.restart();
+                SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0");
+                std::printf("late fees committed once: %.1f ms (%d rows), first reading after: "
+                            "%.1f ms\n",
+                            update, written, timer.nsecsElapsed() / 1e6);
+            }
+            MeasureRolledBack(
+                connection, runs, "late fees, second update the same day", 100, Nothing,
+                [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
+            MeasureRolledBack(connection, runs, "TfrmContasRecebe, second opening", 100, Nothing,
+                              Opening<TfrmContasRecebe>(receivables));
+            MeasureRolledBack(connection, runs, "open receivables' total (stored cents)", 0,
+                              Nothing, [&] {
+                                  ClientDataSet &bills = SharedDataSet(receivables);
+                                  ApplyFilter(bills, QStringLiteral("STATUS=0"));
+                                  return CentsMoneyText(SummariseBills(bills).totalCents);
+                              });
+            MeasureRolledBack(connection, runs, "open receivables' total, every text (naive)", 0,
+                              Nothing, [&] {
+                                  SqlQuery query(connection);
+                                  query.exec(QStringLiteral("select VALOR from CONTASARECEBER "
+                                                            "where ID > 0 and STATUS = 0"));
+                                  qint64 cents = 0;
+                                  while (query.next()) {
+                                      cents += MoneyCents(query.value(0).toString());
+                                  }
+                                  return CentsMoneyText(cents);
+                              });
+            MeasureRolledBack(connection, runs, "TfrmQuitasAll", 100, Nothing,
+                              Opening<TfrmQuitasAll>(payables));
+            MeasureRolledBack(connection, runs, "TfrmQuitasAllR", 100, Nothing,
+                              Opening<TfrmQuitasAllR>(receivables));
+            MeasureRolledBack(connection, runs, "TfrmTodas", 100, Nothing,
+                              Opening<TfrmTodas>(payables));
+            MeasureRolledBack(connection, runs, "TfrmTodasR", 100, Nothing,
+                              Opening<TfrmTodasR>(receivables));
+            MeasureRolledBack(connection, runs, "TfrmDespesaFixa", 100, Nothing,
+                              Opening<TfrmDespesaFixa>(payables));
+            MeasureRolledBack(connection, runs, "TfrmContasPagas", 100, Nothing,
+                              Opening<TfrmContasPagas>(payables));
+            MeasureRolledBack(connection, runs, "TfrmContasRecebidas", 100, Nothing,
+                              Opening<TfrmContasRecebidas>(receivables));
+            MeasureRolledBack(connection, runs, "TAgendaPag", 100, Nothing, [] {
+                TAgendaPag agenda;
+                agenda.show();
+                QApplication::processEvents();
+                return QStringLiteral("%1 + %2 rows fetched")
+                    .arg(agenda.payables().fetchedCount())
+                    .arg(agenda.receivables().fetchedCount());
+            });
         });
-        MeasureRolledBack(connection, runs, "TfrmContasPagar", 100, Nothing,
-                          Opening<TfrmContasPagar>(payables));
-        MeasureRolledBack(connection, runs, "TfrmContasRecebe, first opening of the day", 500,
-                          Nothing, Opening<TfrmContasRecebe>(receivables));
-        // The day's fees written for good, as the first opening leaves them;
-        // the first reading after it also clears the rows' old versions.
-        {
-            QElapsedTimer timer;
-            timer.start();
-            const int written = UpdateLateFees(connection);
-            const double update = timer.nsecsElapsed() / 1e6;
-            timer.restart();
-            SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0");
-            std::printf("late fees committed once: %.1f ms (%d rows), first reading after: "
-                        "%.1f ms\n",
-                        update, written, timer.nsecsElapsed() / 1e6);
-        }
-        MeasureRolledBack(
-            connection, runs, "late fees, second update the same day", 100, Nothing,
-            [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
-        MeasureRolledBack(connection, runs, "TfrmContasRecebe, second opening", 100, Nothing,
-                          Opening<TfrmContasRecebe>(receivables));
-        MeasureRolledBack(connection, runs, "open receivables' total (stored cents)", 0, Nothing,
-                          [&] {
-                              ClientDataSet &bills = SharedDataSet(receivables);
-                              ApplyFilter(bills, QStringLiteral("STATUS=0"));
-                              return CentsMoneyText(SummariseBills(bills).totalCents);
-                          });
-        MeasureRolledBack(connection, runs, "open receivables' total, every text (naive)", 0,
-                          Nothing, [&] {
-                              SqlQuery query(connection);
-                              query.exec(QStringLiteral("select VALOR from CONTASARECEBER "
-                                                        "where ID > 0 and STATUS = 0"));
-                              qint64 cents = 0;
-                              while (query.next()) {
-                                  cents += MoneyCents(query.value(0).toString());
-                              }
-                              return CentsMoneyText(cents);
-                          });
-        MeasureRolledBack(connection, runs, "TfrmQuitasAll", 100, Nothing,
-                          Opening<TfrmQuitasAll>(payables));
-        MeasureRolledBack(connection, runs, "TfrmQuitasAllR", 100, Nothing,
-                          Opening<TfrmQuitasAllR>(receivables));
-        MeasureRolledBack(connection, runs, "TfrmTodas", 100, Nothing,
-                          Opening<TfrmTodas>(payables));
-        MeasureRolledBack(connection, runs, "TfrmTodasR", 100, Nothing,
-                          Opening<TfrmTodasR>(receivables));
-        MeasureRolledBack(connection, runs, "TfrmDespesaFixa", 100, Nothing,
-                          Opening<TfrmDespesaFixa>(payables));
-        MeasureRolledBack(connection, runs, "TfrmContasPagas", 100, Nothing,
-                          Opening<TfrmContasPagas>(payables));
-        MeasureRolledBack(connection, runs, "TfrmContasRecebidas", 100, Nothing,
-                          Opening<TfrmContasRecebidas>(receivables));
-        MeasureRolledBack(connection, runs, "TAgendaPag", 100, Nothing, [] {
-            TAgendaPag agenda;
-            agenda.show();
-            QApplication::processEvents();
-            return QStringLiteral("%1 + %2 rows fetched")
-                .arg(agenda.payables().fetchedCount())
-                .arg(agenda.receivables().fetchedCount());
-        });
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
 }

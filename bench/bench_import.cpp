@@ -7,6 +7,7 @@
 //   bench_import [PRODUCTS] [NAIVE_PRODUCTS]
 
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/datafolder.h"
 #include "data/money.h"
 #include "data/schema.h"
@@ -135,13 +136,10 @@ int main(int argc, char *argv[])
         ReportTimes("import: checked, then one transaction", importTimes, 10000, said);
 
         // The same through the private server of bench/run.sh, when it runs.
-        if (const QString server = qEnvironmentVariable("SC_TEST_SERVER"); !server.isEmpty()) {
-            ConnectionParams params = EmptyDatabase(folder, "server.fdb");
-            const QString path = params.database;
-            params.database = server + QLatin1Char(':') + path;
-            params.password = qEnvironmentVariable("SC_TEST_SERVER_PASSWORD");
+        if (!qEnvironmentVariableIsEmpty("SC_TEST_SERVER")) {
+            const QString path = EmptyDatabase(folder, "server.fdb").database;
             Connection connection;
-            connection.open(params);
+            connection.open(BenchServerParams(path));
             QElapsedTimer timer;
             timer.start();
             const ImportOutcome outcome =

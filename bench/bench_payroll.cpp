@@ -7,27 +7,20 @@
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_payroll [RUNS]
 
 #include "accounts/billoperations.h"
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "bench/datagenerator.h"
 #include "bench/generatorcontext.h"
-#include "data/datafolder.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
 #include "data/sharedops.h"
 #include "payroll/payrolldata.h"
 #include "payroll/payrollwindows.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
-
-void Nothing() {}
 
 const PayrollOptions AllFigures{
     .debits = true, .credits = true, .inss = true, .familyAllowance = true};
@@ -107,106 +100,84 @@ int NaiveSettlement(Connection &connection, const QList<int> &employees,
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = database;
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchfolha"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
+    return RunBenchProgram(
+        argc, argv, {.user = QStringLiteral("benchfolha")}, [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
 
-        // A database generated without the piece-work step has no employees:
-        // they are added to this copy, with the payroll's rows, once.
-        if (SelectValue(connection, "select count(*) from FUNC").toInt() == 0) {
-            GeneratorContext context(connection, 1.0, 21);
-            RunAction(connection, [&] {
-                for (int id = 1; id <= 200; ++id) {
-                    ExecSql(connection,
-                            QStringLiteral("insert into FUNC (ID, NOME, SETOR, STATUS) values "
-                                           "(?, ?, 'Produção', 1)"),
-                            {id, QStringLiteral("Funcionário de produção %1").arg(id)});
+            // A database generated without the piece-work step has no employees:
+            // they are added to this copy, with the payroll's rows, once.
+            if (SelectValue(connection, "select count(*) from FUNC").toInt() == 0) {
+                GeneratorContext context(connection, 1.0, 21);
+                RunAction(connection, [&] {
+                    for (int id = 1; id <= 200; ++id) {
+                        ExecSql(connection,
+                                QStringLiteral("insert into FUNC (ID, NOME, SETOR, STATUS) values "
+                                               "(?, ?, 'Produção', 1)"),
+                                {id, QStringLiteral("Funcionário de produção %1").arg(id)});
+                    }
+                });
+                GeneratePayroll(context);
+                context.commit();
+                std::printf("200 employees and their payroll rows added to the copy\n");
+            }
+            QList<int> employees;
+            {
+                SqlQuery query(connection);
+                query.exec(QStringLiteral("select ID from FUNC order by ID"));
+                while (query.next()) {
+                    employees << query.value(0).toInt();
                 }
-            });
-            GeneratePayroll(context);
-            context.commit();
-            std::printf("200 employees and their payroll rows added to the copy\n");
-        }
-        QList<int> employees;
-        {
-            SqlQuery query(connection);
-            query.exec(QStringLiteral("select ID from FUNC order by ID"));
-            while (query.next()) {
-                employees << query.value(0).toInt();
             }
-        }
-        const QDate last = GeneratedLandmarks::lastDay();
-        const PayrollPeriod month{QDate(last.year(), last.month(), 1), last};
-        const QList<int> fifty = employees.mid(0, 50);
-        std::printf(
-            "%lld employees, %d bills to pay (%d open), %d discounts\n",
-            qlonglong(employees.size()),
-            SelectValue(connection, "select count(*) from CONTASAPAGAR").toInt(),
-            SelectValue(connection, "select count(*) from CONTASAPAGAR where STATUS = 0").toInt(),
-            SelectValue(connection, "select count(*) from DESC_FUNCIONARIO").toInt());
+            const QDate last = GeneratedLandmarks::lastDay();
+            const PayrollPeriod month{QDate(last.year(), last.month(), 1), last};
+            const QList<int> fifty = employees.mid(0, 50);
+            std::printf(
+                "%lld employees, %d bills to pay (%d open), %d discounts\n",
+                qlonglong(employees.size()),
+                SelectValue(connection, "select count(*) from CONTASAPAGAR").toInt(),
+                SelectValue(connection, "select count(*) from CONTASAPAGAR where STATUS = 0")
+                    .toInt(),
+                SelectValue(connection, "select count(*) from DESC_FUNCIONARIO").toInt());
 
-        MeasureRolledBack(connection, runs, "TfrmFolha", 100, Nothing, [] {
-            TfrmFolha window;
-            window.show();
-            QApplication::processEvents();
-            return QString();
-        });
-        MeasureRolledBack(connection, runs, "payroll summary of every employee", 200, Nothing,
-                          [&] {
-                              qint64 total = 0;
-                              for (const PayrollLine &line :
-                                   ComputePayroll(connection, employees, month, AllFigures)) {
-                                  total += line.amount.total();
-                              }
-                              return QStringLiteral("total %1").arg(CentsNumberText(total));
-                          });
-        MeasureRolledBack(
-            connection, runs, "payroll summary, employee by employee (naive)", 0, Nothing, [&] {
-                return QStringLiteral("total %1")
-                    .arg(CentsNumberText(NaiveSummary(connection, employees, month)));
+            MeasureRolledBack(connection, runs, "TfrmFolha", 100, Nothing, [] {
+                TfrmFolha window;
+                window.show();
+                QApplication::processEvents();
+                return QString();
             });
-        MeasureRolledBack(connection, runs, "settling 50 employees", 300, Nothing, [&] {
-            int closed = 0;
-            for (const SettledEmployee &settled :
-                 SettlePayroll(connection, {.employeeIds = fifty,
-                                           .period = month,
-                                           .paymentDate = last,
-                                           .cashType = QStringLiteral("Financeiro"),
-                                           .options = AllFigures,
-                                           .today = last})) {
-                closed += settled.creditsClosed + settled.discountsClosed;
-            }
-            return QStringLiteral("%1 rows closed").arg(closed);
+            MeasureRolledBack(connection, runs, "payroll summary of every employee", 200, Nothing,
+                              [&] {
+                                  qint64 total = 0;
+                                  for (const PayrollLine &line :
+                                       ComputePayroll(connection, employees, month, AllFigures)) {
+                                      total += line.amount.total();
+                                  }
+                                  return QStringLiteral("total %1").arg(CentsNumberText(total));
+                              });
+            MeasureRolledBack(
+                connection, runs, "payroll summary, employee by employee (naive)", 0, Nothing,
+                [&] {
+                    return QStringLiteral("total %1")
+                        .arg(CentsNumberText(NaiveSummary(connection, employees, month)));
+                });
+            MeasureRolledBack(connection, runs, "settling 50 employees", 300, Nothing, [&] {
+                int closed = 0;
+                for (const SettledEmployee &settled :
+                     SettlePayroll(connection, {.employeeIds = fifty,
+                                               .period = month,
+                                               .paymentDate = last,
+                                               .cashType = QStringLiteral("Financeiro"),
+                                               .options = AllFigures,
+                                               .today = last})) {
+                    closed += settled.creditsClosed + settled.discountsClosed;
+                }
+                return QStringLiteral("%1 rows closed").arg(closed);
+            });
+            MeasureRolledBack(connection, runs, "settling 50 employees, row by row (naive)", 0,
+                              Nothing, [&] {
+                                  return QStringLiteral("%1 credits closed")
+                                      .arg(NaiveSettlement(connection, fifty, month, last));
+                              });
         });
-        MeasureRolledBack(connection, runs, "settling 50 employees, row by row (naive)", 0,
-                          Nothing, [&] {
-                              return QStringLiteral("%1 credits closed")
-                                  .arg(NaiveSettlement(connection, fifty, month, last));
-                          });
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
 }

@@ -6,25 +6,20 @@
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_piecework [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/clientdataset.h"
-#include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
 #include "data/money.h"
 #include "production/pieceworkdata.h"
 #include "production/pieceworknames.h"
 #include "production/producaofuncwindow.h"
 #include "registries/registriesnames.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -68,138 +63,118 @@ QString NaiveEmployeeChange(Connection &connection, int employee)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 7;
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = database;
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchpiecework"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-        std::printf(
-            "%d active employees, %d piece-work entries (%d open), %d history rows\n",
-            SelectValue(connection, "select count(*) from FUNC where STATUS > 0").toInt(),
-            SelectValue(connection, "select count(*) from PRODUCAO_FUNC").toInt(),
-            SelectValue(connection, "select count(*) from PRODUCAO_FUNC where STATUS = 0").toInt(),
-            SelectValue(connection, "select count(*) from HIST_PRODUCAO_FUNC").toInt());
+    return RunBenchProgram(
+        argc, argv, {.user = QStringLiteral("benchpiecework"), .defaultRuns = 7},
+        [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
+            DMconexao &module = session.module;
+            std::printf(
+                "%d active employees, %d piece-work entries (%d open), %d history rows\n",
+                SelectValue(connection, "select count(*) from FUNC where STATUS > 0").toInt(),
+                SelectValue(connection, "select count(*) from PRODUCAO_FUNC").toInt(),
+                SelectValue(connection, "select count(*) from PRODUCAO_FUNC where STATUS = 0")
+                    .toInt(),
+                SelectValue(connection, "select count(*) from HIST_PRODUCAO_FUNC").toInt());
 
-        QElapsedTimer timer;
-        QList<double> times;
-        QString said;
-        for (int run = 0; run < runs; ++run) {
-            timer.restart();
+            QElapsedTimer timer;
+            QList<double> times;
+            QString said;
+            for (int run = 0; run < runs; ++run) {
+                timer.restart();
+                {
+                    TfrmProducaoFunc window;
+                    window.show();
+                    QApplication::processEvents();
+                    times << timer.nsecsElapsed() / 1e6;
+                    said = QStringLiteral("%1 entries shown, open %2")
+                               .arg(SharedDataSet(PieceworkEntriesDataSet).recordCount())
+                               .arg(window.findChild<QLabel *>("lblProducao")->text());
+                }
+                QApplication::processEvents();
+            }
+            ReportTimes("TfrmProducaoFunc opening", times, 100, said);
+
+            times.clear();
+            for (int run = 0; run < runs; ++run) {
+                timer.restart();
+                RefreshAllDatasets(module.all());
+                {
+                    TfrmProducaoFunc window;
+                    window.show();
+                    QApplication::processEvents();
+                }
+                times << timer.nsecsElapsed() / 1e6;
+                QApplication::processEvents();
+            }
+            ReportTimes("TfrmProducaoFunc opening, every shared dataset read again (naive)", times,
+                        0, QStringLiteral("%1 shared datasets").arg(module.all().size()));
+
             {
                 TfrmProducaoFunc window;
                 window.show();
                 QApplication::processEvents();
-                times << timer.nsecsElapsed() / 1e6;
-                said = QStringLiteral("%1 entries shown, open %2")
-                           .arg(SharedDataSet(PieceworkEntriesDataSet).recordCount())
-                           .arg(window.findChild<QLabel *>("lblProducao")->text());
-            }
-            QApplication::processEvents();
-        }
-        ReportTimes("TfrmProducaoFunc opening", times, 100, said);
+                ClientDataSet &employees = SharedDataSet(ActiveEmployeesDataSet);
+                const int count = employees.recordCount();
+                times.clear();
+                for (int run = 0; run < runs; ++run) {
+                    timer.restart();
+                    employees.moveTo((run * 37 + 1) % count);
+                    QApplication::processEvents();
+                    times << timer.nsecsElapsed() / 1e6;
+                    said = QStringLiteral("%1 entries, %2 history rows shown")
+                               .arg(SharedDataSet(PieceworkEntriesDataSet).recordCount())
+                               .arg(SharedDataSet(PieceworkHistoryDataSet).recordCount());
+                }
+                ReportTimes("TfrmProducaoFunc changing employee", times, 100, said);
 
-        times.clear();
-        for (int run = 0; run < runs; ++run) {
-            timer.restart();
-            RefreshAllDatasets(module.all());
-            {
-                TfrmProducaoFunc window;
-                window.show();
-                QApplication::processEvents();
+                times.clear();
+                for (int run = 0; run < runs; ++run) {
+                    employees.moveTo((run * 37 + 1) % count);
+                    const int employee = employees.value(QStringLiteral("ID")).toInt();
+                    timer.restart();
+                    said = NaiveEmployeeChange(connection, employee);
+                    times << timer.nsecsElapsed() / 1e6;
+                }
+                ReportTimes("changing employee, whole rows and the value from every entry (naive)",
+                            times, 0, said);
             }
-            times << timer.nsecsElapsed() / 1e6;
-            QApplication::processEvents();
-        }
-        ReportTimes("TfrmProducaoFunc opening, every shared dataset read again (naive)", times, 0,
-                    QStringLiteral("%1 shared datasets").arg(module.all().size()));
-
-        {
-            TfrmProducaoFunc window;
-            window.show();
-            QApplication::processEvents();
-            ClientDataSet &employees = SharedDataSet(ActiveEmployeesDataSet);
-            const int count = employees.recordCount();
-            times.clear();
-            for (int run = 0; run < runs; ++run) {
-                timer.restart();
-                employees.moveTo((run * 37 + 1) % count);
-                QApplication::processEvents();
-                times << timer.nsecsElapsed() / 1e6;
-                said = QStringLiteral("%1 entries, %2 history rows shown")
-                           .arg(SharedDataSet(PieceworkEntriesDataSet).recordCount())
-                           .arg(SharedDataSet(PieceworkHistoryDataSet).recordCount());
-            }
-            ReportTimes("TfrmProducaoFunc changing employee", times, 100, said);
-
-            times.clear();
-            for (int run = 0; run < runs; ++run) {
-                employees.moveTo((run * 37 + 1) % count);
-                const int employee = employees.value(QStringLiteral("ID")).toInt();
-                timer.restart();
-                said = NaiveEmployeeChange(connection, employee);
-                times << timer.nsecsElapsed() / 1e6;
-            }
-            ReportTimes("changing employee, whole rows and the value from every entry (naive)",
-                        times, 0, said);
-        }
-        // The writes, each rolled back so every run starts from the same rows.
-        const int employee =
-            SelectValue(connection, "select first 1 ID_FUNC from PRODUCAO_FUNC where STATUS = 0 "
-                                    "order by ID")
-                .toInt();
-        MeasureRolledBack(
-            connection, runs, "launching pieces into an open entry", 100, [] {},
-            [&] {
-                PieceLaunch launch;
-                SqlQuery open(connection);
-                open.exec(
-                    QStringLiteral("select first 1 REF, COR, FUNCAO, CUSTO from PRODUCAO_FUNC "
-                                   "where ID_FUNC = ? and STATUS = 0 order by ID"),
-                    {employee});
-                open.next();
-                launch.employeeId = employee;
-                launch.ref = open.value(0).toString();
-                launch.colour = open.value(1).toString();
-                launch.function = open.value(2).toString();
-                launch.rate = open.value(3).toString();
-                launch.pieces = 12;
-                open.finish();
-                const LaunchedPieces launched = LaunchPieces(connection, launch);
-                return QStringLiteral("entry %1%2")
-                    .arg(launched.entryId)
-                    .arg(launched.newEntry ? QStringLiteral(" (new)") : QString());
-            });
-        MeasureRolledBack(
-            connection, 3, "sending every open entry to payables", 0, [] {},
-            [&] {
-                const PayablesResult result =
-                    SendToPayables(connection, QDate::currentDate().addDays(15));
-                return QStringLiteral("%1 bills, %2")
-                    .arg(result.bills)
-                    .arg(FormatMoney(result.amount));
-            });
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+            // The writes, each rolled back so every run starts from the same rows.
+            const int employee =
+                SelectValue(connection,
+                            "select first 1 ID_FUNC from PRODUCAO_FUNC where STATUS = 0 "
+                            "order by ID")
+                    .toInt();
+            MeasureRolledBack(
+                connection, runs, "launching pieces into an open entry", 100, [] {},
+                [&] {
+                    PieceLaunch launch;
+                    SqlQuery open(connection);
+                    open.exec(
+                        QStringLiteral("select first 1 REF, COR, FUNCAO, CUSTO from PRODUCAO_FUNC "
+                                       "where ID_FUNC = ? and STATUS = 0 order by ID"),
+                        {employee});
+                    open.next();
+                    launch.employeeId = employee;
+                    launch.ref = open.value(0).toString();
+                    launch.colour = open.value(1).toString();
+                    launch.function = open.value(2).toString();
+                    launch.rate = open.value(3).toString();
+                    launch.pieces = 12;
+                    open.finish();
+                    const LaunchedPieces launched = LaunchPieces(connection, launch);
+                    return QStringLiteral("entry %1%2")
+                        .arg(launched.entryId)
+                        .arg(launched.newEntry ? QStringLiteral(" (new)") : QString());
+                });
+            MeasureRolledBack(
+                connection, 3, "sending every open entry to payables", 0, [] {},
+                [&] {
+                    const PayablesResult result =
+                        SendToPayables(connection, QDate::currentDate().addDays(15));
+                    return QStringLiteral("%1 bills, %2")
+                        .arg(result.bills)
+                        .arg(FormatMoney(result.amount));
+                });
+        });
 }

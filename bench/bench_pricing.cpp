@@ -6,14 +6,12 @@
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb [SC_BENCH_PRICING_ONLY=text] bench_pricing [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/clientdataset.h"
 #include "data/configini.h"
-#include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
 #include "data/money.h"
 #include "pricing/forecastdata.h"
 #include "pricing/forecastwindows.h"
@@ -25,15 +23,12 @@
 #include "pricing/stockprints.h"
 #include "reports/reportbuilder.h"
 #include "stock/stocknames.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -150,8 +145,6 @@ struct Bench
         print(QString::fromUtf8(name) + QStringLiteral(" (naive)"), 0, naiveRuns);
     }
 };
-
-void Nothing() {}
 
 } // namespace
 
@@ -321,197 +314,175 @@ int RefreshProductForecasts(Connection &connection, double cycleDays)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = folder.filePath(QStringLiteral("pricing.fdb"));
-        if (!QFile::copy(database, params.database)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(database));
-            return 1;
-        }
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchpricing"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-        ClientDataSet &products = SharedDataSet(StockProductsDataSet);
-        ClientDataSet &log = SharedDataSet(StockFollowUpDataSet);
-        Bench bench{connection, runs, qEnvironmentVariable("SC_BENCH_PRICING_ONLY")};
-        const int lines = SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt();
-        std::printf("%d products, %d log lines\n",
-                    SelectValue(connection, "select count(*) from ESTOQUE").toInt(), lines);
+    return RunBenchProgram(
+        argc, argv, {.user = QStringLiteral("benchpricing"), .source = BenchProgram::Source::Copy},
+        [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
+            ClientDataSet &products = SharedDataSet(StockProductsDataSet);
+            ClientDataSet &log = SharedDataSet(StockFollowUpDataSet);
+            Bench bench{connection, runs, qEnvironmentVariable("SC_BENCH_PRICING_ONLY")};
+            const int lines =
+                SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt();
+            std::printf("%d products, %d log lines\n",
+                        SelectValue(connection, "select count(*) from ESTOQUE").toInt(), lines);
 
-        bench.measure("general report opens with its piece total", 100, Nothing, [&] {
-            TfrmRelGeral window;
-            window.show();
-            QApplication::processEvents();
-            return window.findChild<QLabel *>(QStringLiteral("Label2"))->text();
-        });
-        {
-            TfrmRelGeral window;
-            window.show();
-            QApplication::processEvents();
-            bench.measure("general report sorted by sale price (a title click)", 100, Nothing,
-                          [&] {
-                              window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
-                              QApplication::processEvents();
-                              return products.text(QStringLiteral("REF"));
-                          });
-            bench.measure("general report sorted by item (a title click)", 100, Nothing, [&] {
-                window.DBGrid1TitleClick(QStringLiteral("ITEM"));
+            bench.measure("general report opens with its piece total", 100, Nothing, [&] {
+                TfrmRelGeral window;
+                window.show();
                 QApplication::processEvents();
+                return window.findChild<QLabel *>(QStringLiteral("Label2"))->text();
+            });
+            {
+                TfrmRelGeral window;
+                window.show();
+                QApplication::processEvents();
+                bench.measure("general report sorted by sale price (a title click)", 100, Nothing,
+                              [&] {
+                                  window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
+                                  QApplication::processEvents();
+                                  return products.text(QStringLiteral("REF"));
+                              });
+                bench.measure("general report sorted by item (a title click)", 100, Nothing, [&] {
+                    window.DBGrid1TitleClick(QStringLiteral("ITEM"));
+                    QApplication::processEvents();
+                    return products.text(QStringLiteral("REF"));
+                });
+            }
+            bench.measure("general report opened, then sorted by sale price", 200, Nothing, [&] {
+                TfrmRelGeral window;
+                window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
                 return products.text(QStringLiteral("REF"));
             });
-        }
-        bench.measure("general report opened, then sorted by sale price", 200, Nothing, [&] {
-            TfrmRelGeral window;
-            window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
-            return products.text(QStringLiteral("REF"));
-        });
-        products.setCommandText(
-            QStringLiteral("select * from ESTOQUE where ID>0 order by id ASC"));
-        products.refresh();
-        bench.measure("history of one product opens", 100, Nothing, [&] {
-            TfrmMovProduto window;
-            window.show();
-            QApplication::processEvents();
-            return QStringLiteral("%1 lines fetched").arg(log.fetchedCount());
-        });
-        bench.measure("movement filter dialog opens with its types", 100, Nothing, [&] {
-            TfrmFiltroMov dialog(nullptr);
-            dialog.show();
-            QApplication::processEvents();
-            return QStringLiteral("%1 types")
-                .arg(dialog.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->count());
-        });
-        const QString last =
-            SelectValue(connection,
-                        "select max(DT_FILTRO) from ACOMPANHAMENTO where TIPO = 'ENTRADA'")
-                .toString();
-        const QString monthStart = last.left(8) + QStringLiteral("01");
-        bench.measure("a month of ENTRADA filtered, with its totals", 100, Nothing, [&] {
-            ApplyFilter(log, QStringLiteral("TIPO ='ENTRADA' AND  DT_FILTRO >='") + monthStart +
-                                 QStringLiteral("' and DT_FILTRO <='") + last +
-                                 QStringLiteral("'"));
-            const MovementTotals totals =
-                ComputeMovementTotals(connection, *DataSetCondition(log));
-            return QStringLiteral("%1 pieces, R$ %2").arg(totals.quantity).arg(totals.value);
-        });
-        // The windows refresh with the cycle of the settings file.
-        WriteCycle(QStringLiteral("14"));
-        bench.measure(
-            "forecast window opens, refresh of every product", 100,
-            [&] { RefreshProductForecasts(connection, {}, 14); },
-            [&] {
-                TfrmPrev window(QStringLiteral("Tecido"));
+            products.setCommandText(
+                QStringLiteral("select * from ESTOQUE where ID>0 order by id ASC"));
+            products.refresh();
+            bench.measure("history of one product opens", 100, Nothing, [&] {
+                TfrmMovProduto window;
                 window.show();
                 QApplication::processEvents();
-                return QString();
+                return QStringLiteral("%1 lines fetched").arg(log.fetchedCount());
             });
-        bench.measure(
-            "forecast window opens, 2,000 forecasts rewritten", 200,
-            [&] {
-                RefreshProductForecasts(connection, {}, 14);
-                ExecSql(connection, "update ESTOQUE set PRODUCAO_SEMANAL = '100', GASTO_PECA = "
-                                    "'0,3' where ID <= 2000");
-            },
-            [&] {
-                TfrmPrev window(QStringLiteral("Tecido"));
-                window.show();
+            bench.measure("movement filter dialog opens with its types", 100, Nothing, [&] {
+                TfrmFiltroMov dialog(nullptr);
+                dialog.show();
                 QApplication::processEvents();
-                return QString();
+                return QStringLiteral("%1 types")
+                    .arg(dialog.findChild<QComboBox *>(QStringLiteral("ComboBox1"))->count());
             });
-        const auto refreshed = [&] { RefreshProductForecasts(connection, {}, 14); };
-        bench.compare("forecast refresh of every product, nothing changed", 100,
-                      {refreshed,
-                       [&] {
-                           return QStringLiteral("%1 written")
-                               .arg(RefreshProductForecasts(connection, {}, 14));
-                       }},
-                      {refreshed, [&] {
-                           return QStringLiteral("%1 written")
-                               .arg(naive::RefreshProductForecasts(connection, 14));
-                       }});
-        bench.compare(
-            "10 % on every \"Vendas\" price", 300,
-            {Nothing,
-             [&] {
-                 const SectorUpdate result = UpdateSectorPrices(
-                     connection, QStringLiteral("Vendas"), QStringLiteral("10"));
-                 return QStringLiteral("%1 prices, refused at \"%2\"")
-                     .arg(result.updated)
-                     .arg(result.ref);
-             }},
-            {Nothing, [&] {
-                 return QStringLiteral("%1 prices")
-                     .arg(naive::UpdateSectorPrices(connection, QStringLiteral("Vendas"), 10));
-             }});
-        // Every T_VENDA is written by the first run and rewritten by none after
-        // it, as a user printing the report twice sees.
-        bench.compare(
-            "report totals and T_VENDA of every product", 400,
-            {Nothing,
-             [&] {
-                 StockTotals totals;
-                 const int written = WriteSaleTotals(connection, {}, &totals);
-                 return QStringLiteral("%1 pieces, %2 written").arg(totals.pieces).arg(written);
-             }},
-            {Nothing, [&] {
-                 return QStringLiteral("%1 pieces").arg(naive::SaleTotals(connection).pieces);
-             }});
-        // The k-th run of each form empties the odd (ours) or even (naive)
-        // IDs of the k-th range of 2,000: the run before removed its own.
-        int oursRange = 0;
-        int naiveRange = 0;
-        const auto emptyRange = [&](int range, int parity) {
-            ExecSql(
-                connection,
-                "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
-                "where ID > ? and ID <= ? and mod(ID, 2) = ?",
-                {QDate::currentDate().addDays(-400), range * 2000, range * 2000 + 2000, parity});
-        };
-        const auto removedText = [](int removed) {
-            return QStringLiteral("%1 removed").arg(removed);
-        };
-        bench.compare(
-            "removing 1,000 old empty products", 500,
-            {[&] { emptyRange(oursRange, 1); },
-             [&] {
-                 const int from = oursRange++ * 2000;
-                 return removedText(RemoveOldEmptyProducts(
-                     connection, {"ID > ? and ID <= ? and mod(ID, 2) = ?", {from, from + 2000, 1}},
-                     QDate::currentDate()));
-             }},
-            {[&] { emptyRange(naiveRange, 0); },
-             [&] {
-                 const int from = naiveRange++ * 2000;
-                 return removedText(naive::RemoveOldEmptyProducts(connection, from, from + 2000,
-                                                                  QDate::currentDate()));
-             }});
-        bench.measure("price table laid out", 1000, Nothing, [&] {
-            const ReportDocument document =
-                BuildReport(PriceTableLayout(SharedDataSet(QStringLiteral("CDSempresa"))),
-                            PriceTableRows(connection));
-            return QStringLiteral("%1 pages").arg(document.pageCount());
+            const QString last =
+                SelectValue(connection,
+                            "select max(DT_FILTRO) from ACOMPANHAMENTO where TIPO = 'ENTRADA'")
+                    .toString();
+            const QString monthStart = last.left(8) + QStringLiteral("01");
+            bench.measure("a month of ENTRADA filtered, with its totals", 100, Nothing, [&] {
+                ApplyFilter(log, QStringLiteral("TIPO ='ENTRADA' AND  DT_FILTRO >='") +
+                                     monthStart + QStringLiteral("' and DT_FILTRO <='") + last +
+                                     QStringLiteral("'"));
+                const MovementTotals totals =
+                    ComputeMovementTotals(connection, *DataSetCondition(log));
+                return QStringLiteral("%1 pieces, R$ %2").arg(totals.quantity).arg(totals.value);
+            });
+            // The windows refresh with the cycle of the settings file.
+            WriteCycle(QStringLiteral("14"));
+            bench.measure(
+                "forecast window opens, refresh of every product", 100,
+                [&] { RefreshProductForecasts(connection, {}, 14); },
+                [&] {
+                    TfrmPrev window(QStringLiteral("Tecido"));
+                    window.show();
+                    QApplication::processEvents();
+                    return QString();
+                });
+            bench.measure(
+                "forecast window opens, 2,000 forecasts rewritten", 200,
+                [&] {
+                    RefreshProductForecasts(connection, {}, 14);
+                    ExecSql(connection,
+                            "update ESTOQUE set PRODUCAO_SEMANAL = '100', GASTO_PECA = "
+                            "'0,3' where ID <= 2000");
+                },
+                [&] {
+                    TfrmPrev window(QStringLiteral("Tecido"));
+                    window.show();
+                    QApplication::processEvents();
+                    return QString();
+                });
+            const auto refreshed = [&] { RefreshProductForecasts(connection, {}, 14); };
+            bench.compare("forecast refresh of every product, nothing changed", 100,
+                          {refreshed,
+                           [&] {
+                               return QStringLiteral("%1 written")
+                                   .arg(RefreshProductForecasts(connection, {}, 14));
+                           }},
+                          {refreshed, [&] {
+                               return QStringLiteral("%1 written")
+                                   .arg(naive::RefreshProductForecasts(connection, 14));
+                           }});
+            bench.compare(
+                "10 % on every \"Vendas\" price", 300,
+                {Nothing,
+                 [&] {
+                     const SectorUpdate result = UpdateSectorPrices(
+                         connection, QStringLiteral("Vendas"), QStringLiteral("10"));
+                     return QStringLiteral("%1 prices, refused at \"%2\"")
+                         .arg(result.updated)
+                         .arg(result.ref);
+                 }},
+                {Nothing, [&] {
+                     return QStringLiteral("%1 prices")
+                         .arg(naive::UpdateSectorPrices(connection, QStringLiteral("Vendas"), 10));
+                 }});
+            // Every T_VENDA is written by the first run and rewritten by none after
+            // it, as a user printing the report twice sees.
+            bench.compare(
+                "report totals and T_VENDA of every product", 400,
+                {Nothing,
+                 [&] {
+                     StockTotals totals;
+                     const int written = WriteSaleTotals(connection, {}, &totals);
+                     return QStringLiteral("%1 pieces, %2 written")
+                         .arg(totals.pieces)
+                         .arg(written);
+                 }},
+                {Nothing, [&] {
+                     return QStringLiteral("%1 pieces").arg(naive::SaleTotals(connection).pieces);
+                 }});
+            // The k-th run of each form empties the odd (ours) or even (naive)
+            // IDs of the k-th range of 2,000: the run before removed its own.
+            int oursRange = 0;
+            int naiveRange = 0;
+            const auto emptyRange = [&](int range, int parity) {
+                ExecSql(connection,
+                        "update ESTOQUE set QTD = 0, ATUALIZADO = ? "
+                        "where ID > ? and ID <= ? and mod(ID, 2) = ?",
+                        {QDate::currentDate().addDays(-400), range * 2000, range * 2000 + 2000,
+                         parity});
+            };
+            const auto removedText = [](int removed) {
+                return QStringLiteral("%1 removed").arg(removed);
+            };
+            bench.compare(
+                "removing 1,000 old empty products", 500,
+                {[&] { emptyRange(oursRange, 1); },
+                 [&] {
+                     const int from = oursRange++ * 2000;
+                     return removedText(RemoveOldEmptyProducts(
+                         connection,
+                         {"ID > ? and ID <= ? and mod(ID, 2) = ?", {from, from + 2000, 1}},
+                         QDate::currentDate()));
+                 }},
+                {[&] { emptyRange(naiveRange, 0); },
+                 [&] {
+                     const int from = naiveRange++ * 2000;
+                     return removedText(naive::RemoveOldEmptyProducts(
+                         connection, from, from + 2000, QDate::currentDate()));
+                 }});
+            bench.measure("price table laid out", 1000, Nothing, [&] {
+                const ReportDocument document =
+                    BuildReport(PriceTableLayout(SharedDataSet(QStringLiteral("CDSempresa"))),
+                                PriceTableRows(connection));
+                return QStringLiteral("%1 pages").arg(document.pageCount());
+            });
         });
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
 }

@@ -8,13 +8,11 @@
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_production [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/clientdataset.h"
-#include "data/datafolder.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "production/materiaprimawindow.h"
@@ -27,17 +25,12 @@
 #include "production/rawmaterialdata.h"
 #include "production/receivingdata.h"
 #include "production/receivingwindows.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
-
-void Nothing() {}
 
 int Newest(Connection &connection, const QString &where)
 {
@@ -108,158 +101,141 @@ template <typename Window, typename... Args> QString OpenWindow(Args... args)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    const QStringList arguments = application.arguments().mid(1);
-    const int runs = arguments.isEmpty() ? 7 : qMax(1, arguments.first().toInt());
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = database;
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchproducao"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-        std::printf(
-            "%d operations, %d reference lines, %d colour lines, %d pool rows, %d "
-            "products, %d log lines, %d operations to pay\n",
-            SelectValue(connection, "select count(*) from OPERACAO").toInt(),
-            SelectValue(connection, "select count(*) from REF_OP").toInt(),
-            SelectValue(connection, "select count(*) from COR_OP").toInt(),
-            SelectValue(connection, "select count(*) from ALL_COR_OP").toInt(),
-            SelectValue(connection, "select count(*) from ESTOQUE").toInt(),
-            SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt(),
-            SelectValue(connection, "select count(*) from OPERACAO where STATUS_PG = 0").toInt());
-        const int production = Newest(connection, QStringLiteral("TIPO <> 'CORTE'"));
-        const int cutting = Newest(connection, QStringLiteral("TIPO = 'CORTE'"));
-        const int poolRow =
-            SelectValue(connection, "select first 1 ID from ALL_COR_OP where "
-                                    "cast(DISPONIVEL as integer) > 100 order by ID")
-                .toInt();
+    return RunBenchProgram(
+        argc, argv, {.user = QStringLiteral("benchproducao"), .defaultRuns = 7},
+        [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
+            std::printf(
+                "%d operations, %d reference lines, %d colour lines, %d pool rows, %d "
+                "products, %d log lines, %d operations to pay\n",
+                SelectValue(connection, "select count(*) from OPERACAO").toInt(),
+                SelectValue(connection, "select count(*) from REF_OP").toInt(),
+                SelectValue(connection, "select count(*) from COR_OP").toInt(),
+                SelectValue(connection, "select count(*) from ALL_COR_OP").toInt(),
+                SelectValue(connection, "select count(*) from ESTOQUE").toInt(),
+                SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt(),
+                SelectValue(connection, "select count(*) from OPERACAO where STATUS_PG = 0")
+                    .toInt());
+            const int production = Newest(connection, QStringLiteral("TIPO <> 'CORTE'"));
+            const int cutting = Newest(connection, QStringLiteral("TIPO = 'CORTE'"));
+            const int poolRow =
+                SelectValue(connection, "select first 1 ID from ALL_COR_OP where "
+                                        "cast(DISPONIVEL as integer) > 100 order by ID")
+                    .toInt();
 
-        MeasureRolledBack(connection, runs, "TfrmUsaOPFaccao opened", 100, Nothing,
-                          [&] { return OpenWindow<TfrmUsaOPFaccao>(production); });
-        MeasureRolledBack(connection, runs, "drawing of 1 piece, embedded", 30, Nothing, [&] {
-            const DrawRefusal refusal = DrawIntoOperation(connection, production, poolRow, "1");
-            return refusal == DrawRefusal::None ? QStringLiteral("drawn") : DrawRefused(refusal);
-        });
-        MeasureRolledBack(connection, qMin(runs, 3),
-                          "drawing then the whole pool rewritten (naive)", 0, Nothing, [&] {
-                              DrawIntoOperation(connection, production, poolRow, "1");
-                              return NaivePoolRecompute(connection);
-                          });
-
-        // The month up to the last day production put pieces into stock.
-        const QDate last = QDate::fromString(
-            SelectValue(connection, "select max(DT_FILTRO) from ACOMPANHAMENTO where TIPO = "
-                                    "'PRODUÇÃO'")
-                .toString(),
-            Qt::ISODate);
-        const QDate first = last.addMonths(-1).addDays(1);
-        MeasureRolledBack(
-            connection, runs, "\"Consultar Produção \" over a month", 50, Nothing, [&] {
-                return QStringLiteral("%1 pieces").arg(ProductionPieces(connection, first, last));
+            MeasureRolledBack(connection, runs, "TfrmUsaOPFaccao opened", 100, Nothing,
+                              [&] { return OpenWindow<TfrmUsaOPFaccao>(production); });
+            MeasureRolledBack(connection, runs, "drawing of 1 piece, embedded", 30, Nothing, [&] {
+                const DrawRefusal refusal =
+                    DrawIntoOperation(connection, production, poolRow, "1");
+                return refusal == DrawRefusal::None ? QStringLiteral("drawn")
+                                                    : DrawRefused(refusal);
             });
-        MeasureRolledBack(connection, qMin(runs, 3), "production lines summed here (naive)", 0,
-                          Nothing, [&] { return NaiveProductionQuery(connection, first, last); });
+            MeasureRolledBack(connection, qMin(runs, 3),
+                              "drawing then the whole pool rewritten (naive)", 0, Nothing, [&] {
+                                  DrawIntoOperation(connection, production, poolRow, "1");
+                                  return NaivePoolRecompute(connection);
+                              });
 
-        MeasureRolledBack(connection, runs, "TListaPagar opened", 100, Nothing, [&] {
-            TListaPagar window;
-            window.show();
-            QApplication::processEvents();
-            return QStringLiteral("%1 operations listed").arg(window.model().rowCount());
-        });
+            // The month up to the last day production put pieces into stock.
+            const QDate last = QDate::fromString(
+                SelectValue(connection, "select max(DT_FILTRO) from ACOMPANHAMENTO where TIPO = "
+                                        "'PRODUÇÃO'")
+                    .toString(),
+                Qt::ISODate);
+            const QDate first = last.addMonths(-1).addDays(1);
+            MeasureRolledBack(connection, runs, "\"Consultar Produção \" over a month", 50,
+                              Nothing, [&] {
+                                  return QStringLiteral("%1 pieces")
+                                      .arg(ProductionPieces(connection, first, last));
+                              });
+            MeasureRolledBack(connection, qMin(runs, 3), "production lines summed here (naive)", 0,
+                              Nothing,
+                              [&] { return NaiveProductionQuery(connection, first, last); });
 
-        MeasureRolledBack(
-            connection, runs, "TListaPagar opened, every operation to pay", 100,
-            [&] { ExecSql(connection, QStringLiteral("update OPERACAO set STATUS_PG = 0")); },
-            [&] {
+            MeasureRolledBack(connection, runs, "TListaPagar opened", 100, Nothing, [&] {
                 TListaPagar window;
                 window.show();
                 QApplication::processEvents();
                 return QStringLiteral("%1 operations listed").arg(window.model().rowCount());
             });
-        MeasureRolledBack(connection, runs, "TfrmOperacao opened", 100, Nothing,
-                          [&] { return OpenWindow<TfrmOperacao>(); });
-        MeasureRolledBack(connection, runs, "TfrmOperacaoFaccao opened", 100, Nothing,
-                          [&] { return OpenWindow<TfrmOperacaoFaccao>(); });
-        MeasureRolledBack(connection, runs, "lines of another operation read", 30, Nothing, [&] {
-            OpenOperationLines(cutting - 5);
-            return QStringLiteral("%1 reference lines")
-                .arg(ProductionDataSet(OperationRefsDataSet).recordCount());
-        });
-        {
-            // The joined lines of every operation held in memory and filtered there, as a
-            // filter on the join would be.
-            ClientDataSet all(&connection);
-            all.setCommandText(QStringLiteral(
-                "select * from REF_OP inner join estoque ON REF_OP.id_prod = ESTOQUE.id "
-                "order by REF_OP.ID"));
-            all.setFetchOnDemand(false);
-            all.open();
-            int operation = cutting;
-            MeasureRolledBack(
-                connection, runs, "lines of another operation filtered here (naive)", 0, Nothing,
-                [&] {
-                    operation = operation == cutting ? cutting - 5 : cutting;
-                    ApplyFilter(all, QStringLiteral("ID_OP=%1").arg(operation));
-                    return QStringLiteral("%1 reference lines").arg(all.recordCount());
-                });
-        }
-        MeasureRolledBack(connection, runs, "TfrmMateriaPrima opened", 100, Nothing,
-                          [&] { return OpenWindow<TfrmMateriaPrima>(cutting); });
 
-        // Ten raw-material lines on colours with stock, written off at once.
-        QList<std::pair<int, int>> colours; // product, colour
-        {
-            SqlQuery pick(connection);
-            pick.exec(QStringLiteral("select first 10 C.ID_PROD, C.ID from COR C where C.QTD >= "
-                                     "10 order by C.ID"));
-            while (pick.next()) {
-                colours << std::pair(pick.value(0).toInt(), pick.value(1).toInt());
+            MeasureRolledBack(
+                connection, runs, "TListaPagar opened, every operation to pay", 100,
+                [&] { ExecSql(connection, QStringLiteral("update OPERACAO set STATUS_PG = 0")); },
+                [&] {
+                    TListaPagar window;
+                    window.show();
+                    QApplication::processEvents();
+                    return QStringLiteral("%1 operations listed").arg(window.model().rowCount());
+                });
+            MeasureRolledBack(connection, runs, "TfrmOperacao opened", 100, Nothing,
+                              [&] { return OpenWindow<TfrmOperacao>(); });
+            MeasureRolledBack(connection, runs, "TfrmOperacaoFaccao opened", 100, Nothing,
+                              [&] { return OpenWindow<TfrmOperacaoFaccao>(); });
+            MeasureRolledBack(connection, runs, "lines of another operation read", 30, Nothing,
+                              [&] {
+                                  OpenOperationLines(cutting - 5);
+                                  return QStringLiteral("%1 reference lines")
+                                      .arg(ProductionDataSet(OperationRefsDataSet).recordCount());
+                              });
+            {
+                // The joined lines of every operation held in memory and filtered there, as a
+                // filter on the join would be.
+                ClientDataSet all(&connection);
+                all.setCommandText(QStringLiteral(
+                    "select * from REF_OP inner join estoque ON REF_OP.id_prod = ESTOQUE.id "
+                    "order by REF_OP.ID"));
+                all.setFetchOnDemand(false);
+                all.open();
+                int operation = cutting;
+                MeasureRolledBack(
+                    connection, runs, "lines of another operation filtered here (naive)", 0,
+                    Nothing, [&] {
+                        operation = operation == cutting ? cutting - 5 : cutting;
+                        ApplyFilter(all, QStringLiteral("ID_OP=%1").arg(operation));
+                        return QStringLiteral("%1 reference lines").arg(all.recordCount());
+                    });
             }
-        }
-        int writeOff = 0;
-        MeasureRolledBack(
-            connection, runs, "10-line write-off, embedded", 30,
-            [&] {
-                writeOff = NextId(connection, QStringLiteral("OPERACAO"));
-                ExecSql(connection,
-                        QStringLiteral("insert into OPERACAO (ID, TIPO, STATUS_PG) values (?, "
-                                       "'CORTE', 0)"),
-                        {writeOff});
-                for (const auto &[productId, colourId] : std::as_const(colours)) {
-                    RawMaterialIssue line;
-                    line.operationId = writeOff;
-                    line.productId = productId;
-                    line.description = QStringLiteral("Malha");
-                    line.quantity = 1;
-                    line.outQuantity = 1;
-                    line.colourId = colourId;
-                    line.colour = QStringLiteral("Cor");
-                    IssueRawMaterial(connection, line);
+            MeasureRolledBack(connection, runs, "TfrmMateriaPrima opened", 100, Nothing,
+                              [&] { return OpenWindow<TfrmMateriaPrima>(cutting); });
+
+            // Ten raw-material lines on colours with stock, written off at once.
+            QList<std::pair<int, int>> colours; // product, colour
+            {
+                SqlQuery pick(connection);
+                pick.exec(
+                    QStringLiteral("select first 10 C.ID_PROD, C.ID from COR C where C.QTD >= "
+                                   "10 order by C.ID"));
+                while (pick.next()) {
+                    colours << std::pair(pick.value(0).toInt(), pick.value(1).toInt());
                 }
-            },
-            [&] {
-                return QStringLiteral("%1 lines written off")
-                    .arg(WriteOffRawMaterial(connection, writeOff).writtenOff);
-            });
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+            }
+            int writeOff = 0;
+            MeasureRolledBack(
+                connection, runs, "10-line write-off, embedded", 30,
+                [&] {
+                    writeOff = NextId(connection, QStringLiteral("OPERACAO"));
+                    ExecSql(connection,
+                            QStringLiteral("insert into OPERACAO (ID, TIPO, STATUS_PG) values (?, "
+                                           "'CORTE', 0)"),
+                            {writeOff});
+                    for (const auto &[productId, colourId] : std::as_const(colours)) {
+                        RawMaterialIssue line;
+                        line.operationId = writeOff;
+                        line.productId = productId;
+                        line.description = QStringLiteral("Malha");
+                        line.quantity = 1;
+                        line.outQuantity = 1;
+                        line.colourId = colourId;
+                        line.colour = QStringLiteral("Cor");
+                        IssueRawMaterial(connection, line);
+                    }
+                },
+                [&] {
+                    return QStringLiteral("%1 lines written off")
+                        .arg(WriteOffRawMaterial(connection, writeOff).writtenOff);
+                });
+        });
 }

@@ -5,24 +5,18 @@
 //
 //   bench_registries [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/clientdataset.h"
-#include "data/datafolder.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
-#include "data/schema.h"
 #include "registries/clientewindow.h"
 #include "registries/comprasextrato.h"
 #include "registries/registriesnames.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,22 +97,10 @@ QList<double> Time(int runs, const std::function<void(bool first)> &open)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    ConnectionParams params;
-    params.database = folder.filePath(QStringLiteral("DADOS.FDB"));
-
     QElapsedTimer timer;
     timer.start();
-    Connection connection;
-    try {
-        CreateDatabaseWithSchema(params);
-        connection.open(params);
+    BenchProgram program{.defaultRuns = 15, .source = BenchProgram::Source::Generated};
+    program.generate = [&timer](Connection &connection) {
         RunAction(connection, [&] {
             ExecSql(connection, QString::fromLatin1(Generate));
             QByteArray photo(PhotoBytes, Qt::Uninitialized);
@@ -129,16 +111,12 @@ int main(int argc, char *argv[])
                         {photo, customer * (Customers / WithPhoto)});
             }
         });
-        const int user = AddUser(connection, QStringLiteral("bench"), QStringLiteral("1234"), 2);
         std::printf("generated %d customers (%d with a %d KB photo), 200,000 sales and 500,000 "
                     "cash rows in %lld ms\n",
                     Customers, WithPhoto, PhotoBytes / 1024, timer.elapsed());
-
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
+    };
+    return RunBenchProgram(argc, argv, program, [](BenchSession &session) {
+        const int runs = session.runs;
         ClientDataSet &customers = SharedDataSet(CustomersDataSet);
 
         const double before = ResidentMb();
@@ -178,9 +156,5 @@ int main(int argc, char *argv[])
                        list("statement", &window, "CDScaixa");
                    }
                }));
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -8,13 +8,11 @@
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_sales [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "bench/datagenerator.h"
 #include "data/clientdataset.h"
-#include "data/datafolder.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "reports/reportbuilder.h"
@@ -25,13 +23,10 @@
 #include "sales/saleprints.h"
 #include "sales/salequeries.h"
 #include "sales/salesanalysis.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -39,8 +34,6 @@
 #include <functional>
 
 namespace {
-
-void Nothing() {}
 
 const QString Sales = QStringLiteral("Venda");
 
@@ -321,173 +314,130 @@ void MeasureDetailedSale(Connection &connection, int runs, const char *where, do
                       [&] { return NaiveDetailedSale(connection, sale); });
 }
 
-// Through the private server, in a process that never opened the file
-// itself: the server and an embedded engine never hold it at once.
-int MeasureThroughServer(const QString &database, int runs)
-{
-    ConnectionParams remote;
-    remote.database = qEnvironmentVariable("SC_TEST_SERVER") + QLatin1Char(':') + database;
-    remote.password = qEnvironmentVariable("SC_TEST_SERVER_PASSWORD");
-    Connection through;
-    try {
-        through.open(remote);
-        MeasureDetailedSale(through, runs, "server", 50);
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    QStringList arguments = application.arguments().mid(1);
-    const bool serverOnly = arguments.removeAll(QStringLiteral("--server")) > 0;
-    const int runs = arguments.isEmpty() ? 7 : qMax(1, arguments.first().toInt());
-    if (serverOnly) {
-        return MeasureThroughServer(database, runs);
-    }
-    if (!qEnvironmentVariableIsEmpty("SC_TEST_SERVER")) {
-        std::fflush(stdout);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--server"), QString::number(runs)});
-        child.waitForFinished(-1);
-    } else {
-        std::printf("SC_TEST_SERVER names no server: the sale through a server not measured\n");
-    }
-
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
     SalesClock() = [] { return GeneratedLandmarks::lastDay(); };
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = database;
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchvendas"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-        std::printf("%d sales, %d lines, %d sales in %s\n",
-                    SelectValue(connection, "select count(*) from PONTOVENDA").toInt(),
-                    SelectValue(connection, "select count(*) from LISTAVENDA").toInt(),
-                    SelectValue(connection,
-                                QStringLiteral("select count(*) from PONTOVENDA where TIPO = ? "
-                                               "and DT_FILTRO between ? and ?"),
-                                {Sales, FilterDateText(MonthStart()), FilterDateText(MonthEnd())})
-                        .toInt(),
-                    qPrintable(MonthStart().toString(QStringLiteral("MM/yyyy"))));
+    return RunBenchProgram(
+        argc, argv,
+        {.user = QStringLiteral("benchvendas"),
+         .defaultRuns = 7,
+         .throughServer = [](Connection &through,
+                             int runs) { MeasureDetailedSale(through, runs, "server", 50); },
+         .withoutServer = "the sale through a server"},
+        [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
+            QTemporaryDir &folder = session.folder;
+            std::printf(
+                "%d sales, %d lines, %d sales in %s\n",
+                SelectValue(connection, "select count(*) from PONTOVENDA").toInt(),
+                SelectValue(connection, "select count(*) from LISTAVENDA").toInt(),
+                SelectValue(connection,
+                            QStringLiteral("select count(*) from PONTOVENDA where TIPO = ? "
+                                           "and DT_FILTRO between ? and ?"),
+                            {Sales, FilterDateText(MonthStart()), FilterDateText(MonthEnd())})
+                    .toInt(),
+                qPrintable(MonthStart().toString(QStringLiteral("MM/yyyy"))));
 
-        // The lists.
-        TfrmListaVendRap quick(Sales);
-        TfrmListaVendDet detailed(Sales);
-        MeasureRolledBack(connection, runs, "TfrmListaVendRap first screen", 100, Nothing, [&] {
-            quick.list().refresh();
-            return QStringLiteral("%1 rows fetched").arg(quick.list().fetchedCount());
-        });
-        MeasureRolledBack(connection, runs, "TfrmListaVendDet first screen", 100, Nothing, [&] {
-            detailed.list().refresh();
-            return QStringLiteral("%1 rows fetched").arg(detailed.list().fetchedCount());
-        });
-        MeasureRolledBack(connection, qMin(runs, 3), "list first screen, every sale read (naive)",
-                          0, Nothing, [&] { return NaiveFirstScreen(connection); });
-        MeasureRolledBack(connection, runs, "list total and customer box", 400, Nothing, [&] {
-            const double total = SaleListTotal(connection, {Sales, QString()});
-            const QStringList names = SaleCustomers(connection);
-            return QStringLiteral("total %1, %2 names").arg(FormatMoney(total)).arg(names.size());
-        });
-        MeasureRolledBack(connection, runs, "  of which the total", 0, Nothing, [&] {
-            return FormatMoney(SaleListTotal(connection, {Sales, QString()}));
-        });
-        MeasureRolledBack(connection, runs, "  of which the customer box", 0, Nothing, [&] {
-            return QStringLiteral("%1 names").arg(SaleCustomers(connection).size());
-        });
-        MeasureRolledBack(connection, qMin(runs, 3), "list total and customer box (naive)", 0,
-                          Nothing, [&] { return NaiveTotalAndCustomers(connection, {}, {}); });
-        MeasureRolledBack(connection, runs, "TfrmListaVendRap opened (screen, total, names)", 500,
-                          Nothing, [] { return OpenList<TfrmListaVendRap>(); });
-        MeasureRolledBack(connection, runs, "one month's date filter and total", 50, Nothing, [&] {
-            quick.filterByDates(MonthStart(), MonthEnd());
-            return QStringLiteral("%1 rows fetched").arg(quick.list().fetchedCount());
-        });
-        MeasureRolledBack(
-            connection, qMin(runs, 3), "one month's filter and total (naive)", 0, Nothing,
-            [&] { return NaiveTotalAndCustomers(connection, MonthStart(), MonthEnd()); });
+            // The lists.
+            TfrmListaVendRap quick(Sales);
+            TfrmListaVendDet detailed(Sales);
+            MeasureRolledBack(
+                connection, runs, "TfrmListaVendRap first screen", 100, Nothing, [&] {
+                    quick.list().refresh();
+                    return QStringLiteral("%1 rows fetched").arg(quick.list().fetchedCount());
+                });
+            MeasureRolledBack(
+                connection, runs, "TfrmListaVendDet first screen", 100, Nothing, [&] {
+                    detailed.list().refresh();
+                    return QStringLiteral("%1 rows fetched").arg(detailed.list().fetchedCount());
+                });
+            MeasureRolledBack(connection, qMin(runs, 3),
+                              "list first screen, every sale read (naive)", 0, Nothing,
+                              [&] { return NaiveFirstScreen(connection); });
+            MeasureRolledBack(connection, runs, "list total and customer box", 400, Nothing, [&] {
+                const double total = SaleListTotal(connection, {Sales, QString()});
+                const QStringList names = SaleCustomers(connection);
+                return QStringLiteral("total %1, %2 names")
+                    .arg(FormatMoney(total))
+                    .arg(names.size());
+            });
+            MeasureRolledBack(connection, runs, "  of which the total", 0, Nothing, [&] {
+                return FormatMoney(SaleListTotal(connection, {Sales, QString()}));
+            });
+            MeasureRolledBack(connection, runs, "  of which the customer box", 0, Nothing, [&] {
+                return QStringLiteral("%1 names").arg(SaleCustomers(connection).size());
+            });
+            MeasureRolledBack(connection, qMin(runs, 3), "list total and customer box (naive)", 0,
+                              Nothing, [&] { return NaiveTotalAndCustomers(connection, {}, {}); });
+            MeasureRolledBack(connection, runs, "TfrmListaVendRap opened (screen, total, names)",
+                              500, Nothing, [] { return OpenList<TfrmListaVendRap>(); });
+            MeasureRolledBack(
+                connection, runs, "one month's date filter and total", 50, Nothing, [&] {
+                    quick.filterByDates(MonthStart(), MonthEnd());
+                    return QStringLiteral("%1 rows fetched").arg(quick.list().fetchedCount());
+                });
+            MeasureRolledBack(
+                connection, qMin(runs, 3), "one month's filter and total (naive)", 0, Nothing,
+                [&] { return NaiveTotalAndCustomers(connection, MonthStart(), MonthEnd()); });
 
-        // The month's list print.
-        const SaleListScope month{Sales, MonthFilter()};
-        SaleListPrint print;
-        MeasureRolledBack(connection, runs, "one month's list print computed", 100, Nothing, [&] {
-            print = ReadSaleListPrint(connection, month, true, MonthStart(), MonthEnd());
-            return QStringLiteral("%1 sales, total %2, cost %3")
-                .arg(print.sales.size())
-                .arg(FormatMoney(print.sums.total), FormatMoney(print.sums.cost));
-        });
-        MeasureRolledBack(connection, runs, "  of which the sums", 0, Nothing, [&] {
-            return FormatMoney(
-                ComputeSaleListSums(connection, month, true, MonthStart(), MonthEnd()).cost);
-        });
-        MeasureRolledBack(connection, runs, "  of which the sales listed", 0, Nothing, [&] {
-            return QStringLiteral("%1 sales").arg(ReadSaleList(connection, month).size());
-        });
-        MeasureRolledBack(connection, qMin(runs, 2), "one month's list print computed (naive)", 0,
-                          Nothing, [&] { return NaiveListPrint(connection); });
-        const QString pdf = folder.filePath(QStringLiteral("lista.pdf"));
-        MeasureRolledBack(connection, qMin(runs, 3), "one month's list print to PDF", 1000,
-                          Nothing, [&] {
-                              const ReportDocument document =
-                                  BuildReport(SaleListLayout(print), SaleListPrintRows(print));
-                              WriteReportPdf(document, pdf);
-                              return QStringLiteral("%1 pages, %2 kB")
-                                  .arg(document.pages.size())
-                                  .arg(QFileInfo(pdf).size() / 1024);
-                          });
+            // The month's list print.
+            const SaleListScope month{Sales, MonthFilter()};
+            SaleListPrint print;
+            MeasureRolledBack(
+                connection, runs, "one month's list print computed", 100, Nothing, [&] {
+                    print = ReadSaleListPrint(connection, month, true, MonthStart(), MonthEnd());
+                    return QStringLiteral("%1 sales, total %2, cost %3")
+                        .arg(print.sales.size())
+                        .arg(FormatMoney(print.sums.total), FormatMoney(print.sums.cost));
+                });
+            MeasureRolledBack(connection, runs, "  of which the sums", 0, Nothing, [&] {
+                return FormatMoney(
+                    ComputeSaleListSums(connection, month, true, MonthStart(), MonthEnd()).cost);
+            });
+            MeasureRolledBack(connection, runs, "  of which the sales listed", 0, Nothing, [&] {
+                return QStringLiteral("%1 sales").arg(ReadSaleList(connection, month).size());
+            });
+            MeasureRolledBack(connection, qMin(runs, 2), "one month's list print computed (naive)",
+                              0, Nothing, [&] { return NaiveListPrint(connection); });
+            const QString pdf = folder.filePath(QStringLiteral("lista.pdf"));
+            MeasureRolledBack(connection, qMin(runs, 3), "one month's list print to PDF", 1000,
+                              Nothing, [&] {
+                                  const ReportDocument document =
+                                      BuildReport(SaleListLayout(print), SaleListPrintRows(print));
+                                  WriteReportPdf(document, pdf);
+                                  return QStringLiteral("%1 pages, %2 kB")
+                                      .arg(document.pages.size())
+                                      .arg(QFileInfo(pdf).size() / 1024);
+                              });
 
-        // The analysis.
-        MeasureRolledBack(
-            connection, qMin(runs, 3), "TfrmMaisVendidos (best sellers, progress)", 2000, Nothing,
-            [] {
-                TfrmMaisVendidos window;
+            // The analysis.
+            MeasureRolledBack(
+                connection, qMin(runs, 3), "TfrmMaisVendidos (best sellers, progress)", 2000,
+                Nothing, [] {
+                    TfrmMaisVendidos window;
+                    window.show();
+                    QApplication::processEvents();
+                    return QStringLiteral("%1 products").arg(window.rows().recordCount());
+                });
+            MeasureRolledBack(connection, 1, "best sellers, a query per product (naive)", 0,
+                              Nothing, [&] { return NaiveBestSellers(connection); });
+            MeasureRolledBack(connection, runs, "TfrmVendaAnual (the chart)", 100, Nothing, [] {
+                TfrmVendaAnual window;
                 window.show();
                 QApplication::processEvents();
-                return QStringLiteral("%1 products").arg(window.rows().recordCount());
+                return QStringLiteral("%1 series").arg(window.chart()->series().size());
             });
-        MeasureRolledBack(connection, 1, "best sellers, a query per product (naive)", 0, Nothing,
-                          [&] { return NaiveBestSellers(connection); });
-        MeasureRolledBack(connection, runs, "TfrmVendaAnual (the chart)", 100, Nothing, [] {
-            TfrmVendaAnual window;
-            window.show();
-            QApplication::processEvents();
-            return QStringLiteral("%1 series").arg(window.chart()->series().size());
-        });
-        MeasureRolledBack(connection, runs, "  of which the month sums", 0, Nothing, [&] {
-            const QList<double> sums =
-                MonthSums(connection, AnnualChartPeriod(GeneratedLandmarks::lastDay()));
-            return QStringLiteral("December %1").arg(FormatMoney(sums.at(11)));
-        });
-        MeasureRolledBack(connection, qMin(runs, 3), "the chart's month sums (naive)", 0, Nothing,
-                          [&] { return NaiveChart(connection); });
+            MeasureRolledBack(connection, runs, "  of which the month sums", 0, Nothing, [&] {
+                const QList<double> sums =
+                    MonthSums(connection, AnnualChartPeriod(GeneratedLandmarks::lastDay()));
+                return QStringLiteral("December %1").arg(FormatMoney(sums.at(11)));
+            });
+            MeasureRolledBack(connection, qMin(runs, 3), "the chart's month sums (naive)", 0,
+                              Nothing, [&] { return NaiveChart(connection); });
 
-        MeasureDetailedSale(connection, runs, "embedded", 20);
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+            MeasureDetailedSale(connection, runs, "embedded", 20);
+        });
 }

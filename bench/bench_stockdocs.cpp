@@ -7,12 +7,10 @@
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_stockdocs [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "data/clientdataset.h"
-#include "data/datafolder.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
 #include "data/money.h"
 #include "data/sharedops.h"
 #include "stock/pedidowindow.h"
@@ -20,12 +18,8 @@
 #include "stock/stockdocument.h"
 #include "stock/stockdocumentwindow.h"
 #include "stock/stocknames.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -34,8 +28,6 @@ namespace {
 
 constexpr int LaunchLines = 50;
 constexpr int ColourLines = 40; // the rest are products without colours
-
-void Nothing() {}
 
 template <typename Window> QString OpenWindow(bool list = false)
 {
@@ -307,96 +299,45 @@ void MeasureLaunches(Connection &connection, int runs, const char *where, double
     }
 }
 
-// Launches through the private server, in a process that never opened the
-// file itself: the server and an embedded engine never hold it at once.
-int MeasureThroughServer(const QString &database, int runs)
-{
-    ConnectionParams remote;
-    remote.database = qEnvironmentVariable("SC_TEST_SERVER") + QLatin1Char(':') + database;
-    remote.password = qEnvironmentVariable("SC_TEST_SERVER_PASSWORD");
-    Connection through;
-    try {
-        through.open(remote);
-        MeasureLaunches(through, runs, "server", 100);
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const QString database = qEnvironmentVariable("SC_BENCH_DATABASE");
-    if (database.isEmpty()) {
-        std::printf("SC_BENCH_DATABASE names no database: nothing measured\n");
-        return 0;
-    }
-    QStringList arguments = application.arguments().mid(1);
-    const bool serverOnly = arguments.removeAll(QStringLiteral("--server")) > 0;
-    const int runs = arguments.isEmpty() ? 7 : qMax(1, arguments.first().toInt());
-    if (serverOnly) {
-        return MeasureThroughServer(database, runs);
-    }
-    if (!qEnvironmentVariableIsEmpty("SC_TEST_SERVER")) {
-        std::fflush(stdout);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--server"), QString::number(runs)});
-        child.waitForFinished(-1);
-    } else {
-        std::printf("SC_TEST_SERVER names no server: launches through a server not measured\n");
-    }
+    return RunBenchProgram(
+        argc, argv,
+        {.user = QStringLiteral("benchestoque"),
+         .defaultRuns = 7,
+         .throughServer = [](Connection &through,
+                             int runs) { MeasureLaunches(through, runs, "server", 100); },
+         .withoutServer = "launches through a server"},
+        [](BenchSession &session) {
+            Connection &connection = session.connection;
+            const int runs = session.runs;
+            std::printf(
+                "%d log lines, %d launched entry lines, %d pending entry / exit / order lines, "
+                "%d orders\n",
+                SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt(),
+                SelectValue(connection,
+                            "select count(*) from ACOMPANHAMENTO where TIPO = 'ENTRADA' and "
+                            "STATUS = 1")
+                    .toInt(),
+                SelectValue(
+                    connection,
+                    "select count(*) from ACOMPANHAMENTO where TIPO in ('ENTRADA', 'SAIDA', "
+                    "'PEDIDO') and STATUS = 0")
+                    .toInt(),
+                SelectValue(connection, "select count(*) from PEDIDO").toInt());
 
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    Connection connection;
-    try {
-        ConnectionParams params;
-        params.database = database;
-        connection.open(params);
-        const int user =
-            AddUser(connection, QStringLiteral("benchestoque"), QStringLiteral("1234"), 2);
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-        std::printf(
-            "%d log lines, %d launched entry lines, %d pending entry / exit / order lines, "
-            "%d orders\n",
-            SelectValue(connection, "select count(*) from ACOMPANHAMENTO").toInt(),
-            SelectValue(connection,
-                        "select count(*) from ACOMPANHAMENTO where TIPO = 'ENTRADA' and "
-                        "STATUS = 1")
-                .toInt(),
-            SelectValue(connection,
-                        "select count(*) from ACOMPANHAMENTO where TIPO in ('ENTRADA', 'SAIDA', "
-                        "'PEDIDO') and STATUS = 0")
-                .toInt(),
-            SelectValue(connection, "select count(*) from PEDIDO").toInt());
-
-        MeasureRolledBack(connection, runs, "TfrmEntrada opened", 100, Nothing,
-                          [] { return OpenWindow<TfrmEntrada>(); });
-        MeasureRolledBack(connection, runs, "TfrmSaida opened", 100, Nothing,
-                          [] { return OpenWindow<TfrmSaida>(); });
-        MeasureRolledBack(connection, runs, "TfrmPedido opened", 100, Nothing,
-                          [] { return OpenWindow<TfrmPedido>(); });
-        MeasureRolledBack(connection, runs, "TfrmEntrada opened, \"Listar Entrada\"", 100, Nothing,
-                          [] { return OpenWindow<TfrmEntrada>(true); });
-        MeasureRolledBack(connection, qMin(runs, 3), "launched entry lines read whole (naive)", 0,
-                          Nothing, [&] { return NaiveList(connection, "ENTRADA"); });
-        MeasureLaunches(connection, runs, "embedded", 40);
-    } catch (const DbError &error) {
-        std::printf("error: %s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+            MeasureRolledBack(connection, runs, "TfrmEntrada opened", 100, Nothing,
+                              [] { return OpenWindow<TfrmEntrada>(); });
+            MeasureRolledBack(connection, runs, "TfrmSaida opened", 100, Nothing,
+                              [] { return OpenWindow<TfrmSaida>(); });
+            MeasureRolledBack(connection, runs, "TfrmPedido opened", 100, Nothing,
+                              [] { return OpenWindow<TfrmPedido>(); });
+            MeasureRolledBack(connection, runs, "TfrmEntrada opened, \"Listar Entrada\"", 100,
+                              Nothing, [] { return OpenWindow<TfrmEntrada>(true); });
+            MeasureRolledBack(connection, qMin(runs, 3), "launched entry lines read whole (naive)",
+                              0, Nothing, [&] { return NaiveList(connection, "ENTRADA"); });
+            MeasureLaunches(connection, runs, "embedded", 40);
+        });
 }

@@ -4,21 +4,15 @@
 //
 //   bench_stockwindow [RUNS]
 
-#include "app/shareddatasets.h"
 #include "bench/benchmeasure.h"
-#include "data/datafolder.h"
+#include "bench/benchprogram.h"
 #include "data/dmconexao.h"
-#include "data/loggeduser.h"
-#include "data/schema.h"
 #include "stock/stocknames.h"
 #include "stock/stockwindow.h"
-#include "ui/scripteddialogs.h"
-#include "users/userdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,33 +49,16 @@ end)";
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
-    QTemporaryDir folder;
-    DataFolder::setPathForTests(folder.path());
-    ConnectionParams params;
-    params.database = folder.filePath(QStringLiteral("DADOS.FDB"));
-
     QElapsedTimer timer;
     timer.start();
-    Connection connection;
-    try {
-        CreateDatabaseWithSchema(params);
-        connection.open(params);
+    BenchProgram program{.defaultRuns = 15, .source = BenchProgram::Source::Generated};
+    program.generate = [&timer](Connection &connection) {
         RunAction(connection, [&] { ExecSql(connection, QString::fromLatin1(Generate)); });
-        const int user = AddUser(connection, QStringLiteral("bench"), QStringLiteral("1234"), 2);
         std::printf("generated %d products and %d colours in %lld ms\n", Products,
                     Products * ColoursPerProduct, timer.elapsed());
-
-        DMconexao module(connection);
-        DeclareAllSharedDatasets(module);
-        module.openAtCreation();
-        SetLoggedUser(user);
-        ScriptedDialogService dialogs;
-
+    };
+    return RunBenchProgram(argc, argv, program, [&timer](BenchSession &session) {
+        const int runs = session.runs;
         QList<double> times;
         for (int run = 0; run < runs; ++run) {
             timer.restart();
@@ -103,9 +80,5 @@ int main(int argc, char *argv[])
                     "slowest %.1f ms\n",
                     runs, Median(times), *std::min_element(times.begin(), times.end()),
                     *std::max_element(times.begin(), times.end()));
-    } catch (const DbError &error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -22,6 +22,9 @@ double Median(QList<double> values);
 // One line: the median of the times, its goal (0 for none; ", SLOWER" when
 // over it) and what the work said.
 void ReportTimes(const char *name, const QList<double> &times, double goalMs, const QString &said);
+// The before() of a measure that needs no preparing.
+inline void Nothing() {}
+
 // Times work() in an action that is rolled back, so every run starts from the
 // same rows; before() runs untimed in the same action.
 void MeasureRolledBack(Connection &connection, int runs, const char *name, double goalMs,
