@@ -419,9 +419,17 @@ std::optional<SaleSeller> FindSaleSeller(Connection &connection, const QVariant 
     if (!id) {
         return std::nullopt;
     }
+    // A row even when there is no such seller: one round trip through a
+    // server, where a select takes two.
     SqlQuery query(connection);
-    query.exec(QStringLiteral("select ID, NOME, COMISSAO from VENDEDOR where ID = ?"), {*id});
-    if (!query.next()) {
+    query.setSingleRow(true);
+    query.exec(QStringLiteral("execute block (KEY integer = ?) returns (ID type of column "
+                              "VENDEDOR.ID, NOME type of column VENDEDOR.NOME, COMISSAO type of "
+                              "column VENDEDOR.COMISSAO) as begin "
+                              "select ID, NOME, COMISSAO from VENDEDOR where ID = :KEY "
+                              "into :ID, :NOME, :COMISSAO; suspend; end"),
+               {*id});
+    if (!query.next() || query.value(0).isNull()) {
         return std::nullopt;
     }
     return SaleSeller{query.value(0).toInt(), query.value(1).toString(),

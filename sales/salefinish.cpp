@@ -37,32 +37,57 @@ struct LockedSale
 {
     int status = 0;
     QString total;
-    QVariant sellerId;
     int customerId = 0;
-    QString date;     // DT_SAIDA
-    QString discount; // DESCONTO
+    QString date;                     // DT_SAIDA
+    QString discount;                 // DESCONTO
+    std::optional<SaleSeller> seller; // the one whose commission it earns
 };
 
 // The row lock makes a second finishing or return of the same sale wait for
-// the first one and then see its outcome.
-LockedSale lockSale(Connection &connection, int saleId)
+// the first one and then see its outcome. The seller comes with it, the one
+// chosen in the window or else the sale's own: one round trip for both.
+LockedSale lockSale(Connection &connection, int saleId, std::optional<int> chosenSeller = {})
 {
     SqlQuery query(connection);
-    query.exec(QStringLiteral("select STATUS, TOTAL, ID_VEND, ID_CLIENTE, DT_SAIDA, DESCONTO "
-                              "from PONTOVENDA where ID = ? with lock"),
-               {saleId});
-    if (!query.next()) {
+    query.setSingleRow(true);
+    query.exec(
+        QStringLiteral(
+            "execute block (SALE integer = ?, CHOSEN integer = ?) returns (FOUND integer, "
+            "STATUS type of column PONTOVENDA.STATUS, TOTAL type of column PONTOVENDA.TOTAL, "
+            "ID_VEND type of column PONTOVENDA.ID_VEND, "
+            "ID_CLIENTE type of column PONTOVENDA.ID_CLIENTE, "
+            "DT_SAIDA type of column PONTOVENDA.DT_SAIDA, "
+            "DESCONTO type of column PONTOVENDA.DESCONTO, SELLER_ID type of column VENDEDOR.ID, "
+            "SELLER_NAME type of column VENDEDOR.NOME, "
+            "SELLER_RATE type of column VENDEDOR.COMISSAO) as "
+            "declare KEY integer; "
+            "begin "
+            "FOUND = 0; "
+            "for select STATUS, TOTAL, ID_VEND, ID_CLIENTE, DT_SAIDA, DESCONTO from PONTOVENDA "
+            "where ID = :SALE with lock "
+            "into :STATUS, :TOTAL, :ID_VEND, :ID_CLIENTE, :DT_SAIDA, :DESCONTO do FOUND = 1; "
+            "KEY = coalesce(:CHOSEN, :ID_VEND); "
+            "if (FOUND = 1 and KEY > 0) then "
+            "select ID, NOME, COMISSAO from VENDEDOR where ID = :KEY "
+            "into :SELLER_ID, :SELLER_NAME, :SELLER_RATE; "
+            "suspend; "
+            "end"),
+        {saleId, chosenSeller ? QVariant(*chosenSeller) : QVariant(QMetaType(QMetaType::Int))});
+    if (!query.next() || query.value(0).toInt() != 1) {
         throw SaleRefused(QStringLiteral("Venda nº %1 não encontrada").arg(saleId));
     }
     LockedSale sale;
-    sale.status = query.value(0).toInt();
-    sale.total = query.value(1).toString();
-    sale.sellerId = query.value(2);
+    sale.status = query.value(1).toInt();
+    sale.total = query.value(2).toString();
     bool ok = false;
-    const int customer = query.value(3).toInt(&ok);
+    const int customer = query.value(4).toInt(&ok);
     sale.customerId = ok ? customer : 0;
-    sale.date = query.value(4).toString();
-    sale.discount = query.value(5).toString();
+    sale.date = query.value(5).toString();
+    sale.discount = query.value(6).toString();
+    if (!query.value(7).isNull()) {
+        sale.seller = SaleSeller{query.value(7).toInt(), query.value(8).toString(),
+                                 query.value(9).toString()};
+    }
     return sale;
 }
 
@@ -197,18 +222,17 @@ StockLogLine logLine(const SaleLine &line, const QString &type)
 }
 
 // The sale's log lines, a block of them per statement with their IDs taken
-// together: through a server every statement is a round trip, and a sale
-// has a line per product sold. The columns are those AppendStockLog writes
-// for a sale line; the others stay empty.
+// inside it, as NextIds takes them: through a server every statement is a
+// round trip, and a sale has a line per product sold. The columns are those
+// AppendStockLog writes for a sale line; the others stay empty.
 void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
 {
     constexpr int PerStatement = 25;
     static const QStringList columns = {
-        QStringLiteral("ID"),       QStringLiteral("ID_OP"),   QStringLiteral("REF"),
-        QStringLiteral("ITEM"),     QStringLiteral("TIPO"),    QStringLiteral("DATA"),
-        QStringLiteral("QTD"),      QStringLiteral("ID_COR"),  QStringLiteral("COR"),
-        QStringLiteral("V_UNI"),    QStringLiteral("V_TOTAL"), QStringLiteral("STATUS"),
-        QStringLiteral("DT_FILTRO")};
+        QStringLiteral("ID_OP"),   QStringLiteral("REF"),    QStringLiteral("ITEM"),
+        QStringLiteral("TIPO"),    QStringLiteral("DATA"),   QStringLiteral("QTD"),
+        QStringLiteral("ID_COR"),  QStringLiteral("COR"),    QStringLiteral("V_UNI"),
+        QStringLiteral("V_TOTAL"), QStringLiteral("STATUS"), QStringLiteral("DT_FILTRO")};
     const auto blockFor = [](qsizetype rows) {
         QStringList parameters;
         QStringList inserts;
@@ -220,12 +244,26 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
                     << QStringLiteral("%1 type of column ACOMPANHAMENTO.%2 = ?").arg(name, column);
                 names << QLatin1Char(':') + name;
             }
-            inserts << QStringLiteral("insert into ACOMPANHAMENTO (%1) values (%2);")
-                           .arg(columns.join(QStringLiteral(", ")),
-                                names.join(QStringLiteral(", ")));
+            inserts << QStringLiteral("insert into ACOMPANHAMENTO (ID, %1) values (:FIRST_ID + "
+                                      "%2, %3);")
+                           .arg(columns.join(QStringLiteral(", ")))
+                           .arg(row)
+                           .arg(names.join(QStringLiteral(", ")));
         }
-        return QStringLiteral("execute block (%1) as begin %2 end")
-            .arg(parameters.join(QStringLiteral(", ")), inserts.join(QLatin1Char(' ')));
+        // The sequence is stepped past rows written without it, as NextIds does.
+        return QStringLiteral(
+                   "execute block (%1) as declare LAST_ID bigint; declare HIGHEST bigint; "
+                   "declare FIRST_ID bigint; begin "
+                   "LAST_ID = gen_id(GEN_ACOMPANHAMENTO_ID, %2); "
+                   "select first 1 ID from ACOMPANHAMENTO where ID > 0 order by ID desc "
+                   "into :HIGHEST; "
+                   "if (LAST_ID - %2 + 1 <= coalesce(HIGHEST, 0)) then "
+                   "LAST_ID = gen_id(GEN_ACOMPANHAMENTO_ID, maxvalue(%2, HIGHEST + %2 - "
+                   "LAST_ID)); "
+                   "FIRST_ID = LAST_ID - %2 + 1; %3 end")
+            .arg(parameters.join(QStringLiteral(", ")))
+            .arg(rows)
+            .arg(inserts.join(QLatin1Char(' ')));
     };
     const auto text = [](const QString &value) {
         return value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value);
@@ -235,15 +273,13 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
     };
     for (qsizetype start = 0; start < lines.size(); start += PerStatement) {
         const qsizetype rows = qMin<qsizetype>(PerStatement, lines.size() - start);
-        const int firstId = NextIds(connection, QStringLiteral("ACOMPANHAMENTO"), int(rows));
         QVariantList values;
         for (qsizetype row = 0; row < rows; ++row) {
             const StockLogLine &line = lines.at(start + row);
-            values << firstId + int(row) << number(line.operation) << text(line.ref)
-                   << text(line.item) << text(line.type) << text(line.date)
-                   << number(line.quantity) << number(line.colourId) << text(line.colour)
-                   << text(line.unitValue) << text(line.totalValue) << line.status
-                   << text(line.filterDate);
+            values << number(line.operation) << text(line.ref) << text(line.item)
+                   << text(line.type) << text(line.date) << number(line.quantity)
+                   << number(line.colourId) << text(line.colour) << text(line.unitValue)
+                   << text(line.totalValue) << line.status << text(line.filterDate);
         }
         ExecSql(connection, blockFor(rows), values);
     }
@@ -260,7 +296,8 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
         connection,
         [&] {
             result = FinishSaleResult();
-            LockedSale sale = lockSale(connection, saleId);
+            LockedSale sale =
+                lockSale(connection, saleId, options.save ? options.save->sellerId : std::nullopt);
             if (sale.status == 1) {
                 throw SaleRefused(QStringLiteral("Esta venda já está finalizada"));
             }
@@ -274,9 +311,6 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                 }
                 sale.total = SavedSaleResult(totals, *options.save).total;
                 sale.discount = options.save->discount;
-                if (options.save->sellerId) {
-                    sale.sellerId = *options.save->sellerId;
-                }
             }
             if (!SaleDiscount(sale.discount)) {
                 throw SaleRefused(InvalidDiscountMessage());
@@ -315,7 +349,7 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             if (options.atCommission) {
                 options.atCommission();
             }
-            const std::optional<SaleSeller> seller = FindSaleSeller(connection, sale.sellerId);
+            const std::optional<SaleSeller> &seller = sale.seller;
             if (!seller) {
                 throw SaleRefused(
                     QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
