@@ -4,45 +4,9 @@
 #include "cash/cashcontrol.h"
 #include "cash/cashsources.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstations.h"
 
 #include <QtTest>
-
-#include <functional>
-#include <latch>
-#include <thread>
-
-namespace {
-
-// Runs the work on two connections at once; the errors each met.
-QStringList RunTwice(const ConnectionParams &params,
-                     const std::function<void(Connection &, int workstation)> &work)
-{
-    std::latch start(2);
-    QStringList errors[2];
-    const auto run = [&](int workstation) {
-        Connection connection;
-        try {
-            connection.open(params);
-        } catch (const DbError &error) {
-            errors[workstation] << error.message();
-            start.count_down();
-            return;
-        }
-        start.arrive_and_wait();
-        try {
-            work(connection, workstation);
-        } catch (const DbError &error) {
-            errors[workstation] << error.message();
-        }
-    };
-    std::thread one(run, 0);
-    std::thread two(run, 1);
-    one.join();
-    two.join();
-    return errors[0] + errors[1];
-}
-
-} // namespace
 
 class TestCashConcurrency : public QObject
 {
@@ -80,12 +44,13 @@ void TestCashConcurrency::twoFirstOpeningsGiveOneOpeningRow()
 {
     constexpr int Days = 8;
     int posted[2] = {0, 0};
-    const QStringList errors = RunTwice(m_params, [&](Connection &connection, int workstation) {
-        for (int day = 0; day < Days; ++day) {
-            posted[workstation] +=
-                OpenCashDay(connection, QString::number(workstation + 1), m_today.addDays(-day));
-        }
-    });
+    const QStringList errors =
+        RunOnTwoWorkstations(m_params, [&](Connection &connection, int workstation) {
+            for (int day = 0; day < Days; ++day) {
+                posted[workstation] += OpenCashDay(connection, QString::number(workstation + 1),
+                                                   m_today.addDays(-day));
+            }
+        });
     QCOMPARE(errors, QStringList());
     QCOMPARE(posted[0] + posted[1], Days);
     for (int day = 0; day < Days; ++day) {
@@ -102,13 +67,14 @@ void TestCashConcurrency::twoClosingsOfTheSameRowsCloseOnce()
     const OpenCashRows rows = FindOpenCashRows(m_db, m_today);
     QCOMPARE(rows.cents, qint64(5000));
     CashClosingOutcome outcomes[2];
-    const QStringList errors = RunTwice(m_params, [&](Connection &connection, int workstation) {
-        const qint64 counted = workstation == 0 ? 5000 : 4900;
-        outcomes[workstation] = CloseCashRows(connection, rows, counted, m_today).outcome;
-        if (outcomes[workstation] == CashClosingOutcome::Closed) {
-            PostWithdrawal(connection, counted);
-        }
-    });
+    const QStringList errors =
+        RunOnTwoWorkstations(m_params, [&](Connection &connection, int workstation) {
+            const qint64 counted = workstation == 0 ? 5000 : 4900;
+            outcomes[workstation] = CloseCashRows(connection, rows, counted, m_today).outcome;
+            if (outcomes[workstation] == CashClosingOutcome::Closed) {
+                PostWithdrawal(connection, counted);
+            }
+        });
     QCOMPARE(errors, QStringList());
     QCOMPARE(int(outcomes[0] == CashClosingOutcome::Closed) +
                  int(outcomes[1] == CashClosingOutcome::Closed),

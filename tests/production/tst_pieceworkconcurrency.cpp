@@ -5,47 +5,12 @@
 #include "production/pieceworkdata.h"
 #include "tests/production/tst_pieceworkfixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstations.h"
 
 #include <QtTest>
 
 #include <atomic>
 #include <cmath>
-#include <functional>
-#include <latch>
-#include <thread>
-
-namespace {
-
-// Runs both at once, each on its own connection; gives the errors met.
-QStringList RunSideBySide(const ConnectionParams &params,
-                          const std::function<void(Connection &)> &work)
-{
-    std::latch start(2);
-    QStringList errors[2];
-    const auto run = [&](int which) {
-        Connection connection;
-        try {
-            connection.open(params);
-        } catch (const DbError &error) {
-            errors[which] << error.message();
-            start.count_down();
-            return;
-        }
-        start.arrive_and_wait();
-        try {
-            work(connection);
-        } catch (const DbError &error) {
-            errors[which] << error.message();
-        }
-    };
-    std::thread one([&] { run(0); });
-    std::thread two([&] { run(1); });
-    one.join();
-    two.join();
-    return errors[0] + errors[1];
-}
-
-} // namespace
 
 class TestPieceworkConcurrency : public QObject
 {
@@ -93,7 +58,7 @@ void TestPieceworkConcurrency::twoWorkstationsLaunchIntoOneEntry()
             LaunchPieces(connection, launch);
         }
     };
-    QCOMPARE(RunSideBySide(m_params, launchHundred), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, launchHundred), QStringList());
     const QString ana = QString::number(m_shop.ana);
     QCOMPARE(PieceworkEntries(m_db),
              QList<QStringList>({{ana, "C100", "Azul", "Costura", "0,25", "200", "50", "0"}}));
@@ -116,10 +81,11 @@ void TestPieceworkConcurrency::twoWorkstationsSendToPayablesAtOnce()
         }
     }
     std::atomic<int> bills = 0;
-    QCOMPARE(RunSideBySide(m_params,
-                           [&](Connection &connection) {
-                               bills += SendToPayables(connection, QDate(2026, 12, 25)).bills;
-                           }),
+    QCOMPARE(RunOnTwoWorkstations(m_params,
+                                  [&](Connection &connection) {
+                                      bills +=
+                                          SendToPayables(connection, QDate(2026, 12, 25)).bills;
+                                  }),
              QStringList());
     QCOMPARE(bills.load(), 6);
     QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(), 6);
@@ -153,7 +119,7 @@ void TestPieceworkConcurrency::launchesWhileAnotherSendsAreBilledOrOpenNeverLost
             }
         }
     };
-    QCOMPARE(RunSideBySide(m_params, work), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, work), QStringList());
     // Every piece is in exactly one entry, billed with its entry's amount or still open.
     QCOMPARE(SelectValue(m_db, "select sum(cast(QTD as integer)) from PRODUCAO_FUNC").toInt(), 60);
     QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(),

@@ -10,46 +10,9 @@
 #include "sales/saledata.h"
 #include "tests/production/productionfixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstations.h"
 
 #include <QtTest>
-
-#include <functional>
-#include <latch>
-#include <thread>
-
-namespace {
-
-// Runs both at once, each on its own connection; gives the errors met.
-QStringList RunSideBySide(const ConnectionParams &params,
-                          const std::function<void(Connection &)> &first,
-                          const std::function<void(Connection &)> &second)
-{
-    std::latch start(2);
-    QStringList errors[2];
-    const auto run = [&](int which, const std::function<void(Connection &)> &work) {
-        Connection connection;
-        try {
-            connection.open(params);
-        } catch (const DbError &error) {
-            errors[which] << error.message();
-            start.count_down();
-            return;
-        }
-        start.arrive_and_wait();
-        try {
-            work(connection);
-        } catch (const DbError &error) {
-            errors[which] << error.message();
-        }
-    };
-    std::thread one([&] { run(0, first); });
-    std::thread two([&] { run(1, second); });
-    one.join();
-    two.join();
-    return errors[0] + errors[1];
-}
-
-} // namespace
 
 class TestProductionConcurrency : public QObject
 {
@@ -101,7 +64,7 @@ void TestProductionConcurrency::twoWorkstationsSendOneOperation()
         const QMutexLocker locked(&lock);
         results << result;
     };
-    QCOMPARE(RunSideBySide(m_params, send, send), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, send, send), QStringList());
     QCOMPARE(results.count(SendResult::Sent), 1);
     QCOMPARE(results.count(SendResult::AlreadySent), 1);
     QCOMPARE(FindCutPoolRow(m_db, m_shop.shirt, "Azul")->received, 5.0);
@@ -119,7 +82,7 @@ void TestProductionConcurrency::twoOperationsSendOneNewColour()
         DB_CHECK(InsertRefLine(m_db, operation, m_shop.shirt, "100", received));
         DB_CHECK(InsertRawLine(m_db, operation, m_shop.fabric, m_shop.blue, "Azul", 1, "5"));
     }
-    QCOMPARE(RunSideBySide(
+    QCOMPARE(RunOnTwoWorkstations(
                  m_params, [&](Connection &connection) { SendToProduction(connection, first); },
                  [&](Connection &connection) { SendToProduction(connection, second); }),
              QStringList());
@@ -142,7 +105,7 @@ void TestProductionConcurrency::twoWriteOffsOfOneOperation()
         const QMutexLocker locked(&lock);
         writtenOff += result.writtenOff;
     };
-    QCOMPARE(RunSideBySide(m_params, writeOff, writeOff), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, writeOff, writeOff), QStringList());
     QCOMPARE(writtenOff, 2);
     QCOMPARE(ValueOf(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(), 7);
     QCOMPARE(ValueOf(m_db, "select PESO from COR where ID = ?", {m_shop.blue}).toString(), "24");
@@ -186,7 +149,7 @@ void TestProductionConcurrency::aWriteOffRacesASaleOnOneColour()
             throw DbError("write-off stopped");
         }
     };
-    QCOMPARE(RunSideBySide(m_params, sell, writeOff), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, sell, writeOff), QStringList());
     QCOMPARE(ValueOf(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(),
              10 - 2 * Lines);
     QCOMPARE(ValueOf(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.fabric}).toInt(),
@@ -212,7 +175,7 @@ void TestProductionConcurrency::twoWorkstationsDrawFromARowOfFive()
             }
         };
     };
-    QCOMPARE(RunSideBySide(m_params, drawTen(70), drawTen(71)), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, drawTen(70), drawTen(71)), QStringList());
     QCOMPARE(drawn, 5);
     const std::optional<CutPoolRow> pool = FindCutPoolRow(m_db, m_shop.shirt, "Azul");
     QCOMPARE(pool->used, 5.0);
@@ -237,7 +200,7 @@ void TestProductionConcurrency::twoWorkstationsSendOneOperationToPayables()
         const QMutexLocker locked(&lock);
         bills << made;
     };
-    QCOMPARE(RunSideBySide(m_params, send, send), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, send, send), QStringList());
     QCOMPARE(bills.size(), 1);
     QCOMPARE(CountRows(m_db, "CONTASAPAGAR"), 1);
     QCOMPARE(ValueOf(m_db, "select STATUS_PG from OPERACAO where ID = 70").toInt(), 1);
@@ -261,7 +224,7 @@ void TestProductionConcurrency::aDrawingRacesSendingToProduction()
         }
     };
     const auto send = [&](Connection &connection) { SendToProduction(connection, operation); };
-    QCOMPARE(RunSideBySide(m_params, draw, send), QStringList());
+    QCOMPARE(RunOnTwoWorkstations(m_params, draw, send), QStringList());
     QCOMPARE(drawn, 5);
     const std::optional<CutPoolRow> pool = FindCutPoolRow(m_db, m_shop.shirt, "Azul");
     QCOMPARE(pool->received, 15.0);
