@@ -5,6 +5,8 @@
 
 #include <ibase.h>
 
+#include <QIODevice>
+
 namespace {
 
 QString interpret(const ISC_STATUS *status)
@@ -124,6 +126,57 @@ public:
         }
     }
 
+    // As readOutput, and the backup the engine asks for, sent as it asks.
+    void sendAndReadOutput(QIODevice &input, const ServiceOutput &output)
+    {
+        const char request[] = {char(isc_info_svc_stdin), char(isc_info_svc_line)};
+        quint32 requested = 0;
+        for (;;) {
+            QByteArray send;
+            if (requested > 0) {
+                const QByteArray chunk = input.read(qMin<qint64>(requested, 32000));
+                send.append(char(isc_info_svc_line));
+                send.append(char(chunk.size() & 0xFF));
+                send.append(char(chunk.size() >> 8));
+                send.append(chunk);
+            }
+            char response[4096];
+            ISC_STATUS_ARRAY status;
+            isc_service_query(status, &m_handle, nullptr, static_cast<unsigned short>(send.size()),
+                              send.constData(), sizeof request, request, sizeof response,
+                              response);
+            check(status, "service query");
+            requested = 0;
+            bool more = false;
+            for (const char *cursor = response; cursor < response + sizeof response;) {
+                const char item = *cursor++;
+                if (item == char(isc_info_svc_stdin)) {
+                    requested = quint32(isc_vax_integer(cursor, 4));
+                    cursor += 4;
+                } else if (item == char(isc_info_svc_line)) {
+                    const auto length = static_cast<unsigned short>(isc_vax_integer(cursor, 2));
+                    cursor += 2;
+                    if (length > 0) {
+                        more = true;
+                        if (output) {
+                            output(QString::fromUtf8(cursor, length));
+                        }
+                    }
+                    cursor += length;
+                } else if (item == char(isc_info_data_not_ready) ||
+                           item == char(isc_info_truncated) ||
+                           item == char(isc_info_svc_timeout)) {
+                    more = true;
+                } else {
+                    break;
+                }
+            }
+            if (!more && requested == 0) {
+                return;
+            }
+        }
+    }
+
 private:
     isc_svc_handle m_handle = 0;
 };
@@ -167,4 +220,49 @@ void ServiceRestore(const ServiceTarget &target, const ServiceCredentials &crede
     request.addByte(char(isc_spb_verbose));
     service.start(request);
     service.readOutput(output);
+}
+
+void ServiceShutDown(const ServiceTarget &target, const ServiceCredentials &credentials)
+{
+    ServiceHandle service(target, credentials);
+    ParameterBuffer request;
+    request.addByte(char(isc_action_svc_properties));
+    request.addLongString(char(isc_spb_dbname), target.database.toUtf8());
+    request.addByte(char(isc_spb_prp_shutdown_mode));
+    request.addByte(char(isc_spb_prp_sm_full));
+    request.addInteger(char(isc_spb_prp_force_shutdown), 0);
+    service.start(request);
+    service.readOutput({});
+}
+
+void ServiceBringOnline(const ServiceTarget &target, const ServiceCredentials &credentials)
+{
+    ServiceHandle service(target, credentials);
+    ParameterBuffer request;
+    request.addByte(char(isc_action_svc_properties));
+    request.addLongString(char(isc_spb_dbname), target.database.toUtf8());
+    request.addByte(char(isc_spb_prp_online_mode));
+    request.addByte(char(isc_spb_prp_sm_normal));
+    service.start(request);
+    service.readOutput({});
+}
+
+void ServiceRestoreReplacing(const ServiceTarget &target, const ServiceCredentials &credentials,
+                             const QString &backupFile, QIODevice *sent,
+                             const ServiceOutput &output)
+{
+    ServiceHandle service(target, credentials);
+    ParameterBuffer request;
+    request.addByte(char(isc_action_svc_restore));
+    request.addLongString(char(isc_spb_bkp_file),
+                          sent ? QByteArrayLiteral("stdin") : backupFile.toUtf8());
+    request.addLongString(char(isc_spb_dbname), target.database.toUtf8());
+    request.addInteger(char(isc_spb_options), isc_spb_res_replace);
+    request.addByte(char(isc_spb_verbose));
+    service.start(request);
+    if (sent) {
+        service.sendAndReadOutput(*sent, output);
+    } else {
+        service.readOutput(output);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 // Where the service manager runs and the database file as that engine sees
 // it: a plain path goes to the embedded engine of this process; every server
 // form the connection knows (ParseDatabaseName) goes to that server.
@@ -40,3 +42,15 @@ void ServiceBackup(const ServiceTarget &target, const ServiceCredentials &creden
 void ServiceRestore(const ServiceTarget &target, const ServiceCredentials &credentials,
                     const QString &backupFile, const QString &databaseFile,
                     const ServiceOutput &output);
+
+// Full shutdown of target.database: nobody can attach until it is restored
+// or brought online. Refused (DbError) while any attachment exists.
+void ServiceShutDown(const ServiceTarget &target, const ServiceCredentials &credentials);
+void ServiceBringOnline(const ServiceTarget &target, const ServiceCredentials &credentials);
+// gbak -c -rep into target.database (which may be shut down): from sent,
+// read by this program and passed to the engine as it asks (a backup on
+// this machine reaching a server), or else from backupFile on the engine's
+// machine. The database it replaces is gone once it starts. Throws DbError.
+void ServiceRestoreReplacing(const ServiceTarget &target, const ServiceCredentials &credentials,
+                             const QString &backupFile, QIODevice *sent,
+                             const ServiceOutput &output);

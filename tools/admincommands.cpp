@@ -20,11 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -219,6 +221,163 @@ QString resolveCopy(const QString &copy)
     return {};
 }
 
+// Progress of the engine's backup and restore: a line per table as it is
+// reached.
+void tableProgress(const QString &line)
+{
+    static const QRegularExpression table(
+        QStringLiteral("(writing|restoring) data for table (\\S+)"));
+    if (const auto match = table.match(line); match.hasMatch()) {
+        out() << (match.captured(1) == QLatin1String("writing") ? "Lendo" : "Restaurando")
+              << " a tabela " << match.captured(2) << "\n";
+        out().flush();
+    }
+}
+
+// The copy rebuilt by this machine's engine as workDatabase (which reads
+// every page, so a damaged copy fails here), checked and brought to this
+// program's schema. The migrations applied; nothing when refused (said).
+std::optional<QStringList> rebuildCopy(const QString &copy, const ConnectionParams &params,
+                                       const QString &workBackup, const QString &workDatabase)
+{
+    const ServiceCredentials credentials{params.user, params.password};
+    try {
+        out() << "Conferindo a cópia " << copy << "\n";
+        out().flush();
+        QString backupFile = copy;
+        if (!copy.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive)) {
+            ServiceBackup(ServiceTargetFor(copy), credentials, workBackup, tableProgress);
+            backupFile = workBackup;
+        }
+        ServiceRestore(ServiceTargetFor(workDatabase), credentials, backupFile, workDatabase,
+                       tableProgress);
+        QFile::remove(workBackup);
+        ConnectionParams restored = params;
+        restored.database = workDatabase;
+        Connection connection;
+        connection.open(restored);
+        const int version = SchemaVersion(connection);
+        if (version > LatestSchemaVersion()) {
+            err() << "A cópia é de uma versão mais nova do programa (esquema " << version
+                  << ", este programa conhece até " << LatestSchemaVersion()
+                  << "); nada foi alterado\n";
+            return std::nullopt;
+        }
+        return ApplyMigrations(connection);
+    } catch (const DbError &error) {
+        err() << "A cópia não pôde ser lida: " << error.message() << "\nNada foi alterado\n";
+        return std::nullopt;
+    }
+}
+
+// The same through the server named in the settings: the copy is checked
+// and brought to this program's schema here, the database on the server is
+// kept there as a dated backup, closed to every connection, and replaced by
+// the engine from the checked copy this program sends it.
+int restoreOnServer(const QString &copy, const ConnectionParams &params,
+                    const ServiceTarget &target)
+{
+    PrepareEmbeddedEngine();
+    const ServiceCredentials credentials{params.user, params.password};
+    try {
+        if (const int others = otherConnections(params); others > 0) {
+            err() << otherConnectionsMessage(params.database, others) << "\n";
+            return 1;
+        }
+    } catch (const DbError &error) {
+        err() << "Não foi possível abrir o banco de dados no servidor (" << params.database
+              << "): " << error.message() << "\nNada foi alterado\n";
+        return 1;
+    }
+
+    const mode_t previousMask = ::umask(S_IRWXG | S_IRWXO);
+    struct RestoreMask
+    {
+        mode_t mask;
+        ~RestoreMask() { ::umask(mask); }
+    } restoreMask{previousMask};
+    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("restauracao-XXXXXX")));
+    if (!work.isValid()) {
+        err() << "Não foi possível criar a pasta de trabalho: " << work.errorString() << "\n";
+        return 1;
+    }
+    const QString workDatabase = work.filePath(QStringLiteral("DADOS.FDB"));
+    const std::optional<QStringList> applied =
+        rebuildCopy(copy, params, work.filePath(QStringLiteral("copia.fbk")), workDatabase);
+    if (!applied) {
+        return 1;
+    }
+    const QString sentBackup = work.filePath(QStringLiteral("enviar.fbk"));
+    QFile sent(sentBackup);
+    try {
+        ServiceBackup(ServiceTargetFor(workDatabase), credentials, sentBackup, {});
+    } catch (const DbError &error) {
+        err() << "A cópia conferida não pôde ser preparada: " << error.message()
+              << "\nNada foi alterado\n";
+        return 1;
+    }
+    if (!sent.open(QIODevice::ReadOnly)) {
+        err() << "Não foi possível ler " << sentBackup << ": " << sent.errorString()
+              << "\nNada foi alterado\n";
+        return 1;
+    }
+
+    // Kept on the server, beside the database, in the engine's own format.
+    const qsizetype slash = qMax(target.database.lastIndexOf(QLatin1Char('/')),
+                                 target.database.lastIndexOf(QLatin1Char('\\')));
+    const QString kept =
+        target.database.left(slash + 1) +
+        QStringLiteral("DADOS-antes-da-restauracao-%1.fbk")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    try {
+        out() << "Guardando o banco de dados do servidor como " << kept << "\n";
+        out().flush();
+        ServiceBackup(target, credentials, kept, tableProgress);
+    } catch (const DbError &error) {
+        err() << "Não foi possível guardar o banco de dados do servidor como " << kept << ": "
+              << error.message() << "\nNada foi alterado\n";
+        return 1;
+    }
+    try {
+        ServiceShutDown(target, credentials);
+    } catch (const DbError &error) {
+        err() << "O banco de dados " << params.database
+              << " está em uso por outra conexão; feche o programa em todas as estações e tente "
+                 "de novo ("
+              << error.message() << ")\nNada foi alterado\n";
+        return 1;
+    }
+    out() << "Restaurando no servidor\n";
+    out().flush();
+    try {
+        ServiceRestoreReplacing(target, credentials, QString(), &sent, tableProgress);
+    } catch (const DbError &error) {
+        err() << "A restauração no servidor falhou: " << error.message() << "\n";
+        // The engine dropped the database when it began: it comes back from
+        // the backup just taken.
+        try {
+            ServiceRestoreReplacing(target, credentials, kept, nullptr, {});
+            err() << "O banco de dados anterior foi reposto a partir de " << kept
+                  << "; nada foi alterado\n";
+        } catch (const DbError &again) {
+            err() << "O banco de dados anterior não pôde ser reposto (" << again.message()
+                  << "); restaure a cópia " << kept << " no servidor\n";
+        }
+        return 1;
+    }
+    try {
+        ServiceBringOnline(target, credentials);
+    } catch (const DbError &) {
+        // The restore leaves it open to connections already.
+    }
+    out() << "Banco de dados " << params.database << " restaurado da cópia " << copy << "\n";
+    out() << "O banco de dados anterior foi guardado no servidor como " << kept << "\n";
+    for (const QString &name : *applied) {
+        out() << "Aplicada: " << name << "\n";
+    }
+    return 0;
+}
+
 // Replaces the data folder's database with a copy: the copy is rebuilt by
 // the engine under a work name beside the database (which reads every page,
 // so a damaged copy fails there), checked and brought to the current
@@ -234,10 +393,7 @@ int restore(const QString &copyArgument)
     const ConnectionParams params = MainConnectionParams();
     const ServiceTarget target = ServiceTargetFor(params.database);
     if (!target.host.isEmpty()) {
-        err() << "A restauração pelo servidor (" << params.database
-              << ") não é feita por este comando; execute-a no servidor com --bd apontando "
-                 "para a pasta do banco de dados\n";
-        return 1;
+        return restoreOnServer(copy, params, target);
     }
     PrepareEmbeddedEngine();
     const QString database = QFileInfo(params.database).absoluteFilePath();
@@ -296,43 +452,8 @@ int restore(const QString &copyArgument)
         QFile::remove(path);
     }
 
-    const ServiceCredentials credentials{params.user, params.password};
-    const bool isBackupFile = copy.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive);
-    QStringList applied;
-    try {
-        out() << "Conferindo a cópia " << copy << "\n";
-        out().flush();
-        // Progress: a line per table as the engine reaches it.
-        const auto progress = [](const QString &line) {
-            static const QRegularExpression table(
-                QStringLiteral("(writing|restoring) data for table (\\S+)"));
-            if (const auto match = table.match(line); match.hasMatch()) {
-                out() << (match.captured(1) == QLatin1String("writing") ? "Lendo" : "Restaurando")
-                      << " a tabela " << match.captured(2) << "\n";
-                out().flush();
-            }
-        };
-        QString backupFile = copy;
-        if (!isBackupFile) {
-            ServiceBackup(ServiceTargetFor(copy), credentials, workBackup, progress);
-            backupFile = workBackup;
-        }
-        ServiceRestore(target, credentials, backupFile, workDatabase, progress);
-        QFile::remove(workBackup);
-        ConnectionParams restored = params;
-        restored.database = workDatabase;
-        Connection connection;
-        connection.open(restored);
-        const int version = SchemaVersion(connection);
-        if (version > LatestSchemaVersion()) {
-            err() << "A cópia é de uma versão mais nova do programa (esquema " << version
-                  << ", este programa conhece até " << LatestSchemaVersion()
-                  << "); nada foi alterado\n";
-            return 1;
-        }
-        applied = ApplyMigrations(connection);
-    } catch (const DbError &error) {
-        err() << "A cópia não pôde ser lida: " << error.message() << "\nNada foi alterado\n";
+    const std::optional<QStringList> applied = rebuildCopy(copy, params, workBackup, workDatabase);
+    if (!applied) {
         return 1;
     }
 
@@ -352,7 +473,7 @@ int restore(const QString &copyArgument)
     if (!kept.isEmpty()) {
         out() << "O banco de dados anterior foi guardado como " << kept << "\n";
     }
-    for (const QString &name : applied) {
+    for (const QString &name : *applied) {
         out() << "Aplicada: " << name << "\n";
     }
     return 0;

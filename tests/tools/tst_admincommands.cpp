@@ -19,10 +19,10 @@
 namespace {
 
 // Every row of every table, as text, in a fixed order.
-QStringList everyRow(const QString &file)
+QStringList everyRow(const ConnectionParams &params)
 {
     Connection connection;
-    connection.open(TestDatabase::embeddedParams(file));
+    connection.open(params);
     QStringList rows;
     for (const QString &table : UserTables(connection)) {
         SqlQuery query(connection);
@@ -40,9 +40,14 @@ QStringList everyRow(const QString &file)
     }
     // Guards the comparisons from passing on nothing read.
     if (rows.size() < 2) {
-        qFatal("no rows read from %s", qPrintable(file));
+        qFatal("no rows read from %s", qPrintable(params.database));
     }
     return rows;
+}
+
+QStringList everyRow(const QString &file)
+{
+    return everyRow(TestDatabase::embeddedParams(file));
 }
 
 QStringList keptFiles(const QString &folder)
@@ -100,6 +105,7 @@ private slots:
     void restoreClosesTheDatabaseUntilTheCopyIsInPlace();
     void interruptedRestoreIsFinishedAtTheNextStart_data();
     void interruptedRestoreIsFinishedAtTheNextStart();
+    void restoreThroughTheServerKeepsItsDatabaseThereFirst();
 
 private:
     AdminRun run(const QStringList &arguments, const QByteArray &input = {});
@@ -488,6 +494,64 @@ void TestAdminCommands::interruptedRestoreIsFinishedAtTheNextStart()
         QVERIFY(QFile::remove(restored));
     }
     QCOMPARE(workFiles(folder.path()), QStringList());
+}
+
+void TestAdminCommands::restoreThroughTheServerKeepsItsDatabaseThereFirst()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams server =
+        TestDatabase::freshServerDatabase(QStringLiteral("restoreserver"));
+    const QString file = server.database.mid(server.database.indexOf(QLatin1String(":/")) + 1);
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("copia.FDB"));
+    QVERIFY(QFile::copy(file, copy));
+    QFile settings(folder.filePath(QStringLiteral("Config.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[COMERCIAL]\nDatabase=" + server.database.toUtf8() + "\n");
+    settings.close();
+    qputenv("SISTEMA_COMERCIAL_DB_PASSWORD", server.password.toUtf8());
+    const QStringList atCopy = everyRow(server);
+    {
+        Connection connection;
+        DB_CHECK(connection.open(server));
+        DB_CHECK(ExecSql(connection, QStringLiteral("delete from CONFIG")));
+    }
+    const QStringList changed = everyRow(server);
+    QVERIFY(changed != atCopy);
+    const QDir serverFolder = QFileInfo(file).dir();
+    const auto keptOnServer = [&serverFolder] {
+        return serverFolder.entryList({QStringLiteral("DADOS-antes-da-restauracao-*.fbk")});
+    };
+
+    // Refused while another workstation is in it.
+    {
+        Connection other;
+        DB_CHECK(other.open(server));
+        const AdminRun refused =
+            run({QStringLiteral("restore"), copy, QStringLiteral("--bd"), folder.path()});
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.err.contains(QStringLiteral("em uso")), qPrintable(refused.err));
+    }
+    QCOMPARE(everyRow(server), changed);
+    QCOMPARE(keptOnServer(), QStringList());
+
+    const AdminRun result =
+        run({QStringLiteral("restore"), copy, QStringLiteral("--bd"), folder.path()});
+    qunsetenv("SISTEMA_COMERCIAL_DB_PASSWORD");
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err + result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("restaurado")), qPrintable(result.out));
+    QCOMPARE(everyRow(server), atCopy);
+    const QStringList kept = keptOnServer();
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(result.out.contains(kept.first()), qPrintable(result.out));
+    // The kept backup holds the database as it was before the restore.
+    const QString keptBack = folder.filePath(QStringLiteral("guardado.FDB"));
+    DB_CHECK(ServiceRestore(ServiceTargetFor(keptBack), {QStringLiteral("SYSDBA"), QString()},
+                            serverFolder.filePath(kept.first()), keptBack, {}));
+    QCOMPARE(everyRow(keptBack), changed);
+    QVERIFY(QFile::remove(serverFolder.filePath(kept.first())));
 }
 
 QTEST_GUILESS_MAIN(TestAdminCommands)
