@@ -3,11 +3,9 @@
 // its last history entry and its bill end in agreement.
 #include "cheques/chequedata.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstations.h"
 
 #include <QtTest>
-
-#include <latch>
-#include <thread>
 
 class TestChequeConcurrency : public QObject
 {
@@ -36,34 +34,22 @@ void TestChequeConcurrency::clearedAndBouncedAtOnceAgree()
     DB_CHECK(registered = RegisterCheque(setup, cheque));
 
     constexpr int Times = 10;
-    std::latch start(2);
-    QStringList errors[2];
-    const auto mark = [&](int workstation) {
-        Connection connection;
-        try {
-            connection.open(params);
-        } catch (const DbError &error) {
-            errors[workstation] << error.message();
-            start.count_down();
-            return;
-        }
-        start.arrive_and_wait();
-        const ChequeSituation situation =
-            workstation == 0 ? ChequeSituation::Cleared : ChequeSituation::Bounced;
-        for (int i = 0; i < Times; ++i) {
-            try {
-                SetChequeSituation(connection, ChequeKind::Received, registered.chequeId,
-                                   situation, QDate::currentDate());
-            } catch (const DbError &error) {
-                errors[workstation] << error.message();
+    // An error on one marking does not stop that workstation's next ones.
+    QStringList failed[2];
+    const QStringList errors =
+        RunOnTwoWorkstations(params, [&](Connection &connection, int workstation) {
+            const ChequeSituation situation =
+                workstation == 0 ? ChequeSituation::Cleared : ChequeSituation::Bounced;
+            for (int i = 0; i < Times; ++i) {
+                try {
+                    SetChequeSituation(connection, ChequeKind::Received, registered.chequeId,
+                                       situation, QDate::currentDate());
+                } catch (const DbError &error) {
+                    failed[workstation] << error.message();
+                }
             }
-        }
-    };
-    std::thread one(mark, 0);
-    std::thread two(mark, 1);
-    one.join();
-    two.join();
-    QCOMPARE(errors[0] + errors[1], QStringList());
+        });
+    QCOMPARE(errors + failed[0] + failed[1], QStringList());
 
     const QString situation =
         SelectValue(setup, "select COMPESADO from CHEQUE_RECEBIDO where ID = ?",
