@@ -323,10 +323,10 @@ BenchAction FinishSale(bool server)
     action.goalMs = server ? 50 : 20;
     action.server = server;
     action.remark = "A quick sale paid in cash: cash row, commission, stock out and log "
-                    "lines. Ours is what \"FINALIZAR COMPRA\" runs: the sale saved (its own "
-                    "transaction, as the window asks for the commission after it), the stock "
-                    "check, then the finishing. Floor: one execute block writing the sale row, "
-                    "each line's colour, product and log line, the cash row and the commission.";
+                    "lines. Ours is what \"FINALIZAR COMPRA\" runs: the read its questions "
+                    "need (total, stock), the seller's commission, then saving and finishing in "
+                    "one transaction. Floor: one execute block writing the sale row, each "
+                    "line's colour, product and log line, the cash row and the commission.";
     const auto openSale = [](BenchContext &context) {
         context.state["sale"] = PrepareOpenSale(context.connection, 20);
     };
@@ -335,12 +335,16 @@ BenchAction FinishSale(bool server)
         // "FINALIZAR COMPRA" once the counter has accepted every proposal.
         Connection &db = context.connection;
         const int sale = context.state["sale"].toInt();
-        const std::optional<SaleSeller> seller = FindSaleSeller(db, 1);
-        SaveSale(db, sale, {"0", BrazilianDateText(QDate::currentDate()), seller->name, 1});
-        if (CheckSaleStock(db, sale)) {
+        FinishSaleOptions options;
+        options.paymentForm = CashPaymentForm;
+        options.save = SaveSaleInput{"0", BrazilianDateText(QDate::currentDate()), QString(), 1};
+        if (PreviewFinishSale(db, sale, *options.save).shortage) {
             throw DbError("Estoque insuficiente");
         }
-        ::FinishSale(db, sale, {CashPaymentForm, {}, seller->commission});
+        const std::optional<SaleSeller> seller = FindSaleSeller(db, 1);
+        options.save->seller = seller->name;
+        options.commissionRate = seller->commission;
+        ::FinishSale(db, sale, options);
     };
     action.naive.beforeRun = openSale;
     action.naive.run = [](BenchContext &context) {
