@@ -10,6 +10,7 @@
 #include "data/money.h"
 #include "reports/reportpreview.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowprobes.h"
 #include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
@@ -89,39 +90,6 @@ void PickInGridCell(DBGrid &grid, int row, const QString &field, const QString &
     const QPointer<QComboBox> open = editor;
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(open.isNull());
-}
-
-// The texts of the print preview the next action opens, which is then closed.
-QStringList *PreviewTextsSoon()
-{
-    static QStringList texts;
-    texts.clear();
-    QTimer::singleShot(200, [] {
-        if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
-            for (const ReportPage &page : preview->document().pages) {
-                texts << page.texts();
-            }
-            preview->close();
-        }
-    });
-    return &texts;
-}
-
-QAction *MenuAction(QWidget &window, const QString &text)
-{
-    for (QAction *action : window.findChild<QMenuBar *>()->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-        if (action->menu()) {
-            for (QAction *inner : action->menu()->actions()) {
-                if (inner->text() == text) {
-                    return inner;
-                }
-            }
-        }
-    }
-    return nullptr;
 }
 
 } // namespace

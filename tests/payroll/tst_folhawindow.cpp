@@ -12,6 +12,7 @@
 #include "reports/reportpreview.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/windowprobes.h"
 #include "tests/support/windowtestenvironment.h"
 #include "ui/dbgrid.h"
 #include "ui/scripteddialogs.h"
@@ -35,32 +36,6 @@ template <class T> T *child(QWidget &window, const char *name)
     auto *found = window.findChild<T *>(QLatin1String(name));
     Q_ASSERT(found);
     return found;
-}
-
-QAction *menuAction(QWidget &window, const QString &text)
-{
-    for (QAction *action : window.findChild<QMenuBar *>()->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-// The texts of the print preview the next action opens, which is then closed.
-QStringList *previewTextsSoon()
-{
-    static QStringList texts;
-    texts.clear();
-    QTimer::singleShot(200, [] {
-        if (auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget())) {
-            for (const ReportPage &page : preview->document().pages) {
-                texts << page.texts();
-            }
-            preview->close();
-        }
-    });
-    return &texts;
 }
 
 // Runs check on the modal window of that class the next action opens, then closes it.
@@ -196,7 +171,7 @@ void TestFolhaWindow::opensMaximisedWithItsControls()
     QVERIFY(child<QCheckBox>(window, "CheckBox1")->isChecked());
     QCOMPARE(child<QComboBox>(window, "ComboBox1")->count(), 1);
     QCOMPARE(child<QDateEdit>(window, "DateTimePicker1")->date(), QDate::currentDate());
-    QVERIFY(menuAction(window, "Configurar Pagamento"));
+    QVERIFY(MenuAction(window, "Configurar Pagamento"));
     // Active employees only; the first is current with its (unfiltered) lists.
     auto *grid = child<DBGrid>(window, "DBGrid1");
     QCOMPARE(grid->model()->rowCount(), 2);
@@ -280,7 +255,7 @@ void TestFolhaWindow::statementsFollowTheConfiguration()
         QTest::mouseClick(child<QPushButton>(window, "Button1"), Qt::LeftButton);
         QCOMPARE(m_env.dialogs->last().text, QString("Selecione um periodo"));
         applyPeriod(window);
-        QStringList *texts = previewTextsSoon();
+        QStringList *texts = PreviewTextsSoon();
         QTest::mouseClick(child<QPushButton>(window, "Button1"), Qt::LeftButton);
         const QString all = texts->join("\n");
         QVERIFY2(all.contains("Folha de Pagamento"), qPrintable(all));
@@ -297,7 +272,7 @@ void TestFolhaWindow::statementsFollowTheConfiguration()
     ShowAndActivate(window);
     applyPeriod(window);
     m_env.dialogs->clear();
-    QStringList *texts = previewTextsSoon();
+    QStringList *texts = PreviewTextsSoon();
     QTest::mouseClick(child<QPushButton>(window, "Button1"), Qt::LeftButton);
     QTest::qWait(300);
     QVERIFY(texts->isEmpty());
@@ -327,7 +302,7 @@ void TestFolhaWindow::summaryEnablesSettlingOnce()
             totals << list.value(row, "TOTAL").toString();
         }
         QCOMPARE(child<QLabel>(summary, "Label1")->text(), QString("01/03/2026"));
-        QStringList *texts = previewTextsSoon();
+        QStringList *texts = PreviewTextsSoon();
         QTest::mouseClick(child<QPushButton>(summary, "Button1"), Qt::LeftButton);
         printed = *texts;
     });
@@ -501,7 +476,7 @@ void TestFolhaWindow::catalogueRowsAddedAndCorrected()
         };
         m_env.dialogs->answerText("Hora extra");
         m_env.dialogs->answerText("45,00");
-        menuAction(list, "Add Lista")->trigger();
+        MenuAction(list, "Add Lista")->trigger();
         QCOMPARE(m_env.dialogs->texts().mid(m_env.dialogs->texts().size() - 3),
                  QStringList({"Para inserir um desconto use o sinal de negativo ex. -0.00",
                               "Valor", "Inserido com Sucesso!"}));
@@ -510,7 +485,7 @@ void TestFolhaWindow::catalogueRowsAddedAndCorrected()
         QVERIFY(list.CDSlista().locate("DESCRICAO", "Hora extra"));
         auto *grid = child<DBGrid>(list, "DBGrid1");
         TypeIntoGridCell(*grid, list.CDSlista().recNo(), "VALOR", "-45");
-        menuAction(list, "Atualizar")->trigger();
+        MenuAction(list, "Atualizar")->trigger();
         QCOMPARE(m_env.dialogs->last().text, QString("Atualizado com sucesso!"));
         afterCorrection = shown();
     });
@@ -542,7 +517,7 @@ void TestFolhaWindow::configurationIsWrittenAndClosesThePayroll()
         child<QCheckBox>(config, "CheckBoxSalFam")->setChecked(false);
         QTest::mouseClick(child<QPushButton>(config, "Button1"), Qt::LeftButton);
     });
-    menuAction(window, "Configurar Pagamento")->trigger();
+    MenuAction(window, "Configurar Pagamento")->trigger();
     QCOMPARE(m_env.dialogs->last().text, QString("Atualizado com sucesso"));
     QVERIFY(!window.isVisible());
     const PayrollOptions options = ConfigPayrollOptions();
