@@ -33,6 +33,8 @@ private slots:
     void commission();
     void failureLeavesEverythingAsBefore_data();
     void failureLeavesEverythingAsBefore();
+    void savingWithFinishing_data();
+    void savingWithFinishing();
     void finishedSaleIsNotFinishedAgain();
     void cancelDeletesTheSaleAndItsLines();
     void returnToStock_data();
@@ -521,6 +523,76 @@ void TestSaleData::failureLeavesEverythingAsBefore()
         DB_CHECK(FinishSale(m_db, id, options));
         QCOMPARE(Pieces(m_db, "COR", m_shop.black), 0);
     }
+}
+
+void TestSaleData::savingWithFinishing_data()
+{
+    // The sale was last saved for "Beto" (0 %) without discount; "Gravar"
+    // now goes with the finishing: 10 % off, the seller in the box.
+    QTest::addColumn<int>("chosen"); // 0: none chosen, the sale's own stays
+    QTest::addColumn<bool>("failLate");
+    QTest::addColumn<QString>("message"); // empty: finished
+    QTest::addColumn<QString>("bill");    // the commission at the confirmed 5 %
+    QTest::newRow("seller chosen") << 1 << false << ""
+                                   << "R$ 9,00";
+    QTest::newRow("none chosen") << 0 << false << ""
+                                 << "R$ 9,00";
+    QTest::newRow("failure after the stock") << 1 << true << "disco cheio"
+                                             << "";
+    QTest::newRow("chosen seller gone")
+        << 9999 << false << "Error ao gerar comição, selecione outro vendedor"
+        << "";
+}
+
+void TestSaleData::savingWithFinishing()
+{
+    QFETCH(int, chosen);
+    QFETCH(bool, failLate);
+    QFETCH(QString, message);
+    QFETCH(QString, bill);
+    const int sellerId = chosen == 1 ? m_shop.seller : chosen;
+    int id = 0;
+    DB_CHECK(id = sale({plainLine("1"), colourLine(m_shop.white, "2")}, m_shop.sellerWithout));
+    const QStringList before = SaleTablesSnapshot(m_db);
+    FinishSaleOptions options = cash("5");
+    options.save = SaveSaleInput{"10", "05/03/2024", chosen ? "Ana Paula" : "Beto",
+                                 chosen ? std::optional<int>(sellerId) : std::nullopt};
+    if (failLate) {
+        options.atCommission = [] { throw DbError("disco cheio"); };
+    }
+    QString shown;
+    try {
+        FinishSale(m_db, id, options);
+    } catch (const DbError &error) {
+        shown = error.message();
+    }
+    QCOMPARE(shown, message);
+    if (!message.isEmpty()) {
+        // Neither the saving nor anything of the finishing was written.
+        QCOMPARE(SaleTablesSnapshot(m_db), before);
+        return;
+    }
+    SqlQuery row(m_db);
+    row.exec("select TOTAL, DESCONTO, VENDEDOR, ID_VEND, DT_FILTRO, STATUS from PONTOVENDA "
+             "where ID = ?",
+             {id});
+    QVERIFY(row.next());
+    QCOMPARE(row.value(0).toString(), QString("180,00"));
+    QCOMPARE(row.value(1).toString(), QString("10"));
+    QCOMPARE(row.value(2).toString(), QString(chosen ? "Ana Paula" : "Beto"));
+    QCOMPARE(row.value(3).toInt(), chosen ? m_shop.seller : m_shop.sellerWithout);
+    QCOMPARE(row.value(4).toString(), QString("2024-03-05"));
+    QCOMPARE(row.value(5).toInt(), 1);
+    // The cash row and the commission are worked out on the saved total.
+    QCOMPARE(SelectValue(m_db, "select VALOR from CAIXA where ID_OP = ?", {id}).toString(),
+             QString("180"));
+    SqlQuery commission(m_db);
+    commission.exec("select VALOR, ID_RESP from CONTASAPAGAR");
+    QVERIFY(commission.next());
+    QCOMPARE(commission.value(0).toString(), bill);
+    QCOMPARE(commission.value(1).toInt(), chosen ? m_shop.seller : m_shop.sellerWithout);
+    QVERIFY(!commission.next());
+    QCOMPARE(Pieces(m_db, "COR", m_shop.white), 8);
 }
 
 void TestSaleData::finishedSaleIsNotFinishedAgain()
