@@ -2,20 +2,12 @@
 
 #include "data/clientdataset.h"
 #include "data/money.h"
+#include "reports/reportcolumns.h"
 #include "sales/saledata.h"
 
 namespace {
 
-struct Column
-{
-    QString title;
-    QString field;
-    qreal left;
-    qreal width;
-    bool money = false;
-};
-
-QList<Column> columns(bool withPrices)
+QList<ReportColumn> columns(bool withPrices)
 {
     if (withPrices) {
         return {{QStringLiteral("Referência"), QStringLiteral("REF"), 0, 25},
@@ -117,18 +109,7 @@ ReportLayout CurrentSaleLayout(const CurrentSaleHeading &sale, bool withPrices,
         layout.title.height = 15;
     }
 
-    layout.columnHeader.height = 7;
-    layout.detail.height = 6;
-    for (const Column &column : columns(withPrices)) {
-        const Qt::Alignment align =
-            column.money ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
-        layout.columnHeader
-            .add(ReportItem::staticText({column.left, 0, column.width, 6}, column.title, align))
-            .setBold();
-        layout.detail.add(
-            ReportItem::field({column.left, 0, column.width, 6}, column.field, {}, align));
-    }
-    layout.columnHeader.add(ReportItem::line({0, 6.5}, {width, 6.5}));
+    AddUnderlinedReportColumns(layout, columns(withPrices));
 
     if (withPrices) {
         const qreal labelLeft = 100;
