@@ -347,8 +347,23 @@ int restoreOnServer(const QString &copy, const ConnectionParams &params,
               << error.message() << ")\nNada foi alterado\n";
         return 1;
     }
-    out() << "Restaurando no servidor\n";
+    out() << "Restaurando no servidor; não interrompa\n";
     out().flush();
+    // The engine has dropped the database once it starts: an interruption
+    // now would leave the server without one, so Ctrl+C, a closed terminal
+    // or a polite kill waits for the end.
+    sigset_t deferred;
+    sigemptyset(&deferred);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        sigaddset(&deferred, number);
+    }
+    sigset_t previousSignals;
+    ::sigprocmask(SIG_BLOCK, &deferred, &previousSignals);
+    struct RestoreSignals
+    {
+        sigset_t saved;
+        ~RestoreSignals() { ::sigprocmask(SIG_SETMASK, &saved, nullptr); }
+    } restoreSignals{previousSignals};
     try {
         ServiceRestoreReplacing(target, credentials, QString(), &sent, tableProgress);
     } catch (const DbError &error) {
