@@ -397,9 +397,14 @@ QList<BestSeller> BestSellers(Connection &connection)
     qint64 unread = 0;
     {
         SqlQuery query(connection);
-        query.exec(QStringLiteral("select REF, sum(QUANT_CENTS), sum(VALOR_TOTAL_CENTS), "
-                                  "count(*) * 2 - count(QUANT_CENTS) - count(VALOR_TOTAL_CENTS) "
-                                  "from LISTAVENDA group by REF"));
+        // Grouped by the reference's bytes: sorting them beats walking the
+        // REF index over every line, which the engine picks for the text.
+        query.exec(QStringLiteral(
+            "select cast(R as varchar(20) character set utf8), Q, V, N from (select "
+            "cast(REF as varchar(80) character set none) R, sum(QUANT_CENTS) Q, "
+            "sum(VALOR_TOTAL_CENTS) V, "
+            "count(*) * 2 - count(QUANT_CENTS) - count(VALOR_TOTAL_CENTS) N "
+            "from LISTAVENDA group by 1)"));
         while (query.next()) {
             if (query.value(0).isNull()) {
                 continue; // no reference, no product to show it against
