@@ -4,35 +4,9 @@
 #include "pricing/pricedata.h"
 #include "tests/pricing/pricingfixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstations.h"
 
 #include <QtTest>
-
-#include <latch>
-#include <thread>
-
-namespace {
-
-// Opens a connection, waits for the other workstation, then runs the work.
-QString AtOnce(const ConnectionParams &params, std::latch &start,
-               const std::function<void(Connection &)> &work)
-{
-    Connection connection;
-    try {
-        connection.open(params);
-    } catch (const DbError &error) {
-        start.count_down();
-        return error.message();
-    }
-    start.arrive_and_wait();
-    try {
-        work(connection);
-    } catch (const DbError &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 class TestPricingConcurrency : public QObject
 {
@@ -59,21 +33,13 @@ void TestPricingConcurrency::twoRaisesBothCount()
                      {{"SETOR", "Vendas"}, {"PRECO_VENDA", "R$ 100,00"}, {"CUSTO", "R$ 60,00"}}));
         products << id;
     }
-    std::latch start(2);
-    QString first;
-    QString second;
     auto raise = [](Connection &connection) {
         const SectorUpdate result = UpdateSectorPrices(connection, "Vendas", "10");
         if (result.result != SectorUpdate::Done || result.updated != 50) {
             throw DbError("update refused");
         }
     };
-    std::thread one([&] { first = AtOnce(params, start, raise); });
-    std::thread two([&] { second = AtOnce(params, start, raise); });
-    one.join();
-    two.join();
-    QCOMPARE(first, QString());
-    QCOMPARE(second, QString());
+    QCOMPARE(RunOnTwoWorkstations(params, raise), QStringList());
     for (int id : products) {
         QCOMPARE(Text(setup, "ESTOQUE", "PRECO_VENDA", id), QString("121,00"));
     }
@@ -95,23 +61,15 @@ void TestPricingConcurrency::twoSavesLeaveOnePriceRow()
         int secondRow = 0;
         DB_CHECK(firstRow = NextId(setup, "PRECOS_PROD"));
         DB_CHECK(secondRow = NextId(setup, "PRECOS_PROD"));
-        std::latch start(2);
-        QString first;
-        QString second;
-        std::thread one([&] {
-            first = AtOnce(params, start, [&](Connection &connection) {
-                SavePrices(connection, {firstRow, product, "10", "", ""});
-            });
-        });
-        std::thread two([&] {
-            second = AtOnce(params, start, [&](Connection &connection) {
-                SavePrices(connection, {secondRow, product, "20", "", ""});
-            });
-        });
-        one.join();
-        two.join();
-        QCOMPARE(first, QString());
-        QCOMPARE(second, QString());
+        QCOMPARE(RunOnTwoWorkstations(
+                     params,
+                     [&](Connection &connection) {
+                         SavePrices(connection, {firstRow, product, "10", "", ""});
+                     },
+                     [&](Connection &connection) {
+                         SavePrices(connection, {secondRow, product, "20", "", ""});
+                     }),
+                 QStringList());
         QCOMPARE(Count(setup, "PRECOS_PROD", "ID_PROD = ?", {product}), 1);
     }
 }

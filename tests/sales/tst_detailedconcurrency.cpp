@@ -7,51 +7,9 @@
 #include "sales/saledata.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstations.h"
 
 #include <QtTest>
-
-#include <functional>
-#include <latch>
-#include <thread>
-
-namespace {
-
-// Runs the action on a connection of its own once both are ready; gives the
-// refusal's message, or empty when it succeeded.
-QString AtOnce(const ConnectionParams &params, std::latch &start,
-               const std::function<void(Connection &)> &action)
-{
-    Connection connection;
-    try {
-        connection.open(params);
-    } catch (const DbError &error) {
-        start.count_down();
-        return QStringLiteral("open: ") + error.message();
-    }
-    start.arrive_and_wait();
-    try {
-        action(connection);
-        return QString();
-    } catch (const DbError &error) {
-        return error.message();
-    }
-}
-
-QStringList Race(const ConnectionParams &params, const std::function<void(Connection &)> &action)
-{
-    std::latch start(2);
-    QString first;
-    QString second;
-    std::thread one([&] { first = AtOnce(params, start, action); });
-    std::thread two([&] { second = AtOnce(params, start, action); });
-    one.join();
-    two.join();
-    QStringList outcomes{first, second};
-    outcomes.sort();
-    return outcomes;
-}
-
-} // namespace
 
 class TestDetailedConcurrency : public QObject
 {
@@ -84,13 +42,13 @@ void TestDetailedConcurrency::sameSaleFinishedOnce()
             {QString(), BrazilianDateText(QDate::currentDate()), "Ana Paula", shop.seller}));
         DB_CHECK(ExecSql(setup, "update PONTOVENDA set RECEBIMENTO = ?, TIPO_PAG = ? where ID = ?",
                          {NoteReceipt, SaleWithDownPayment, sale}));
-        const QStringList outcomes = Race(params, [sale](Connection &connection) {
+        const QStringList refusals = RunOnTwoWorkstations(params, [sale](Connection &connection) {
             FinishSaleOptions options;
             options.commissionRate = "5";
             options.detailed = DetailedPayment{10, {QDate::currentDate()}};
             FinishSale(connection, sale, options);
         });
-        QCOMPARE(outcomes, QStringList({QString(), "Esta venda já está finalizada"}));
+        QCOMPARE(refusals, QStringList({"Esta venda já está finalizada"}));
     }
     QCOMPARE(Pieces(setup, "COR", shop.white), 10 - Rounds);
     QCOMPARE(Pieces(setup, "ESTOQUE", shop.shirt), 15 - Rounds);
@@ -129,9 +87,9 @@ void TestDetailedConcurrency::sameExchangeFinishedOnce()
         input.takenProductId = shop.trousers;
         input.quantity = "1";
         DB_CHECK(RecordExchange(setup, input));
-        const QStringList outcomes =
-            Race(params, [sale](Connection &connection) { FinishExchange(connection, sale); });
-        QCOMPARE(outcomes, QStringList({QString(), NoPendingExchangeMessage()}));
+        const QStringList refusals = RunOnTwoWorkstations(
+            params, [sale](Connection &connection) { FinishExchange(connection, sale); });
+        QCOMPARE(refusals, QStringList({NoPendingExchangeMessage()}));
     }
     // Each round: 2 white pieces sold and given back once, 1 pair of trousers taken once.
     QCOMPARE(Pieces(setup, "COR", shop.white), 10);
