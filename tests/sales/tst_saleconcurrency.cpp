@@ -1,64 +1,68 @@
-// Two counters, each with its own connection through the local Firebird
-// server, sell the last pieces of one colour at the same moment: no piece is
-// sold twice and none is lost.
+// Two counters, each a process of its own with its own connection through the
+// local Firebird server, sell the last pieces of one colour at the same
+// moment: no piece is sold twice and none is lost.
 #include "sales/saledata.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
 
-#include <atomic>
-#include <latch>
+#include <chrono>
 #include <thread>
 
 namespace {
 
-struct CounterResult
-{
-    int sold = 0;
-    int refused = 0;
-    QStringList failures; // anything but a refusal for want of stock
-};
-
-CounterResult SellOnePieceRepeatedly(const ConnectionParams &params, const SaleFixture &shop,
-                                     int times, std::latch &start)
-{
-    CounterResult result;
-    Connection connection;
-    try {
-        connection.open(params);
-    } catch (const DbError &error) {
-        result.failures << error.message();
-        start.count_down();
-        return result;
-    }
-    start.arrive_and_wait();
-    FinishSaleOptions cash;
-    cash.paymentForm = CashPaymentForm;
-    cash.commissionRate = QStringLiteral("5");
-    for (int i = 0; i < times; ++i) {
-        try {
-            const int sale = NewSale(connection);
-            AddSaleLine(connection, sale,
-                        {shop.shirt, QStringLiteral("C100"), QStringLiteral("Camiseta"),
-                         QStringLiteral("1"), QStringLiteral("R$ 50,00"), shop.black,
-                         QStringLiteral("Preto M")});
-            ExecSql(connection, QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
-                    {shop.seller, sale});
-            FinishSale(connection, sale, cash);
-            ++result.sold;
-        } catch (const SaleRefused &refused) {
-            if (refused.stockShort()) {
-                ++result.refused;
-            } else {
-                result.failures << refused.message();
+// Arguments: shirt, black colour, seller, times. Gives the pieces sold, the
+// refusals for want of stock, then anything else that went wrong.
+const RegisterWorkstationScenario sellOnePieceRepeatedly(
+    QStringLiteral("sell one piece repeatedly"),
+    [](Connection &connection, const QStringList &arguments) {
+        const int shirt = arguments.value(0).toInt();
+        const int black = arguments.value(1).toInt();
+        const int seller = arguments.value(2).toInt();
+        const int times = arguments.value(3).toInt();
+        int sold = 0;
+        int refused = 0;
+        QStringList failures;
+        FinishSaleOptions cash;
+        cash.paymentForm = CashPaymentForm;
+        cash.commissionRate = QStringLiteral("5");
+        for (int i = 0; i < times; ++i) {
+            try {
+                const int sale = NewSale(connection);
+                AddSaleLine(connection, sale,
+                            {shirt, QStringLiteral("C100"), QStringLiteral("Camiseta"),
+                             QStringLiteral("1"), QStringLiteral("R$ 50,00"), black,
+                             QStringLiteral("Preto M")});
+                ExecSql(connection,
+                        QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
+                        {seller, sale});
+                FinishSale(connection, sale, cash);
+                ++sold;
+            } catch (const SaleRefused &refusal) {
+                if (refusal.stockShort()) {
+                    ++refused;
+                } else {
+                    failures << refusal.message();
+                }
+            } catch (const DbError &error) {
+                failures << error.message();
             }
-        } catch (const DbError &error) {
-            result.failures << error.message();
         }
-    }
-    return result;
-}
+        return QStringList{QString::number(sold), QString::number(refused)} + failures;
+    });
+
+const RegisterWorkstationScenario hang(QStringLiteral("hang"),
+                                       [](Connection &, const QStringList &) {
+                                           std::this_thread::sleep_for(std::chrono::minutes(10));
+                                           return QStringList();
+                                       });
+
+const RegisterWorkstationScenario answer(QStringLiteral("answer"),
+                                         [](Connection &, const QStringList &arguments) {
+                                             return arguments;
+                                         });
 
 } // namespace
 
@@ -68,6 +72,7 @@ class TestSaleConcurrency : public QObject
 
 private slots:
     void lastPiecesOfAColourAreSoldOnce();
+    void aWorkstationThatHangsIsKilledAndNamed();
 };
 
 void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
@@ -83,17 +88,17 @@ void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
     QCOMPARE(Pieces(setup, "COR", shop.black), 5);
 
     constexpr int Times = 10;
-    std::latch start(2);
-    CounterResult first;
-    CounterResult second;
-    std::thread one([&] { first = SellOnePieceRepeatedly(params, shop, Times, start); });
-    std::thread two([&] { second = SellOnePieceRepeatedly(params, shop, Times, start); });
-    one.join();
-    two.join();
-
-    QCOMPARE(first.failures + second.failures, QStringList());
-    QCOMPARE(first.sold + second.sold, 5);
-    QCOMPARE(first.refused + second.refused, 2 * Times - 5);
+    const WorkstationRun counter{QStringLiteral("sell one piece repeatedly"),
+                                 {QString::number(shop.shirt), QString::number(shop.black),
+                                  QString::number(shop.seller), QString::number(Times)}};
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(params, {counter, counter});
+    QCOMPARE(outcome.failures, QStringList());
+    QCOMPARE(outcome.results.size(), 2);
+    const QStringList first = outcome.results[0];
+    const QStringList second = outcome.results[1];
+    QCOMPARE(first.mid(2) + second.mid(2), QStringList()); // nothing but refusals for stock
+    QCOMPARE(first.value(0).toInt() + second.value(0).toInt(), 5);
+    QCOMPARE(first.value(1).toInt() + second.value(1).toInt(), 2 * Times - 5);
     QCOMPARE(Pieces(setup, "COR", shop.black), 0);
     QCOMPARE(Pieces(setup, "COR", shop.white), 10);
     QCOMPARE(Pieces(setup, "ESTOQUE", shop.shirt), 10);
@@ -105,5 +110,22 @@ void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
     QCOMPARE(CountRows(setup, "CONTASAPAGAR"), 5);
 }
 
-QTEST_GUILESS_MAIN(TestSaleConcurrency)
+// The race harness itself: a stuck workstation must fail the race by name
+// rather than hang the run, and the others still report.
+void TestSaleConcurrency::aWorkstationThatHangsIsKilledAndNamed()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params = TestDatabase::freshServerDatabase("sales");
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(
+        params,
+        {{QStringLiteral("answer"), {QStringLiteral("fine")}}, {QStringLiteral("hang"), {}}},
+        5000);
+    QCOMPARE(outcome.failures,
+             QStringList({"workstation 2 (hang) did not finish within 5 s and was killed"}));
+    QCOMPARE(outcome.results, QList<QStringList>({{"fine"}, {}}));
+}
+
+SC_WORKSTATION_TEST_MAIN(TestSaleConcurrency)
 #include "tst_saleconcurrency.moc"

@@ -1,0 +1,194 @@
+#include "tests/support/workstationprocesses.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProcess>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The child learns its scenario and database through its environment; the
+// password never appears on a command line.
+constexpr char ScenarioVariable[] = "SC_WORKSTATION_SCENARIO";
+constexpr char DatabaseVariable[] = "SC_WORKSTATION_DATABASE";
+constexpr char UserVariable[] = "SC_WORKSTATION_USER";
+constexpr char PasswordVariable[] = "SC_WORKSTATION_PASSWORD";
+constexpr char RoleVariable[] = "SC_WORKSTATION_ROLE";
+
+const QByteArray ReadyLine = "ready";
+const QByteArray GoLine = "go";
+const QByteArray ResultPrefix = "result ";
+
+QHash<QString, WorkstationScenario> &Scenarios()
+{
+    static QHash<QString, WorkstationScenario> scenarios;
+    return scenarios;
+}
+
+void WriteLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+struct Child
+{
+    QString name;
+    std::unique_ptr<QProcess> process;
+    QByteArray pending; // stdout not yet split into lines
+    QStringList results;
+    bool ready = false;
+    bool done = false;
+
+    // Reads what the child wrote; true once a full line arrived.
+    void takeOutput()
+    {
+        pending += process->readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line == ReadyLine) {
+                ready = true;
+            } else if (line.startsWith(ResultPrefix)) {
+                results << QString::fromUtf8(line.mid(ResultPrefix.size()));
+            }
+        }
+    }
+
+    QString failure() const
+    {
+        const QString errors = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        if (process->exitStatus() == QProcess::CrashExit) {
+            return QStringLiteral("%1 crashed: %2").arg(name, errors);
+        }
+        if (process->exitCode() != 0) {
+            return QStringLiteral("%1 failed (exit %2): %3")
+                .arg(name)
+                .arg(process->exitCode())
+                .arg(errors);
+        }
+        return {};
+    }
+};
+
+// Waits until every child satisfies until() or the deadline passes.
+template <typename Until>
+void WaitFor(std::vector<Child> &children, const QElapsedTimer &clock, int timeoutMs, Until until)
+{
+    for (Child &child : children) {
+        while (!until(child) && !child.done && clock.elapsed() < timeoutMs) {
+            const int left = int(qMax<qint64>(1, timeoutMs - clock.elapsed()));
+            if (child.process->state() == QProcess::NotRunning) {
+                child.takeOutput();
+                child.done = true;
+            } else if (child.process->waitForReadyRead(qMin(left, 200))) {
+                child.takeOutput();
+            } else if (child.process->state() == QProcess::NotRunning) {
+                child.takeOutput();
+                child.done = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
+RegisterWorkstationScenario::RegisterWorkstationScenario(const QString &name,
+                                                         WorkstationScenario scenario)
+{
+    Scenarios().insert(name, std::move(scenario));
+}
+
+bool IsWorkstationProcess()
+{
+    return qEnvironmentVariableIsSet(ScenarioVariable);
+}
+
+int RunWorkstationProcess(const QStringList &arguments)
+{
+    const QString name = qEnvironmentVariable(ScenarioVariable);
+    const auto scenario = Scenarios().constFind(name);
+    if (scenario == Scenarios().constEnd()) {
+        std::cerr << "no workstation scenario named " << name.toStdString() << '\n';
+        return 2;
+    }
+    ConnectionParams params;
+    params.database = qEnvironmentVariable(DatabaseVariable);
+    params.user = qEnvironmentVariable(UserVariable);
+    params.password = qEnvironmentVariable(PasswordVariable);
+    params.role = qEnvironmentVariable(RoleVariable);
+    try {
+        Connection connection;
+        connection.open(params);
+        WriteLine(ReadyLine);
+        std::string line;
+        if (!std::getline(std::cin, line) || QByteArray::fromStdString(line).trimmed() != GoLine) {
+            std::cerr << "not released\n";
+            return 3;
+        }
+        const QStringList results = (*scenario)(connection, arguments.mid(1));
+        for (const QString &result : results) {
+            WriteLine(ResultPrefix + result.toUtf8());
+        }
+    } catch (const DbError &error) {
+        std::cerr << error.message().toStdString() << '\n';
+        return 1;
+    } catch (const std::exception &error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
+                                            const QList<WorkstationRun> &runs, int timeoutMs)
+{
+    WorkstationsOutcome outcome;
+    std::vector<Child> children;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(DatabaseVariable, params.database);
+    environment.insert(UserVariable, params.user);
+    environment.insert(PasswordVariable, params.password);
+    environment.insert(RoleVariable, params.role);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        Child child;
+        child.name = QStringLiteral("workstation %1 (%2)").arg(i + 1).arg(runs[i].scenario);
+        child.process = std::make_unique<QProcess>();
+        QProcessEnvironment own = environment;
+        own.insert(ScenarioVariable, runs[i].scenario);
+        child.process->setProcessEnvironment(own);
+        child.process->start(QCoreApplication::applicationFilePath(), runs[i].arguments);
+        children.push_back(std::move(child));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Released together only once every one is connected, so the work overlaps.
+    WaitFor(children, clock, timeoutMs, [](const Child &child) { return child.ready; });
+    for (Child &child : children) {
+        if (child.process->state() != QProcess::NotRunning) {
+            child.process->write(GoLine + '\n');
+            child.process->closeWriteChannel();
+        }
+    }
+    WaitFor(children, clock, timeoutMs, [](const Child &) { return false; });
+    for (Child &child : children) {
+        if (!child.done) {
+            child.process->kill();
+            child.process->waitForFinished(5000);
+            outcome.failures << QStringLiteral("%1 did not finish within %2 s and was killed")
+                                    .arg(child.name)
+                                    .arg(timeoutMs / 1000.0);
+        } else if (const QString failure = child.failure(); !failure.isEmpty()) {
+            outcome.failures << failure;
+        }
+        outcome.results << child.results;
+    }
+    return outcome;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Races between workstations run as separate processes of the same test
+// program: unlike threads, each has its own caches, prepared statements, id
+// blocks, settings and logged user, as a second workstation really has.
+//
+// A test registers a named scenario at file scope, ends with
+// SC_WORKSTATION_TEST_MAIN instead of QTEST_GUILESS_MAIN, and calls
+// RunWorkstationProcesses. Each child opens its own connection, waits until
+// every child has done so, then all are released together.
+
+#include "data/database.h"
+
+#include <QStringList>
+
+#include <QtTest>
+
+#include <functional>
+
+// Runs in the child on its own connection; what it returns is handed back to
+// the parent line by line. A DbError or an unknown exception fails the child.
+using WorkstationScenario =
+    std::function<QStringList(Connection &connection, const QStringList &arguments)>;
+
+struct RegisterWorkstationScenario
+{
+    RegisterWorkstationScenario(const QString &name, WorkstationScenario scenario);
+};
+
+struct WorkstationRun
+{
+    QString scenario;
+    QStringList arguments;
+};
+
+struct WorkstationsOutcome
+{
+    QList<QStringList> results; // per run, in the order given
+    QStringList failures;       // naming the workstation: crashed, refused, hung
+};
+
+// Starts one process per run against params, releases them at once when all
+// are connected and waits for them; a child still running after timeoutMs is
+// killed and named in failures.
+WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
+                                            const QList<WorkstationRun> &runs,
+                                            int timeoutMs = 300000);
+
+// True in a child started by RunWorkstationProcesses.
+bool IsWorkstationProcess();
+// The child's whole life; gives the process exit code.
+int RunWorkstationProcess(const QStringList &arguments);
+
+#define SC_WORKSTATION_TEST_MAIN(TestObject)                                                      \
+    QTEST_MAIN_WRAPPER(                                                                           \
+        TestObject, QTEST_QAPP_SETUP(QCoreApplication) if (                                       \
+                        IsWorkstationProcess()) return RunWorkstationProcess(app.arguments());)
