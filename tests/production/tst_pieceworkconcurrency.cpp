@@ -1,16 +1,61 @@
-// Two workstations, each with its own connection through the local Firebird
-// server, launch pieces of one combination and send the open production to
-// payables at the same moment: no piece is lost and no entry is billed twice.
+// Two workstations, each a process of its own with its own connection through
+// the local Firebird server, launch pieces of one combination and send the
+// open production to payables at the same moment: no piece is lost and no
+// entry is billed twice.
 #include "data/money.h"
 #include "production/pieceworkdata.h"
 #include "tests/production/tst_pieceworkfixture.h"
 #include "tests/support/testdatabase.h"
-#include "tests/support/workstations.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
 
-#include <atomic>
 #include <cmath>
+
+namespace {
+
+// Arguments: employee, times. One piece of C100 Azul Costura each time.
+const RegisterWorkstationScenario
+    launchOnePieceRepeatedly(QStringLiteral("launch one piece repeatedly"),
+                             [](Connection &connection, const QStringList &arguments) {
+                                 PieceLaunch launch;
+                                 launch.employeeId = arguments.value(0).toInt();
+                                 launch.ref = "C100";
+                                 launch.colour = "Azul";
+                                 launch.function = "Costura";
+                                 launch.rate = "0,25";
+                                 launch.pieces = 1;
+                                 const int times = arguments.value(1).toInt();
+                                 for (int i = 0; i < times; ++i) {
+                                     LaunchPieces(connection, launch);
+                                 }
+                                 return QStringList();
+                             });
+
+// Arguments: times. Gives the bills made.
+const RegisterWorkstationScenario
+    sendToPayablesRepeatedly(QStringLiteral("send to payables repeatedly"),
+                             [](Connection &connection, const QStringList &arguments) {
+                                 int bills = 0;
+                                 const int times = arguments.value(0).toInt();
+                                 for (int i = 0; i < times; ++i) {
+                                     bills +=
+                                         SendToPayables(connection, QDate(2026, 12, 25)).bills;
+                                 }
+                                 return QStringList{QString::number(bills)};
+                             });
+
+// The bills of every workstation together.
+int BillsMade(const WorkstationsOutcome &outcome)
+{
+    int bills = 0;
+    for (const QStringList &results : outcome.results) {
+        bills += results.value(0).toInt();
+    }
+    return bills;
+}
+
+} // namespace
 
 class TestPieceworkConcurrency : public QObject
 {
@@ -46,19 +91,9 @@ void TestPieceworkConcurrency::cleanup()
 
 void TestPieceworkConcurrency::twoWorkstationsLaunchIntoOneEntry()
 {
-    const auto launchHundred = [&](Connection &connection) {
-        PieceLaunch launch;
-        launch.employeeId = m_shop.ana;
-        launch.ref = "C100";
-        launch.colour = "Azul";
-        launch.function = "Costura";
-        launch.rate = "0,25";
-        launch.pieces = 1;
-        for (int i = 0; i < 100; ++i) {
-            LaunchPieces(connection, launch);
-        }
-    };
-    QCOMPARE(RunOnTwoWorkstations(m_params, launchHundred), QStringList());
+    const WorkstationRun hundred{QStringLiteral("launch one piece repeatedly"),
+                                 {QString::number(m_shop.ana), QStringLiteral("100")}};
+    QCOMPARE(RunWorkstationProcesses(m_params, {hundred, hundred}).failures, QStringList());
     const QString ana = QString::number(m_shop.ana);
     QCOMPARE(PieceworkEntries(m_db),
              QList<QStringList>({{ana, "C100", "Azul", "Costura", "0,25", "200", "50", "0"}}));
@@ -80,14 +115,11 @@ void TestPieceworkConcurrency::twoWorkstationsSendToPayablesAtOnce()
             DB_CHECK(LaunchPieces(m_db, launch));
         }
     }
-    std::atomic<int> bills = 0;
-    QCOMPARE(RunOnTwoWorkstations(m_params,
-                                  [&](Connection &connection) {
-                                      bills +=
-                                          SendToPayables(connection, QDate(2026, 12, 25)).bills;
-                                  }),
-             QStringList());
-    QCOMPARE(bills.load(), 6);
+    const WorkstationRun send{QStringLiteral("send to payables repeatedly"),
+                              {QStringLiteral("1")}};
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(m_params, {send, send});
+    QCOMPARE(outcome.failures, QStringList());
+    QCOMPARE(BillsMade(outcome), 6);
     QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(), 6);
     for (int employee : {m_shop.ana, m_shop.bruno}) {
         QCOMPARE(
@@ -100,26 +132,11 @@ void TestPieceworkConcurrency::twoWorkstationsSendToPayablesAtOnce()
 
 void TestPieceworkConcurrency::launchesWhileAnotherSendsAreBilledOrOpenNeverLost()
 {
-    std::atomic<int> turn = 0;
-    const auto work = [&](Connection &connection) {
-        if (turn++ == 0) {
-            PieceLaunch launch;
-            launch.employeeId = m_shop.ana;
-            launch.ref = "C100";
-            launch.colour = "Azul";
-            launch.function = "Costura";
-            launch.rate = "0,25";
-            launch.pieces = 1;
-            for (int i = 0; i < 60; ++i) {
-                LaunchPieces(connection, launch);
-            }
-        } else {
-            for (int i = 0; i < 15; ++i) {
-                SendToPayables(connection, QDate(2026, 12, 25));
-            }
-        }
-    };
-    QCOMPARE(RunOnTwoWorkstations(m_params, work), QStringList());
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(
+        m_params, {{QStringLiteral("launch one piece repeatedly"),
+                    {QString::number(m_shop.ana), QStringLiteral("60")}},
+                   {QStringLiteral("send to payables repeatedly"), {QStringLiteral("15")}}});
+    QCOMPARE(outcome.failures, QStringList());
     // Every piece is in exactly one entry, billed with its entry's amount or still open.
     QCOMPARE(SelectValue(m_db, "select sum(cast(QTD as integer)) from PRODUCAO_FUNC").toInt(), 60);
     QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(),
@@ -144,5 +161,5 @@ void TestPieceworkConcurrency::launchesWhileAnotherSendsAreBilledOrOpenNeverLost
     QCOMPARE(cents + std::llround(open * 100), qint64(1500));
 }
 
-QTEST_GUILESS_MAIN(TestPieceworkConcurrency)
+SC_WORKSTATION_TEST_MAIN(TestPieceworkConcurrency)
 #include "tst_pieceworkconcurrency.moc"
