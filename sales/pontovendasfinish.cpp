@@ -108,6 +108,10 @@ void TfrmPontoVendas::showFinishRefusal(int saleId, const DbError &error)
     } else {
         Dialogs().error(error.message());
     }
+    // What the boxes hold is kept, as leaving a box keeps it.
+    if (m_sales.changeCount() > 0) {
+        storeSale();
+    }
     reloadSale(saleId);
 }
 
@@ -168,18 +172,16 @@ void TfrmPontoVendas::Button7Click()
         return;
     }
     try {
-        // Edits still pending in the grid or the sale's boxes are stored as
-        // they always are, so that the questions see them; when there are
-        // none, nothing is written before the answers.
+        // Lines still pending in the grid are stored as the grid always
+        // stores them, so that the questions see them (normally there are
+        // none: a line is stored as it is posted). The sale row's own edits
+        // (payment form, amount paid) go with the finishing.
         dropEmptyLine();
         m_items.post();
         if (m_items.changeCount() > 0) {
             m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
         }
         m_sales.post();
-        if (m_sales.changeCount() > 0 && !storeSale()) {
-            return;
-        }
         FinishSaleOptions options;
         options.save = saveInput();
         const SaleFinishPreview preview = PreviewFinishSale(m_conexao, sale, *options.save);
@@ -222,6 +224,11 @@ void TfrmPontoVendas::Button7Click()
             return;
         }
         options.commissionRate = *rate;
+        options.first = [this] {
+            if (m_sales.changeCount() > 0) {
+                m_sales.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused();
+            }
+        };
         const QString customer = m_sales.text(QStringLiteral("CLIENTE")).trimmed();
         const int customerId = m_sales.value(QStringLiteral("ID_CLIENTE")).toInt();
         FinishSale(m_conexao, sale, options);

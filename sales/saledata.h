@@ -196,6 +196,9 @@ struct FinishSaleOptions
     QDate today = QDate::currentDate();
     // Runs at the commission step, inside the transaction; tests make it throw.
     std::function<void()> atCommission;
+    // Runs first, inside the transaction: the window stores there the edits
+    // of the sale row still pending in its boxes.
+    std::function<void()> first;
     // Set by the detailed point of sale; paymentForm is then not read.
     std::optional<DetailedPayment> detailed;
     // "Gravar" as the first step, in the same transaction: the total, the

@@ -296,6 +296,9 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
         connection,
         [&] {
             result = FinishSaleResult();
+            if (options.first) {
+                options.first();
+            }
             LockedSale sale =
                 lockSale(connection, saleId, options.save ? options.save->sellerId : std::nullopt);
             if (sale.status == 1) {

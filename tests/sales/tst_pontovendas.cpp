@@ -50,6 +50,8 @@ private slots:
     void discountGivesTheTotal();
     void paidAmountAndChange();
     void cardInInstalments();
+    void questionGivenUpWritesNothing_data();
+    void questionGivenUpWritesNothing();
     void unreadableDueDateIsAskedAgain_data();
     void unreadableDueDateIsAskedAgain();
     void numberBoxesTakeOnlyWhatTheyHold_data();
@@ -232,6 +234,72 @@ void TestPontoVendas::paidAmountAndChange()
     QTRY_COMPARE(change->text(), QString("20"));
     QCOMPARE(saleColumn(window.currentSaleId(), "TROCO"), QString("20"));
     QCOMPARE(saleColumn(window.currentSaleId(), "V_PAGO"), QString("100"));
+}
+
+void TestPontoVendas::questionGivenUpWritesNothing_data()
+{
+    QTest::addColumn<int>("form"); // the payment button
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("instalments") << 2 << QStringList{"cancel"}
+                                 << QStringList{"Quantidade de parcelas"};
+    QTest::newRow("second due date")
+        << 2 << QStringList{"2", "yes", "cancel"}
+        << QStringList{"Quantidade de parcelas", " Por favor Informe a Data de Vencimento nº 1",
+                       " Por favor Informe a Data de Vencimento nº 2"};
+    QTest::newRow("commission") << 0 << QStringList{"cancel"}
+                                << QStringList{"Confirme a comissão do vendedor"};
+}
+
+void TestPontoVendas::questionGivenUpWritesNothing()
+{
+    QFETCH(int, form);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, texts);
+    TfrmPontoVendas window;
+    showPointOfSale(window);
+    newSale(window);
+    const int sale = window.currentSaleId();
+    addLine(window, "S200", "1");
+    addLine(window, "S200", "2");
+    chooseSeller(window, "Ana Paula");
+    typeInto(child<DBEdit>(window, "DBEdit3"), "500", child<DBEdit>(window, "DBEdit4"));
+    // The discount box is left (and saves) first; the payment form then
+    // stays an edit of the window until the sale is finished.
+    auto *payment = child<DBRadioGroup>(window, "DBRadioGroup2")->button(form);
+    payment->setFocus();
+    QTRY_VERIFY(payment->hasFocus());
+    payment->click();
+    const QStringList before = SaleTablesSnapshot(m_db);
+    m_dialogs->clear();
+    for (const QString &answer : std::as_const(answers)) {
+        if (answer == "cancel") {
+            m_dialogs->answerCancel();
+        } else if (answer == "yes") {
+            m_dialogs->answerYes();
+        } else {
+            m_dialogs->answerText(answer);
+        }
+    }
+    QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts(), texts);
+    // Neither the stock, the payment nor the sale row moved; the sale is
+    // still the open one on screen, to be finished later.
+    QCOMPARE(SaleTablesSnapshot(m_db), before);
+    QCOMPARE(window.currentSaleId(), sale);
+    QCOMPARE(saleColumn(sale, "STATUS"), QString("0"));
+
+    // Answered this time: the payment form chosen is stored with the sale.
+    m_dialogs->clear();
+    if (form == 2) {
+        m_dialogs->answerText("1");
+        m_dialogs->answerYes();
+    }
+    m_dialogs->answerText("0");
+    QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
+    QCOMPARE(m_dialogs->texts().constLast(), QString("Venda finalizada com sucesso!"));
+    QCOMPARE(saleColumn(sale, "STATUS"), QString("1"));
+    QCOMPARE(saleColumn(sale, "FORMA_PGTO"), QuickPaymentForms().at(form));
 }
 
 void TestPontoVendas::cardInInstalments()
