@@ -303,6 +303,15 @@ DbError inUse(const QString &database, int count)
                        .arg(QDir::toNativeSeparators(database), who));
 }
 
+DbError restoreInUse(const QString &file, int count)
+{
+    const QString who = count > 0 ? QStringLiteral("%1 outra(s) conexão(ões)").arg(count)
+                                  : QStringLiteral("outra conexão");
+    return DbError(QStringLiteral("O banco de dados %1 está em uso por %2; feche o programa em "
+                                  "todas as estações e tente de novo. Nada foi alterado.")
+                       .arg(QDir::toNativeSeparators(file), who));
+}
+
 SchemaUpgrade upgradeOnServer(const ConnectionParams &params, const UpgradeProgress &say)
 {
     Connection connection;
@@ -427,6 +436,40 @@ void swapIn(const QString &file, const QString &replacement, const WorkFiles &wo
     syncFolder(file);
 }
 
+// The marker first, then the file closed to every connection; the engine
+// refuses that if someone attached since the count.
+void closeForSwap(const QString &file, const ConnectionParams &params, const WorkFiles &work,
+                  Swap kind, bool close)
+{
+    writeMarker(work.marker, kind);
+    if (!close) {
+        return;
+    }
+    try {
+        closeToConnections(file, params);
+    } catch (const DbError &error) {
+        QFile::remove(work.marker);
+        if (error.hasCode(isc_shutfail) || error.hasCode(isc_shutinprog)) {
+            throw kind == Swap::Restore ? restoreInUse(file, 0) : inUse(file, 0);
+        }
+        throw;
+    }
+}
+
+// After a failure before the swap: the file as it was, open again.
+void reopenAfterFailure(const QString &file, const ConnectionParams &params, const WorkFiles &work,
+                        bool wasClosed)
+{
+    try {
+        if (wasClosed) {
+            openToConnections(file, params);
+        }
+        QFile::remove(work.marker);
+    } catch (const DbError &) {
+        // The next start opens it again: the marker stays.
+    }
+}
+
 SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &params,
                                const UpgradeProgress &say)
 {
@@ -447,17 +490,7 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
     checkRoom(file);
     QFile::remove(work.copy);
 
-    writeMarker(work.marker, Swap::Upgrade);
-    try {
-        closeToConnections(file, params);
-    } catch (const DbError &error) {
-        QFile::remove(work.marker);
-        if (error.hasCode(isc_shutfail) || error.hasCode(isc_shutinprog)) {
-            // Someone came in since the count.
-            throw inUse(file, 0);
-        }
-        throw;
-    }
+    closeForSwap(file, params, work, Swap::Upgrade, true);
     SchemaUpgrade done;
     try {
         say(QStringLiteral("Copiando o banco de dados"));
@@ -482,27 +515,13 @@ SchemaUpgrade upgradeLocalFile(const QString &file, const ConnectionParams &para
         swapIn(file, work.copy, work, QStringLiteral("a cópia atualizada"));
     } catch (const DbError &) {
         QFile::remove(work.copy);
-        try {
-            openToConnections(file, params);
-            QFile::remove(work.marker);
-        } catch (const DbError &) {
-            // The next start opens it again: the marker stays.
-        }
+        reopenAfterFailure(file, params, work, true);
         throw;
     }
     done.keptFile = keepPrevious(file, work, params, Swap::Upgrade);
     QFile::remove(work.marker);
     syncFolder(file);
     return done;
-}
-
-DbError restoreInUse(const QString &file, int count)
-{
-    const QString who = count > 0 ? QStringLiteral("%1 outra(s) conexão(ões)").arg(count)
-                                  : QStringLiteral("outra conexão");
-    return DbError(QStringLiteral("O banco de dados %1 está em uso por %2; feche o programa em "
-                                  "todas as estações e tente de novo. Nada foi alterado.")
-                       .arg(QDir::toNativeSeparators(file), who));
 }
 
 } // namespace
@@ -535,30 +554,12 @@ QString ReplaceWithRestoredFile(const ConnectionParams &params, const QString &r
     if (others > 0) {
         throw restoreInUse(file, others);
     }
-    writeMarker(work.marker, Swap::Restore);
-    if (opens) {
-        try {
-            closeToConnections(file, local);
-        } catch (const DbError &error) {
-            QFile::remove(work.marker);
-            if (error.hasCode(isc_shutfail) || error.hasCode(isc_shutinprog)) {
-                throw restoreInUse(file, 0);
-            }
-            throw;
-        }
-    }
+    closeForSwap(file, local, work, Swap::Restore, opens);
     try {
         say(QStringLiteral("Pondo a cópia restaurada no lugar do banco de dados"));
         swapIn(file, restored, work, QStringLiteral("a cópia restaurada"));
     } catch (const DbError &) {
-        try {
-            if (opens) {
-                openToConnections(file, local);
-            }
-            QFile::remove(work.marker);
-        } catch (const DbError &) {
-            // The next start opens it again: the marker stays.
-        }
+        reopenAfterFailure(file, local, work, opens);
         throw;
     }
     const QString kept = QFileInfo::exists(work.previous)

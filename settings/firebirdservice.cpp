@@ -222,29 +222,38 @@ void ServiceRestore(const ServiceTarget &target, const ServiceCredentials &crede
     service.readOutput(output);
 }
 
-void ServiceShutDown(const ServiceTarget &target, const ServiceCredentials &credentials)
+namespace {
+
+// A change of the database's shutdown state: mode is isc_spb_prp_shutdown_mode
+// or isc_spb_prp_online_mode.
+void changeShutdownState(const ServiceTarget &target, const ServiceCredentials &credentials,
+                         char mode, char state, bool refuseIfAttached)
 {
     ServiceHandle service(target, credentials);
     ParameterBuffer request;
     request.addByte(char(isc_action_svc_properties));
     request.addLongString(char(isc_spb_dbname), target.database.toUtf8());
-    request.addByte(char(isc_spb_prp_shutdown_mode));
-    request.addByte(char(isc_spb_prp_sm_full));
-    request.addInteger(char(isc_spb_prp_force_shutdown), 0);
+    request.addByte(mode);
+    request.addByte(state);
+    if (refuseIfAttached) {
+        request.addInteger(char(isc_spb_prp_force_shutdown), 0);
+    }
     service.start(request);
     service.readOutput({});
 }
 
+} // namespace
+
+void ServiceShutDown(const ServiceTarget &target, const ServiceCredentials &credentials)
+{
+    changeShutdownState(target, credentials, char(isc_spb_prp_shutdown_mode),
+                        char(isc_spb_prp_sm_full), true);
+}
+
 void ServiceBringOnline(const ServiceTarget &target, const ServiceCredentials &credentials)
 {
-    ServiceHandle service(target, credentials);
-    ParameterBuffer request;
-    request.addByte(char(isc_action_svc_properties));
-    request.addLongString(char(isc_spb_dbname), target.database.toUtf8());
-    request.addByte(char(isc_spb_prp_online_mode));
-    request.addByte(char(isc_spb_prp_sm_normal));
-    service.start(request);
-    service.readOutput({});
+    changeShutdownState(target, credentials, char(isc_spb_prp_online_mode),
+                        char(isc_spb_prp_sm_normal), false);
 }
 
 void ServiceRestoreReplacing(const ServiceTarget &target, const ServiceCredentials &credentials,
