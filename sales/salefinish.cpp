@@ -225,7 +225,17 @@ StockLogLine logLine(const SaleLine &line, const QString &type)
 // inside it, as NextIds takes them: through a server every statement is a
 // round trip, and a sale has a line per product sold. The columns are those
 // AppendStockLog writes for a sale line; the others stay empty.
-void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
+// A statement run at the start of the first block of log lines, so that
+// it costs no round trip of its own.
+struct LeadingStatement
+{
+    QStringList parameters; // declarations, "NAME type = ?"
+    QString sql;            // ends with ";"
+    QVariantList values;
+};
+
+void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
+                    const std::optional<LeadingStatement> &lead = std::nullopt)
 {
     constexpr int PerStatement = 25;
     static const QStringList columns = {
@@ -233,9 +243,13 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
         QStringLiteral("TIPO"),    QStringLiteral("DATA"),   QStringLiteral("QTD"),
         QStringLiteral("ID_COR"),  QStringLiteral("COR"),    QStringLiteral("V_UNI"),
         QStringLiteral("V_TOTAL"), QStringLiteral("STATUS"), QStringLiteral("DT_FILTRO")};
-    const auto blockFor = [](qsizetype rows) {
+    const auto blockFor = [&lead](qsizetype rows, bool first) {
         QStringList parameters;
         QStringList inserts;
+        if (first && lead) {
+            parameters << lead->parameters;
+            inserts << lead->sql;
+        }
         for (qsizetype row = 0; row < rows; ++row) {
             QStringList names;
             for (const QString &column : columns) {
@@ -271,9 +285,18 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
     const auto number = [](const std::optional<int> &value) {
         return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
     };
+    if (lines.isEmpty() && lead) {
+        ExecSql(connection,
+                QStringLiteral("execute block (%1) as begin %2 end")
+                    .arg(lead->parameters.join(QStringLiteral(", ")), lead->sql),
+                lead->values);
+    }
     for (qsizetype start = 0; start < lines.size(); start += PerStatement) {
         const qsizetype rows = qMin<qsizetype>(PerStatement, lines.size() - start);
         QVariantList values;
+        if (start == 0 && lead) {
+            values << lead->values;
+        }
         for (qsizetype row = 0; row < rows; ++row) {
             const StockLogLine &line = lines.at(start + row);
             values << number(line.operation) << text(line.ref) << text(line.item)
@@ -281,7 +304,7 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines)
                    << number(line.colourId) << text(line.colour) << text(line.unitValue)
                    << text(line.totalValue) << line.status << text(line.filterDate);
         }
-        ExecSql(connection, blockFor(rows), values);
+        ExecSql(connection, blockFor(rows, start == 0), values);
     }
 }
 
@@ -363,22 +386,31 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                                                            result.commission, options.today);
             }
 
-            if (options.save) {
-                ExecSql(
-                    connection,
-                    QStringLiteral("update PONTOVENDA set TOTAL = ?, DESCONTO = ?, VENDEDOR = ?, "
-                                   "DT_FILTRO = coalesce(cast(? as varchar(30)), DT_FILTRO), "
-                                   "ID_VEND = coalesce(cast(? as integer), ID_VEND), STATUS = 1, "
-                                   "COMISSAO1 = ?, TIPO = ? where ID = ?"),
-                    QVariantList{sale.total} << SavedSaleValues(*options.save)
-                                             << NumberText(result.commission)
-                                             << QStringLiteral("Venda") << saleId);
-            } else {
-                ExecSql(connection,
-                        QStringLiteral("update PONTOVENDA set STATUS = 1, COMISSAO1 = ?, TIPO = ? "
-                                       "where ID = ?"),
-                        {NumberText(result.commission), QStringLiteral("Venda"), saleId});
-            }
+            // The sale row is written with the first block of log lines. Without
+            // "Gravar" its total, discount, seller and date stay as they are.
+            LeadingStatement finished;
+            finished.parameters = {
+                QStringLiteral("S_TOTAL type of column PONTOVENDA.TOTAL = ?"),
+                QStringLiteral("S_DESCONTO type of column PONTOVENDA.DESCONTO = ?"),
+                QStringLiteral("S_VENDEDOR type of column PONTOVENDA.VENDEDOR = ?"),
+                QStringLiteral("S_DT_FILTRO type of column PONTOVENDA.DT_FILTRO = ?"),
+                QStringLiteral("S_ID_VEND type of column PONTOVENDA.ID_VEND = ?"),
+                QStringLiteral("S_COMISSAO1 type of column PONTOVENDA.COMISSAO1 = ?"),
+                QStringLiteral("S_TIPO type of column PONTOVENDA.TIPO = ?"),
+                QStringLiteral("S_ID type of column PONTOVENDA.ID = ?")};
+            finished.sql =
+                QStringLiteral("update PONTOVENDA set TOTAL = coalesce(:S_TOTAL, TOTAL), "
+                               "DESCONTO = coalesce(:S_DESCONTO, DESCONTO), "
+                               "VENDEDOR = coalesce(:S_VENDEDOR, VENDEDOR), "
+                               "DT_FILTRO = coalesce(:S_DT_FILTRO, DT_FILTRO), "
+                               "ID_VEND = coalesce(:S_ID_VEND, ID_VEND), STATUS = 1, "
+                               "COMISSAO1 = :S_COMISSAO1, TIPO = :S_TIPO where ID = :S_ID;");
+            const QVariant noText{QMetaType(QMetaType::QString)};
+            finished.values = options.save
+                                  ? QVariantList{sale.total} << SavedSaleValues(*options.save)
+                                  : QVariantList{noText, noText, noText, noText,
+                                                 QVariant(QMetaType(QMetaType::Int))};
+            finished.values << NumberText(result.commission) << QStringLiteral("Venda") << saleId;
             QList<StockLogLine> logs;
             for (const SaleLine &line : lines) {
                 StockLogLine log = logLine(line, QStringLiteral("VENDA"));
@@ -386,7 +418,7 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                 log.filterDate = FilterDateText(saleDate);
                 logs << log;
             }
-            appendLogLines(connection, logs);
+            appendLogLines(connection, logs, finished);
         },
         Attempts);
     return result;
