@@ -93,7 +93,8 @@ void TestPieceworkConcurrency::twoWorkstationsLaunchIntoOneEntry()
 {
     const WorkstationRun hundred{QStringLiteral("launch one piece repeatedly"),
                                  {QString::number(m_shop.ana), QStringLiteral("100")}};
-    QCOMPARE(RunWorkstationProcesses(m_params, {hundred, hundred}).failures, QStringList());
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(m_params, {hundred, hundred});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     const QString ana = QString::number(m_shop.ana);
     QCOMPARE(PieceworkEntries(m_db),
              QList<QStringList>({{ana, "C100", "Azul", "Costura", "0,25", "200", "50", "0"}}));
@@ -118,7 +119,7 @@ void TestPieceworkConcurrency::twoWorkstationsSendToPayablesAtOnce()
     const WorkstationRun send{QStringLiteral("send to payables repeatedly"),
                               {QStringLiteral("1")}};
     const WorkstationsOutcome outcome = RunWorkstationProcesses(m_params, {send, send});
-    QCOMPARE(outcome.failures, QStringList());
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     QCOMPARE(BillsMade(outcome), 6);
     QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(), 6);
     for (int employee : {m_shop.ana, m_shop.bruno}) {
@@ -136,7 +137,7 @@ void TestPieceworkConcurrency::launchesWhileAnotherSendsAreBilledOrOpenNeverLost
         m_params, {{QStringLiteral("launch one piece repeatedly"),
                     {QString::number(m_shop.ana), QStringLiteral("60")}},
                    {QStringLiteral("send to payables repeatedly"), {QStringLiteral("15")}}});
-    QCOMPARE(outcome.failures, QStringList());
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     // Every piece is in exactly one entry, billed with its entry's amount or still open.
     QCOMPARE(SelectValue(m_db, "select sum(cast(QTD as integer)) from PRODUCAO_FUNC").toInt(), 60);
     QCOMPARE(SelectValue(m_db, "select count(*) from CONTASAPAGAR").toInt(),

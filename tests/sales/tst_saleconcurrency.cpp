@@ -92,7 +92,7 @@ void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
                                  {QString::number(shop.shirt), QString::number(shop.black),
                                   QString::number(shop.seller), QString::number(Times)}};
     const WorkstationsOutcome outcome = RunWorkstationProcesses(params, {counter, counter});
-    QCOMPARE(outcome.failures, QStringList());
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     QCOMPARE(outcome.results.size(), 2);
     const QStringList first = outcome.results[0];
     const QStringList second = outcome.results[1];

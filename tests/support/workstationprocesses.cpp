@@ -171,9 +171,17 @@ WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
     clock.start();
     // Released together only once every one is connected, so the work overlaps.
     WaitFor(children, clock, timeoutMs, [](const Child &child) { return child.ready; });
+    // QProcess only hands written bytes over while waiting on that process:
+    // each go must be flushed here, or the later ones start when the first
+    // is done.
     for (Child &child : children) {
         if (child.process->state() != QProcess::NotRunning) {
             child.process->write(GoLine + '\n');
+        }
+    }
+    for (Child &child : children) {
+        if (child.process->state() != QProcess::NotRunning) {
+            child.process->waitForBytesWritten(5000);
             child.process->closeWriteChannel();
         }
     }
