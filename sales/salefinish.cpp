@@ -41,15 +41,23 @@ struct LockedSale
     QString date;                     // DT_SAIDA
     QString discount;                 // DESCONTO
     std::optional<SaleSeller> seller; // the one whose commission it earns
+    QList<SaleLine> lines;            // in the order they were entered
 };
 
+std::optional<int> positiveId(const QVariant &value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return !value.isNull() && ok && number > 0 ? std::optional<int>(number) : std::nullopt;
+}
+
 // The row lock makes a second finishing or return of the same sale wait for
-// the first one and then see its outcome. The seller comes with it, the one
-// chosen in the window or else the sale's own: one round trip for both.
+// the first one and then see its outcome. Its seller (the one chosen in the
+// window or else the sale's own) and its lines come with it: the first row
+// is the sale, each next one a line, two round trips in all.
 LockedSale lockSale(Connection &connection, int saleId, std::optional<int> chosenSeller = {})
 {
     SqlQuery query(connection);
-    query.setSingleRow(true);
     query.exec(
         QStringLiteral(
             "execute block (SALE integer = ?, CHOSEN integer = ?) returns (FOUND integer, "
@@ -59,7 +67,13 @@ LockedSale lockSale(Connection &connection, int saleId, std::optional<int> chose
             "DT_SAIDA type of column PONTOVENDA.DT_SAIDA, "
             "DESCONTO type of column PONTOVENDA.DESCONTO, SELLER_ID type of column VENDEDOR.ID, "
             "SELLER_NAME type of column VENDEDOR.NOME, "
-            "SELLER_RATE type of column VENDEDOR.COMISSAO) as "
+            "SELLER_RATE type of column VENDEDOR.COMISSAO, "
+            "L_ID type of column LISTAVENDA.ID, L_REF type of column LISTAVENDA.REF, "
+            "L_ITEM type of column LISTAVENDA.ITEM, L_QUANT type of column LISTAVENDA.QUANT, "
+            "L_UNI type of column LISTAVENDA.VALOR_UNI, "
+            "L_TOTAL type of column LISTAVENDA.VALOR_TOTAL, "
+            "L_ID_COR type of column LISTAVENDA.ID_COR, L_COR type of column LISTAVENDA.COR, "
+            "L_ID_PROD type of column LISTAVENDA.ID_PROD) as "
             "declare KEY integer; "
             "begin "
             "FOUND = 0; "
@@ -71,6 +85,11 @@ LockedSale lockSale(Connection &connection, int saleId, std::optional<int> chose
             "select ID, NOME, COMISSAO from VENDEDOR where ID = :KEY "
             "into :SELLER_ID, :SELLER_NAME, :SELLER_RATE; "
             "suspend; "
+            "if (FOUND = 1) then "
+            "for select ID, REF, ITEM, QUANT, VALOR_UNI, VALOR_TOTAL, ID_COR, COR, ID_PROD "
+            "from LISTAVENDA where ID_COMPRA = :SALE "
+            "into :L_ID, :L_REF, :L_ITEM, :L_QUANT, :L_UNI, :L_TOTAL, :L_ID_COR, :L_COR, "
+            ":L_ID_PROD do suspend; "
             "end"),
         {saleId, chosenSeller ? QVariant(*chosenSeller) : QVariant(QMetaType(QMetaType::Int))});
     if (!query.next() || query.value(0).toInt() != 1) {
@@ -88,6 +107,21 @@ LockedSale lockSale(Connection &connection, int saleId, std::optional<int> chose
         sale.seller = SaleSeller{query.value(7).toInt(), query.value(8).toString(),
                                  query.value(9).toString()};
     }
+    while (query.next()) {
+        SaleLine line;
+        line.id = query.value(10).toInt();
+        line.ref = query.value(11).toString();
+        line.item = query.value(12).toString();
+        line.quantity = query.value(13).toString();
+        line.unitPrice = query.value(14).toString();
+        line.total = query.value(15).toString();
+        line.colourId = positiveId(query.value(16));
+        line.colour = query.value(17).toString();
+        line.productId = positiveId(query.value(18));
+        sale.lines << line;
+    }
+    std::sort(sale.lines.begin(), sale.lines.end(),
+              [](const SaleLine &a, const SaleLine &b) { return a.id < b.id; });
     return sale;
 }
 
@@ -327,7 +361,7 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             if (sale.status == 1) {
                 throw SaleRefused(QStringLiteral("Esta venda já está finalizada"));
             }
-            const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
+            const QList<SaleLine> &lines = sale.lines;
             if (options.save) {
                 // What "Gravar" would have written, from the lines as they
                 // are now under this transaction.
@@ -440,7 +474,7 @@ void ReturnSaleToStock(Connection &connection, int saleId, const ReturnSaleOptio
         if (sale.status == 0) {
             throw SaleRefused(QStringLiteral("Essa venda ainda não foi finalizada!"));
         }
-        const QList<SaleLine> lines = ReadSaleLines(connection, saleId);
+        const QList<SaleLine> &lines = sale.lines;
         for (const SaleLine &line : inLockOrder(lines)) {
             const StockChange back{WholeQuantity(line.quantity).value_or(0), 0, 0};
             if (line.colourId) {
