@@ -1,16 +1,15 @@
-// Two workstations, each with its own connection through the local Firebird
-// server, launch the same document at once, or launch an exit while a quick
-// sale takes the same last pieces: nothing is counted twice or lost.
+// Two workstations, each a process with its own connection through the local
+// Firebird server, launch the same document at once, or launch an exit while
+// a quick sale takes the same last pieces: nothing is counted twice or lost.
 #include "sales/saledata.h"
 #include "stock/stockdocument.h"
 #include "tests/stock/stockdocumentfixture.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
 
 #include <functional>
-#include <latch>
-#include <thread>
 
 namespace {
 
@@ -21,45 +20,84 @@ struct Outcome
     QString failure; // anything else
 };
 
-// Runs the work on a connection of its own once both workstations are ready.
-Outcome AtTheSameMoment(const ConnectionParams &params, std::latch &start,
-                        const std::function<void(Connection &)> &work)
+// Gives "done" or the typed refusal; any other error fails the workstation.
+QStringList DoneOrRefused(const std::function<void()> &work)
 {
-    Outcome outcome;
-    Connection connection;
     try {
-        connection.open(params);
-    } catch (const DbError &error) {
-        outcome.failure = error.message();
-        start.count_down();
-        return outcome;
-    }
-    start.arrive_and_wait();
-    try {
-        work(connection);
-        outcome.done = true;
+        work();
+        return {QStringLiteral("done")};
     } catch (const StockDocumentRefused &refused) {
-        outcome.refusal = refused.message();
+        return {QStringLiteral("refused"), refused.message()};
     } catch (const SaleRefused &refused) {
-        outcome.refusal = refused.message();
-    } catch (const DbError &error) {
-        outcome.failure = error.message();
+        return {QStringLiteral("refused"), refused.message()};
     }
-    return outcome;
 }
 
-std::pair<Outcome, Outcome> Race(const ConnectionParams &params,
-                                 const std::function<void(Connection &)> &first,
-                                 const std::function<void(Connection &)> &second)
+const RegisterWorkstationScenario launchEntry(QStringLiteral("launch entry"),
+                                              [](Connection &connection, const QStringList &) {
+                                                  return DoneOrRefused([&] {
+                                                      StockLaunchOptions options;
+                                                      options.documentType =
+                                                          QStringLiteral("Compras");
+                                                      options.cashType = QStringLiteral("Loja");
+                                                      LaunchStockDocument(connection, options);
+                                                  });
+                                              });
+
+const RegisterWorkstationScenario launchExit(QStringLiteral("launch exit"),
+                                             [](Connection &connection, const QStringList &) {
+                                                 return DoneOrRefused([&] {
+                                                     StockLaunchOptions options;
+                                                     options.kind = StockDocumentKind::Exit;
+                                                     options.documentType =
+                                                         QStringLiteral("Venda");
+                                                     options.cashType = QStringLiteral("Loja");
+                                                     LaunchStockDocument(connection, options);
+                                                 });
+                                             });
+
+// Arguments: the sale.
+const RegisterWorkstationScenario
+    finishSale(QStringLiteral("finish sale"),
+               [](Connection &connection, const QStringList &arguments) {
+                   return DoneOrRefused([&] {
+                       FinishSaleOptions cash;
+                       cash.paymentForm = CashPaymentForm;
+                       cash.commissionRate = QStringLiteral("0");
+                       FinishSale(connection, arguments.value(0).toInt(), cash);
+                   });
+               });
+
+// Arguments: the order.
+const RegisterWorkstationScenario launchOrder(QStringLiteral("launch order"), [](Connection
+                                                                                     &connection,
+                                                                                 const QStringList
+                                                                                     &arguments) {
+    return DoneOrRefused([&] {
+        StockLaunchOptions options;
+        options.kind = StockDocumentKind::Order;
+        options.orderId = arguments.value(0).toInt();
+        options.bills = OrderBillsRequest{"3", "NF 1", {"10/04/2026", "10/05/2026", "10/06/2026"}};
+        options.deliveryDate = QStringLiteral("20/03/2026");
+        LaunchStockDocument(connection, options);
+    });
+});
+
+// Each side in a workstation process of its own, released together.
+std::pair<Outcome, Outcome> Race(const ConnectionParams &params, const WorkstationRun &first,
+                                 const WorkstationRun &second)
 {
-    std::latch start(2);
-    Outcome one;
-    Outcome two;
-    std::thread a([&] { one = AtTheSameMoment(params, start, first); });
-    std::thread b([&] { two = AtTheSameMoment(params, start, second); });
-    a.join();
-    b.join();
-    return {one, two};
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(params, {first, second});
+    Outcome sides[2];
+    for (int i = 0; i < 2; ++i) {
+        const QStringList results = outcome.results.value(i);
+        sides[i].done = results.value(0) == QStringLiteral("done");
+        if (results.value(0) == QStringLiteral("refused")) {
+            sides[i].refusal = results.value(1);
+        }
+    }
+    sides[0].failure = outcome.failures.join(QLatin1Char('\n'));
+    return {sides[0], sides[1]};
 }
 
 } // namespace
@@ -95,12 +133,7 @@ void TestStockDocumentConcurrency::oneEntryLaunchedTwiceCountsOnce()
 {
     AddPendingLine(m_db, "ENTRADA", "T100", 4, m_shop.blue, "2", "10");
     AddPendingLine(m_db, "ENTRADA", "P300", 3, 0, "0,5", "10");
-    const auto launch = [](Connection &connection) {
-        StockLaunchOptions options;
-        options.documentType = QStringLiteral("Compras");
-        options.cashType = QStringLiteral("Loja");
-        LaunchStockDocument(connection, options);
-    };
+    const WorkstationRun launch{QStringLiteral("launch entry"), {}};
     const auto [one, two] = Race(m_params, launch, launch);
     QCOMPARE(one.failure + two.failure, QString());
     QCOMPARE(int(one.done) + int(two.done), 1);
@@ -123,20 +156,8 @@ void TestStockDocumentConcurrency::exitAndQuickSaleRaceForTheLastPieces()
         m_db, sale,
         {m_shop.fabric, "T100", "Malha azul", "5", "R$ 10,00", m_shop.red, "Vermelho G"}));
     ExecSql(m_db, "update PONTOVENDA set ID_VEND = ? where ID = ?", {seller, sale});
-    const auto exit = [](Connection &connection) {
-        StockLaunchOptions options;
-        options.kind = StockDocumentKind::Exit;
-        options.documentType = QStringLiteral("Venda");
-        options.cashType = QStringLiteral("Loja");
-        LaunchStockDocument(connection, options);
-    };
-    const auto counter = [sale](Connection &connection) {
-        FinishSaleOptions cash;
-        cash.paymentForm = CashPaymentForm;
-        cash.commissionRate = QStringLiteral("0");
-        FinishSale(connection, sale, cash);
-    };
-    const auto [exited, sold] = Race(m_params, exit, counter);
+    const auto [exited, sold] = Race(m_params, {QStringLiteral("launch exit"), {}},
+                                     {QStringLiteral("finish sale"), {QString::number(sale)}});
     QCOMPARE(exited.failure + sold.failure, QString());
     QCOMPARE(int(exited.done) + int(sold.done), 1);
     QCOMPARE(Value(m_db, "select QTD from COR where ID = ?", {m_shop.red}).toInt(), 0);
@@ -152,14 +173,7 @@ void TestStockDocumentConcurrency::oneOrderLaunchedTwiceGivesOneSetOfBills()
     const int order = AddOrder(m_db, m_shop.supplier, "Malhas Sul");
     AddPendingLine(m_db, "PEDIDO", "T100", 10, m_shop.blue, "4", "20", order);
     AddPendingLine(m_db, "PEDIDO", "P300", 100, 0, QString(), "1", order);
-    const auto launch = [order](Connection &connection) {
-        StockLaunchOptions options;
-        options.kind = StockDocumentKind::Order;
-        options.orderId = order;
-        options.bills = OrderBillsRequest{"3", "NF 1", {"10/04/2026", "10/05/2026", "10/06/2026"}};
-        options.deliveryDate = QStringLiteral("20/03/2026");
-        LaunchStockDocument(connection, options);
-    };
+    const WorkstationRun launch{QStringLiteral("launch order"), {QString::number(order)}};
     const auto [one, two] = Race(m_params, launch, launch);
     QCOMPARE(one.failure + two.failure, QString());
     QCOMPARE(int(one.done) + int(two.done), 1);
@@ -170,5 +184,5 @@ void TestStockDocumentConcurrency::oneOrderLaunchedTwiceGivesOneSetOfBills()
     QCOMPARE(Value(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.plain}).toInt(), 107);
 }
 
-QTEST_GUILESS_MAIN(TestStockDocumentConcurrency)
+SC_WORKSTATION_TEST_MAIN(TestStockDocumentConcurrency)
 #include "tst_stockdocumentconcurrency.moc"
