@@ -114,6 +114,21 @@ int AddSaleLine(Connection &connection, int saleId, const SaleLineInput &line)
     return id;
 }
 
+SaleLine SaleLineAt(const SqlQuery &query, int first)
+{
+    SaleLine line;
+    line.id = query.value(first).toInt();
+    line.ref = query.value(first + 1).toString();
+    line.item = query.value(first + 2).toString();
+    line.quantity = query.value(first + 3).toString();
+    line.unitPrice = query.value(first + 4).toString();
+    line.total = query.value(first + 5).toString();
+    line.colourId = positiveInt(query.value(first + 6));
+    line.colour = query.value(first + 7).toString();
+    line.productId = positiveInt(query.value(first + 8));
+    return line;
+}
+
 QList<SaleLine> ReadSaleLines(Connection &connection, int saleId)
 {
     QList<SaleLine> lines;
@@ -124,17 +139,7 @@ QList<SaleLine> ReadSaleLines(Connection &connection, int saleId)
                               "ID_PROD from LISTAVENDA where ID_COMPRA = ?"),
                {saleId});
     while (query.next()) {
-        SaleLine line;
-        line.id = query.value(0).toInt();
-        line.ref = query.value(1).toString();
-        line.item = query.value(2).toString();
-        line.quantity = query.value(3).toString();
-        line.unitPrice = query.value(4).toString();
-        line.total = query.value(5).toString();
-        line.colourId = positiveInt(query.value(6));
-        line.colour = query.value(7).toString();
-        line.productId = positiveInt(query.value(8));
-        lines << line;
+        lines << SaleLineAt(query, 0);
     }
     std::sort(lines.begin(), lines.end(),
               [](const SaleLine &a, const SaleLine &b) { return a.id < b.id; });

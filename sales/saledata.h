@@ -70,6 +70,9 @@ struct SaleLine
 };
 // The sale's lines in the order they were entered.
 QList<SaleLine> ReadSaleLines(Connection &connection, int saleId);
+// A line from the current row, whose columns from first on are ID, REF, ITEM,
+// QUANT, VALOR_UNI, VALOR_TOTAL, ID_COR, COR and ID_PROD.
+SaleLine SaleLineAt(const SqlQuery &query, int first);
 
 // Every line of the sale gets VALOR_TOTAL = QUANT x VALOR_UNI; gives their sum.
 double RecomputeSaleLineTotals(Connection &connection, int saleId);

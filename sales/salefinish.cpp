@@ -44,13 +44,6 @@ struct LockedSale
     QList<SaleLine> lines;            // in the order they were entered
 };
 
-std::optional<int> positiveId(const QVariant &value)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return !value.isNull() && ok && number > 0 ? std::optional<int>(number) : std::nullopt;
-}
-
 // The row lock makes a second finishing or return of the same sale wait for
 // the first one and then see its outcome. Its seller (the one chosen in the
 // window or else the sale's own) and its lines come with it: the first row
@@ -108,17 +101,7 @@ LockedSale lockSale(Connection &connection, int saleId, std::optional<int> chose
                                  query.value(9).toString()};
     }
     while (query.next()) {
-        SaleLine line;
-        line.id = query.value(10).toInt();
-        line.ref = query.value(11).toString();
-        line.item = query.value(12).toString();
-        line.quantity = query.value(13).toString();
-        line.unitPrice = query.value(14).toString();
-        line.total = query.value(15).toString();
-        line.colourId = positiveId(query.value(16));
-        line.colour = query.value(17).toString();
-        line.productId = positiveId(query.value(18));
-        sale.lines << line;
+        sale.lines << SaleLineAt(query, 10);
     }
     std::sort(sale.lines.begin(), sale.lines.end(),
               [](const SaleLine &a, const SaleLine &b) { return a.id < b.id; });
