@@ -84,44 +84,42 @@ void keepCurrentRow(QTableWidget *grid, int row)
 
 } // namespace
 
-TfrmPorcentagemCor::TfrmPorcentagemCor(int operationId, QWidget *parent)
-    : QDialog(parent), m_operation(operationId)
+ColourDetailWindow::ColourDetailWindow(int operationId, const Kind &kind, QWidget *parent)
+    : QDialog(parent), m_operation(operationId), m_kind(kind)
 {
-    Q_UNUSED(linked);
-    setObjectName(QStringLiteral("frmPorcentagemCor"));
-    setWindowTitle(QStringLiteral("Detalhamento de cores"));
+    setObjectName(QLatin1String(kind.objectName));
+    setWindowTitle(kind.title);
     resize(620, 480);
     auto *layout = new QVBoxLayout(this);
-    auto *menu = new QMenuBar(this);
-    layout->setMenuBar(menu);
-    QAction *close = menu->addAction(QStringLiteral("Fechar"));
+    m_menu = new QMenuBar(this);
+    layout->setMenuBar(m_menu);
+    QAction *close = m_menu->addAction(QStringLiteral("Fechar"));
     close->setObjectName(QStringLiteral("actFechar"));
     connect(close, &QAction::triggered, this, &QDialog::reject);
     m_refs = table(this, "gridRefs", {QStringLiteral("REF"), QStringLiteral("ITEM")});
     m_refs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_colours = table(this, "gridCores",
-                      {QStringLiteral("COR"), QStringLiteral("QTD_PREV"),
-                       QStringLiteral("RECEBIDO"), QStringLiteral("UTILIZADO")});
+    m_colours = table(this, "gridCores", kind.colourColumns);
+    if (kind.editableColumn < 0) {
+        m_colours->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
     layout->addWidget(m_refs);
     layout->addWidget(m_colours);
-    auto *update = new QPushButton(QStringLiteral("ATUALIZAR"), this);
-    update->setObjectName(QStringLiteral("btnAtualizar"));
-    layout->addWidget(update);
-    connect(update, &QPushButton::clicked, this,
-            Guarded(this, &TfrmPorcentagemCor::AtualizarClick));
     connect(m_refs, &QTableWidget::currentCellChanged, this, Guarded([this] { loadColours(); }));
     CentreWindow(this);
     ApplyWindowColour(this);
-    RebuildColourLines(DMconexao::current().conexao, m_operation);
-    loadReferences();
 }
 
-int TfrmPorcentagemCor::currentReferenceLine() const
+void ColourDetailWindow::addButton(QPushButton *button)
+{
+    layout()->addWidget(button);
+}
+
+int ColourDetailWindow::currentReferenceLine() const
 {
     return currentRowId(m_refs);
 }
 
-void TfrmPorcentagemCor::loadReferences()
+void ColourDetailWindow::loadReferences()
 {
     const int keep = std::max(0, m_refs->currentRow());
     fillReferences(m_refs, m_operation);
@@ -129,13 +127,34 @@ void TfrmPorcentagemCor::loadReferences()
     loadColours();
 }
 
-void TfrmPorcentagemCor::loadColours()
+void ColourDetailWindow::loadColours()
 {
+    const int keep = std::max(0, m_colours->currentRow());
     SqlQuery lines(DMconexao::current().conexao);
-    lines.exec(QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO, UTILIZADO from COR_OP where "
-                              "ID_REF_OP = ? order by ID"),
-               {currentReferenceLine()});
-    fillRows(m_colours, lines, 2);
+    lines.exec(m_kind.colourSelect, {currentReferenceLine()});
+    fillRows(m_colours, lines, m_kind.editableColumn);
+    keepCurrentRow(m_colours, keep);
+}
+
+TfrmPorcentagemCor::TfrmPorcentagemCor(int operationId, QWidget *parent)
+    : ColourDetailWindow(operationId,
+                         {"frmPorcentagemCor",
+                          QStringLiteral("Detalhamento de cores"),
+                          {QStringLiteral("COR"), QStringLiteral("QTD_PREV"),
+                           QStringLiteral("RECEBIDO"), QStringLiteral("UTILIZADO")},
+                          QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO, UTILIZADO from "
+                                         "COR_OP where ID_REF_OP = ? order by ID"),
+                          2},
+                         parent)
+{
+    Q_UNUSED(linked);
+    auto *update = new QPushButton(QStringLiteral("ATUALIZAR"), this);
+    update->setObjectName(QStringLiteral("btnAtualizar"));
+    addButton(update);
+    connect(update, &QPushButton::clicked, this,
+            Guarded(this, &TfrmPorcentagemCor::AtualizarClick));
+    RebuildColourLines(DMconexao::current().conexao, m_operation);
+    loadReferences();
 }
 
 void TfrmPorcentagemCor::AtualizarClick()
@@ -160,61 +179,26 @@ void TfrmPorcentagemCor::AtualizarClick()
 }
 
 TfrmPorcentagemCorFaccao::TfrmPorcentagemCorFaccao(int operationId, QWidget *parent)
-    : QDialog(parent), m_operation(operationId)
+    : ColourDetailWindow(
+          operationId,
+          {"frmPorcentagemCorFaccao",
+           QStringLiteral("Receber produtos por cor"),
+           {QStringLiteral("COR"), QStringLiteral("A RECEBER"), QStringLiteral("RECEBIDO")},
+           QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO from COR_OP where "
+                          "ID_REF_OP = ? order by ID"),
+           -1},
+          parent)
 {
-    setObjectName(QStringLiteral("frmPorcentagemCorFaccao"));
-    setWindowTitle(QStringLiteral("Receber produtos por cor"));
-    resize(620, 480);
-    auto *layout = new QVBoxLayout(this);
-    auto *menu = new QMenuBar(this);
-    layout->setMenuBar(menu);
-    QAction *close = menu->addAction(QStringLiteral("Fechar"));
-    close->setObjectName(QStringLiteral("actFechar"));
-    QAction *print = menu->addAction(QStringLiteral("Imprimir"));
+    QAction *print = menu()->addAction(QStringLiteral("Imprimir"));
     print->setObjectName(QStringLiteral("actImprimir"));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
     connect(print, &QAction::triggered, this,
             Guarded(this, &TfrmPorcentagemCorFaccao::ImprimirClick));
-    m_refs = table(this, "gridRefs", {QStringLiteral("REF"), QStringLiteral("ITEM")});
-    m_colours =
-        table(this, "gridCores",
-              {QStringLiteral("COR"), QStringLiteral("A RECEBER"), QStringLiteral("RECEBIDO")});
-    for (QTableWidget *grid : {m_refs, m_colours}) {
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        layout->addWidget(grid);
-    }
     auto *receive = new QPushButton(QStringLiteral("RECEBER PRODUTO"), this);
     receive->setObjectName(QStringLiteral("btnReceberProduto"));
-    layout->addWidget(receive);
+    addButton(receive);
     connect(receive, &QPushButton::clicked, this,
             Guarded(this, &TfrmPorcentagemCorFaccao::ReceberProdutoClick));
-    connect(m_refs, &QTableWidget::currentCellChanged, this, Guarded([this] { loadColours(); }));
-    CentreWindow(this);
-    ApplyWindowColour(this);
     loadReferences();
-}
-
-int TfrmPorcentagemCorFaccao::currentReferenceLine() const
-{
-    return currentRowId(m_refs);
-}
-
-void TfrmPorcentagemCorFaccao::loadReferences()
-{
-    fillReferences(m_refs, m_operation);
-    keepCurrentRow(m_refs, 0);
-    loadColours();
-}
-
-void TfrmPorcentagemCorFaccao::loadColours()
-{
-    const int keep = std::max(0, m_colours->currentRow());
-    SqlQuery lines(DMconexao::current().conexao);
-    lines.exec(QStringLiteral("select ID, COR, QTD_PREV, RECEBIDO from COR_OP where "
-                              "ID_REF_OP = ? order by ID"),
-               {currentReferenceLine()});
-    fillRows(m_colours, lines);
-    keepCurrentRow(m_colours, keep);
 }
 
 void TfrmPorcentagemCorFaccao::ReceberProdutoClick()
