@@ -1,12 +1,55 @@
-// Two workstations, each with its own connection through the local Firebird
-// server, opening and closing the same cash days at the same moment.
+// Two workstations, each a process of its own with its own connection through
+// the local Firebird server, opening and closing the same cash days at the
+// same moment.
 #include "cash/cashbook.h"
 #include "cash/cashcontrol.h"
 #include "cash/cashsources.h"
 #include "tests/support/testdatabase.h"
-#include "tests/support/workstations.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
+
+namespace {
+
+// Arguments: typed amount, today, days. Opens today and the days before it,
+// newest first; gives how many it opened.
+const RegisterWorkstationScenario openCashDays(
+    QStringLiteral("open cash days"), [](Connection &connection, const QStringList &arguments) {
+        const QDate today = QDate::fromString(arguments.value(1), Qt::ISODate);
+        int posted = 0;
+        for (int day = 0; day < arguments.value(2).toInt(); ++day) {
+            posted += OpenCashDay(connection, arguments.value(0), today.addDays(-day));
+        }
+        return QStringList{QString::number(posted)};
+    });
+
+// Arguments: counted cents, today. Finds the open rows as the window does,
+// meets the other workstation, then closes them and withdraws what it counted.
+// Gives the outcome: "closed", "already closed" or "changed".
+const RegisterWorkstationScenario closeCash(
+    QStringLiteral("close cash"), [](Connection &connection, const QStringList &arguments) {
+        const qint64 counted = arguments.value(0).toLongLong();
+        const QDate today = QDate::fromString(arguments.value(1), Qt::ISODate);
+        const OpenCashRows rows = FindOpenCashRows(connection, today);
+        WaitForOtherWorkstations();
+        const CashClosingOutcome outcome = CloseCashRows(connection, rows, counted, today).outcome;
+        if (outcome == CashClosingOutcome::Closed) {
+            PostWithdrawal(connection, counted);
+            return QStringList{"closed"};
+        }
+        return QStringList{outcome == CashClosingOutcome::AlreadyClosed ? "already closed"
+                                                                        : "changed"};
+    });
+
+// A quick sale at another counter; gives its cash row.
+const RegisterWorkstationScenario
+    postQuickSale(QStringLiteral("post quick sale"),
+                  [](Connection &connection, const QStringList &) {
+                      return QStringList{
+                          QString::number(PostToCashBook(connection, QuickSalePosting(77, 35.5)))};
+                  });
+
+} // namespace
 
 class TestCashConcurrency : public QObject
 {
@@ -43,16 +86,13 @@ int TestCashConcurrency::count(const QString &where, const QVariantList &values)
 void TestCashConcurrency::twoFirstOpeningsGiveOneOpeningRow()
 {
     constexpr int Days = 8;
-    int posted[2] = {0, 0};
-    const QStringList errors =
-        RunOnTwoWorkstations(m_params, [&](Connection &connection, int workstation) {
-            for (int day = 0; day < Days; ++day) {
-                posted[workstation] += OpenCashDay(connection, QString::number(workstation + 1),
-                                                   m_today.addDays(-day));
-            }
-        });
-    QCOMPARE(errors, QStringList());
-    QCOMPARE(posted[0] + posted[1], Days);
+    const QString today = m_today.toString(Qt::ISODate);
+    const QString days = QString::number(Days);
+    const WorkstationsOutcome outcome =
+        RunWorkstationProcesses(m_params, {{"open cash days", {"1", today, days}},
+                                           {"open cash days", {"2", today, days}}});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    QCOMPARE(outcome.results[0].value(0).toInt() + outcome.results[1].value(0).toInt(), Days);
     for (int day = 0; day < Days; ++day) {
         QCOMPARE(count("DATA = ? and ENTRADA is not null", {m_today.addDays(-day)}), 1);
     }
@@ -64,25 +104,15 @@ void TestCashConcurrency::twoClosingsOfTheSameRowsCloseOnce()
         DB_CHECK(ExecSql(m_db, "insert into CAIXA (ID, DATA, VALOR) values (?, ?, ?)",
                          {i, m_today.addDays(-1 - i % 5), "R$ 1,00"}));
     }
-    const OpenCashRows rows = FindOpenCashRows(m_db, m_today);
-    QCOMPARE(rows.cents, qint64(5000));
-    CashClosingOutcome outcomes[2];
-    const QStringList errors =
-        RunOnTwoWorkstations(m_params, [&](Connection &connection, int workstation) {
-            const qint64 counted = workstation == 0 ? 5000 : 4900;
-            outcomes[workstation] = CloseCashRows(connection, rows, counted, m_today).outcome;
-            if (outcomes[workstation] == CashClosingOutcome::Closed) {
-                PostWithdrawal(connection, counted);
-            }
-        });
-    QCOMPARE(errors, QStringList());
-    QCOMPARE(int(outcomes[0] == CashClosingOutcome::Closed) +
-                 int(outcomes[1] == CashClosingOutcome::Closed),
-             1);
-    QCOMPARE(int(outcomes[0] == CashClosingOutcome::AlreadyClosed) +
-                 int(outcomes[1] == CashClosingOutcome::AlreadyClosed),
-             1);
-    const QString value = outcomes[0] == CashClosingOutcome::Closed ? "R$ 50,00" : "R$ 49,00";
+    QCOMPARE(FindOpenCashRows(m_db, m_today).cents, qint64(5000));
+    const QString today = m_today.toString(Qt::ISODate);
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(
+        m_params, {{"close cash", {"5000", today}}, {"close cash", {"4900", today}}});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    const QStringList outcomes = outcome.results[0] + outcome.results[1];
+    QCOMPARE(outcomes.count("closed"), 1);
+    QCOMPARE(outcomes.count("already closed"), 1);
+    const QString value = outcomes.value(0) == "closed" ? "R$ 50,00" : "R$ 49,00";
     QCOMPARE(count("STATUS = 1 and VALOR_FECHAMENTO = ? and ORIGEM is null", {value}), 50);
     QCOMPARE(count("ORIGEM = 'Saque do caixa' and VALOR = ?", {value}), 1);
     QCOMPARE(count("ORIGEM = 'Saque do caixa'"), 1);
@@ -94,10 +124,11 @@ void TestCashConcurrency::aRowPostedWhileTheAmountIsAskedStaysOpen()
                      {m_today.addDays(-1)}));
     const OpenCashRows rows = FindOpenCashRows(m_db);
     // Another counter sells while the counted amount is being typed here.
-    Connection counter;
-    DB_CHECK(counter.open(m_params));
-    int sale = 0;
-    DB_CHECK(sale = PostToCashBook(counter, QuickSalePosting(77, 35.5)));
+    const WorkstationsOutcome counter =
+        RunWorkstationProcesses(m_params, {{"post quick sale", {}}});
+    QVERIFY2(counter.failures.isEmpty(), qPrintable(counter.failures.join('\n')));
+    const int sale = counter.results[0].value(0).toInt();
+    QVERIFY(sale > 1);
     CashClosingResult result;
     DB_CHECK(result = CloseCashRows(m_db, rows, 1000, m_today));
     QCOMPARE(result.outcome, CashClosingOutcome::Closed);
@@ -106,5 +137,5 @@ void TestCashConcurrency::aRowPostedWhileTheAmountIsAskedStaysOpen()
     QCOMPARE(count("STATUS = 1"), 1);
 }
 
-QTEST_GUILESS_MAIN(TestCashConcurrency)
+SC_WORKSTATION_TEST_MAIN(TestCashConcurrency)
 #include "tst_cashconcurrency.moc"

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ struct Child
     std::unique_ptr<QProcess> process;
     QByteArray pending; // stdout not yet split into lines
     QStringList results;
-    bool ready = false;
+    int arrivals = 0; // barriers reached, counting the one after connecting
     bool done = false;
 
     // Reads what the child wrote; true once a full line arrived.
@@ -56,7 +57,7 @@ struct Child
             const QByteArray line = pending.left(end);
             pending.remove(0, end + 1);
             if (line == ReadyLine) {
-                ready = true;
+                ++arrivals;
             } else if (line.startsWith(ResultPrefix)) {
                 results << QString::fromUtf8(line.mid(ResultPrefix.size()));
             }
@@ -107,6 +108,17 @@ RegisterWorkstationScenario::RegisterWorkstationScenario(const QString &name,
     Scenarios().insert(name, std::move(scenario));
 }
 
+void WaitForOtherWorkstations()
+{
+    WriteLine(ReadyLine);
+    std::string line;
+    if (!std::getline(std::cin, line) || QByteArray::fromStdString(line).trimmed() != GoLine) {
+        // The parent is gone or gave up on this race: nothing left to report to.
+        std::cerr << "not released\n";
+        std::exit(3);
+    }
+}
+
 bool IsWorkstationProcess()
 {
     return qEnvironmentVariableIsSet(ScenarioVariable);
@@ -128,12 +140,7 @@ int RunWorkstationProcess(const QStringList &arguments)
     try {
         Connection connection;
         connection.open(params);
-        WriteLine(ReadyLine);
-        std::string line;
-        if (!std::getline(std::cin, line) || QByteArray::fromStdString(line).trimmed() != GoLine) {
-            std::cerr << "not released\n";
-            return 3;
-        }
+        WaitForOtherWorkstations();
         const QStringList results = (*scenario)(connection, arguments.mid(1));
         for (const QString &result : results) {
             WriteLine(ResultPrefix + result.toUtf8());
@@ -170,23 +177,30 @@ WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
     }
     QElapsedTimer clock;
     clock.start();
-    // Released together only once every one is connected, so the work overlaps.
-    WaitFor(children, clock, timeoutMs, [](const Child &child) { return child.ready; });
-    // QProcess only hands written bytes over while waiting on that process:
-    // each go must be flushed here, or the later ones start when the first
-    // is done.
-    for (Child &child : children) {
-        if (child.process->state() != QProcess::NotRunning) {
-            child.process->write(GoLine + '\n');
+    // Each barrier opens once every child still running has reached it, so
+    // the work after it overlaps; a child that ended does not hold the others.
+    for (int opened = 0;; ++opened) {
+        WaitFor(children, clock, timeoutMs,
+                [opened](const Child &child) { return child.arrivals > opened; });
+        bool released = false;
+        for (Child &child : children) {
+            if (!child.done && child.arrivals > opened) {
+                child.process->write(GoLine + '\n');
+                released = true;
+            }
+        }
+        if (!released) {
+            break;
+        }
+        // QProcess only hands written bytes over while waiting on that
+        // process: each go must be flushed here, or the later ones start when
+        // the first is done.
+        for (Child &child : children) {
+            if (child.process->state() != QProcess::NotRunning) {
+                child.process->waitForBytesWritten(5000);
+            }
         }
     }
-    for (Child &child : children) {
-        if (child.process->state() != QProcess::NotRunning) {
-            child.process->waitForBytesWritten(5000);
-            child.process->closeWriteChannel();
-        }
-    }
-    WaitFor(children, clock, timeoutMs, [](const Child &) { return false; });
     for (Child &child : children) {
         if (!child.done) {
             child.process->kill();

@@ -6,7 +6,8 @@
 // A test registers a named scenario at file scope, ends with
 // SC_WORKSTATION_TEST_MAIN instead of QTEST_GUILESS_MAIN, and calls
 // RunWorkstationProcesses. Each child opens its own connection, waits until
-// every child has done so, then all are released together.
+// every child has done so, then all are released together. A scenario may
+// meet the others again with WaitForOtherWorkstations.
 
 #include "data/database.h"
 
@@ -44,6 +45,11 @@ struct WorkstationsOutcome
 WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
                                             const QList<WorkstationRun> &runs,
                                             int timeoutMs = 300000);
+
+// Inside a scenario: waits until every other workstation still running has
+// come to its own call, then all go on together. For races that need both
+// sides past a first step (a summary read, a row held) before either acts.
+void WaitForOtherWorkstations();
 
 // True in a child started by RunWorkstationProcesses.
 bool IsWorkstationProcess();
