@@ -1,5 +1,5 @@
-// Two workstations, each with its own connection through the local Firebird
-// server, settle the same bills at the same moment: each bill is settled
+// Two workstations, each a process of its own with its own connection through
+// the local Firebird server, settle the same bills at the same moment: each bill is settled
 // once with one cash row, part payments both count, and a fixed expense
 // moves once.
 #include "accounts/accountsdata.h"
@@ -7,56 +7,93 @@
 #include "data/database.h"
 #include "data/money.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
 
-#include <atomic>
 #include <functional>
-#include <latch>
-#include <thread>
 
 Q_DECLARE_METATYPE(BillTable)
 
 namespace {
 
-struct Outcome
+// "done" when the action went through, "refused" when the bill refused it.
+QString Attempt(const std::function<void()> &action)
 {
-    int done = 0;
-    int refused = 0;
-    QStringList failures;
-};
+    try {
+        action();
+        return QStringLiteral("done");
+    } catch (const BillRefused &) {
+        return QStringLiteral("refused");
+    }
+}
 
-// Runs work on two connections at once, each after both are ready.
-QPair<Outcome, Outcome> OnTwoWorkstations(const ConnectionParams &params,
-                                          const std::function<void(Connection &)> &work)
+BillTable TableNamed(const QString &name)
 {
-    std::latch start(2);
-    const auto station = [&](Outcome &outcome) {
-        Connection connection;
-        try {
-            connection.open(params);
-        } catch (const DbError &error) {
-            outcome.failures << error.message();
-            start.count_down();
-            return;
-        }
-        start.arrive_and_wait();
-        try {
-            work(connection);
-            ++outcome.done;
-        } catch (const BillRefused &) {
-            ++outcome.refused;
-        } catch (const DbError &error) {
-            outcome.failures << error.message();
-        }
-    };
-    Outcome first;
-    Outcome second;
-    std::thread one([&] { station(first); });
-    std::thread two([&] { station(second); });
-    one.join();
-    two.join();
-    return {first, second};
+    return name == BillTableName(BillTable::Payables) ? BillTable::Payables
+                                                      : BillTable::Receivables;
+}
+
+// Arguments: table, "several" or "one", then a bill for each round, settled
+// once the other workstation is at the same round. Gives each round's attempt.
+const RegisterWorkstationScenario
+    settleEachRound(QStringLiteral("settle each round"),
+                    [](Connection &connection, const QStringList &arguments) {
+                        const BillTable table = TableNamed(arguments.value(0));
+                        QStringList attempts;
+                        for (const QString &bill : arguments.mid(2)) {
+                            const int id = bill.toInt();
+                            WaitForOtherWorkstations();
+                            attempts << Attempt([&] {
+                                if (arguments.value(1) == "several") {
+                                    SettleManyOptions options;
+                                    options.lines = {{id, QDate(2015, 3, 6), "Loja"}};
+                                    SettleBills(connection, table, options);
+                                } else {
+                                    SettleBill(connection, table, id, {.date = QDate(2015, 3, 6)});
+                                }
+                            });
+                        }
+                        return attempts;
+                    });
+
+// Arguments: payable. Pays 40 of it.
+const RegisterWorkstationScenario
+    payPart(QStringLiteral("pay part"), [](Connection &connection, const QStringList &arguments) {
+        return QStringList{Attempt([&] {
+            PayPartOfBill(connection, BillTable::Payables,
+                          {arguments.value(0).toInt(), "parte", "40", QDate(2015, 3, 6)});
+        })};
+    });
+
+// Arguments: fixed payable. Settles it and moves it to the next month.
+const RegisterWorkstationScenario
+    settleFixedExpense(QStringLiteral("settle fixed expense"), [](Connection &connection,
+                                                                  const QStringList &arguments) {
+        return QStringList{Attempt([&] {
+            SettleFixedExpenses(connection,
+                                {.lines = {{arguments.value(0).toInt(), QDate(2015, 3, 5),
+                                            QDate(2015, 3, 6), "Loja"}},
+                                 .postToCash = true,
+                                 .today = QDate(2015, 3, 6)});
+        })};
+    });
+
+// Arguments: today. Opening the receivables brings their late fees up to date;
+// gives how many bills it wrote.
+const RegisterWorkstationScenario updateLateFees(
+    QStringLiteral("update late fees"), [](Connection &connection, const QStringList &arguments) {
+        return QStringList{QString::number(
+            UpdateLateFees(connection, QDate::fromString(arguments.value(0), Qt::ISODate)))};
+    });
+
+// What both workstations gave, the first's first; a failed one fails the race.
+QStringList Results(const WorkstationsOutcome &outcome)
+{
+    if (!outcome.failures.isEmpty()) {
+        return outcome.failures;
+    }
+    return outcome.results.value(0) + outcome.results.value(1);
 }
 
 int AddBill(Connection &db, BillTable table, const QString &value, const QString &expense)
@@ -119,22 +156,24 @@ void TestBillConcurrency::aBillIsSettledOnceWhenTwoSettleIt()
     QFETCH(BillTable, table);
     QFETCH(bool, several);
     constexpr int Rounds = 21;
+    QStringList first{BillTableName(table), several ? "several" : "one"};
+    QList<int> bills;
     for (int round = 0; round < Rounds; ++round) {
         int id = 0;
         DB_CHECK(id = AddBill(m_db, table, "R$ 150,00", "Única"));
-        const auto [first, second] = OnTwoWorkstations(m_params, [&](Connection &connection) {
-            if (several) {
-                SettleManyOptions options;
-                options.lines = {{id, QDate(2015, 3, 6), "Loja"}};
-                SettleBills(connection, table, options);
-            } else {
-                SettleBill(connection, table, id, {.date = QDate(2015, 3, 6)});
-            }
-        });
-        QCOMPARE(first.failures + second.failures, QStringList());
-        QCOMPARE(first.done + second.done, 1);
-        QCOMPARE(first.refused + second.refused, 1);
-        QCOMPARE(Count(m_db, "select count(*) from CAIXA where ID_OP = ?", {id}), 1);
+        first << QString::number(id);
+        bills << id;
+    }
+    const WorkstationRun settle{"settle each round", first};
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(m_params, {settle, settle});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    QCOMPARE(outcome.results[0].size(), Rounds);
+    QCOMPARE(outcome.results[1].size(), Rounds);
+    for (int round = 0; round < Rounds; ++round) {
+        const QStringList attempts{outcome.results[0][round], outcome.results[1][round]};
+        QCOMPARE(attempts.count("done"), 1);
+        QCOMPARE(attempts.count("refused"), 1);
+        QCOMPARE(Count(m_db, "select count(*) from CAIXA where ID_OP = ?", {bills[round]}), 1);
     }
     QCOMPARE(Count(m_db, "select count(*) from CAIXA"), Rounds);
     QCOMPARE(
@@ -146,11 +185,9 @@ void TestBillConcurrency::twoPartPaymentsBothCount()
 {
     int id = 0;
     DB_CHECK(id = AddBill(m_db, BillTable::Payables, "100", "Única"));
-    const auto [first, second] = OnTwoWorkstations(m_params, [&](Connection &connection) {
-        PayPartOfBill(connection, BillTable::Payables, {id, "parte", "40", QDate(2015, 3, 6)});
-    });
-    QCOMPARE(first.failures + second.failures, QStringList());
-    QCOMPARE(first.done + second.done, 2);
+    const WorkstationRun pay{"pay part", {QString::number(id)}};
+    QCOMPARE(Results(RunWorkstationProcesses(m_params, {pay, pay})),
+             QStringList({"done", "done"}));
     QCOMPARE(SelectValue(m_db, "select VALOR from CONTASAPAGAR where ID = ?", {id}).toString(),
              "20");
     QStringList history;
@@ -166,15 +203,11 @@ void TestBillConcurrency::aFixedExpenseMovesOnce()
 {
     int id = 0;
     DB_CHECK(id = AddBill(m_db, BillTable::Payables, "R$ 80,00", "Fixa"));
-    const auto [first, second] = OnTwoWorkstations(m_params, [&](Connection &connection) {
-        SettleFixedExpenses(connection,
-                            {.lines = {{id, QDate(2015, 3, 5), QDate(2015, 3, 6), "Loja"}},
-                             .postToCash = true,
-                             .today = QDate(2015, 3, 6)});
-    });
-    QCOMPARE(first.failures + second.failures, QStringList());
-    QCOMPARE(first.done + second.done, 1);
-    QCOMPARE(first.refused + second.refused, 1);
+    const WorkstationRun settle{"settle fixed expense", {QString::number(id)}};
+    const QStringList attempts = Results(RunWorkstationProcesses(m_params, {settle, settle}));
+    QCOMPARE(attempts.size(), 2);
+    QCOMPARE(attempts.count("done"), 1);
+    QCOMPARE(attempts.count("refused"), 1);
     QCOMPARE(SelectValue(m_db, "select VENC from CONTASAPAGAR where ID = ?", {id}).toDate(),
              QDate(2015, 4, 4));
     QCOMPARE(Count(m_db, "select count(*) from CONTASAPAGAR where STATUS = 1"), 1);
@@ -189,12 +222,10 @@ void TestBillConcurrency::twoOpeningsOfTheReceivablesWriteTheFeesOnce()
     for (int i = 0; i < Bills; ++i) {
         DB_CHECK(AddBill(m_db, BillTable::Receivables, QString("R$ %1,00").arg(100 + i), "Única"));
     }
-    std::atomic<int> written = 0;
-    const auto [first, second] = OnTwoWorkstations(
-        m_params, [&](Connection &connection) { written += UpdateLateFees(connection, today); });
-    QCOMPARE(first.failures + second.failures, QStringList());
-    QCOMPARE(first.done + second.done, 2);
-    QCOMPARE(written.load(), Bills);
+    const WorkstationRun open{"update late fees", {today.toString(Qt::ISODate)}};
+    const QStringList written = Results(RunWorkstationProcesses(m_params, {open, open}));
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(written[0].toInt() + written[1].toInt(), Bills);
     // 15 days late on R$ 100,00: 10 % fine, 2 % a month.
     QCOMPARE(SelectValue(m_db, "select A_RECEBER from CONTASARECEBER where VALOR = 'R$ 100,00'")
                  .toString(),
@@ -204,5 +235,5 @@ void TestBillConcurrency::twoOpeningsOfTheReceivablesWriteTheFeesOnce()
     QCOMPARE(UpdateLateFees(m_db, today), 0);
 }
 
-QTEST_GUILESS_MAIN(TestBillConcurrency)
+SC_WORKSTATION_TEST_MAIN(TestBillConcurrency)
 #include "tst_billconcurrency.moc"

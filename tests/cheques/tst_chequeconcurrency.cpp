@@ -1,11 +1,33 @@
 // Two workstations marking one cheque cleared and bounced at the same moment,
-// each through its own connection to the local Firebird server: the cheque,
-// its last history entry and its bill end in agreement.
+// each a process of its own with its own connection to the local Firebird
+// server: the cheque, its last history entry and its bill end in agreement.
 #include "cheques/chequedata.h"
 #include "tests/support/testdatabase.h"
-#include "tests/support/workstations.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
+
+namespace {
+
+// Arguments: cheque, "cleared" or "bounced", times. An error on one marking
+// does not stop the next ones; gives the errors.
+const RegisterWorkstationScenario markCheque(
+    QStringLiteral("mark cheque"), [](Connection &connection, const QStringList &arguments) {
+        const ChequeSituation situation =
+            arguments.value(1) == "cleared" ? ChequeSituation::Cleared : ChequeSituation::Bounced;
+        QStringList failed;
+        for (int i = 0; i < arguments.value(2).toInt(); ++i) {
+            try {
+                SetChequeSituation(connection, ChequeKind::Received, arguments.value(0).toInt(),
+                                   situation, QDate::currentDate());
+            } catch (const DbError &error) {
+                failed << error.message();
+            }
+        }
+        return failed;
+    });
+
+} // namespace
 
 class TestChequeConcurrency : public QObject
 {
@@ -34,22 +56,12 @@ void TestChequeConcurrency::clearedAndBouncedAtOnceAgree()
     DB_CHECK(registered = RegisterCheque(setup, cheque));
 
     constexpr int Times = 10;
-    // An error on one marking does not stop that workstation's next ones.
-    QStringList failed[2];
-    const QStringList errors =
-        RunOnTwoWorkstations(params, [&](Connection &connection, int workstation) {
-            const ChequeSituation situation =
-                workstation == 0 ? ChequeSituation::Cleared : ChequeSituation::Bounced;
-            for (int i = 0; i < Times; ++i) {
-                try {
-                    SetChequeSituation(connection, ChequeKind::Received, registered.chequeId,
-                                       situation, QDate::currentDate());
-                } catch (const DbError &error) {
-                    failed[workstation] << error.message();
-                }
-            }
-        });
-    QCOMPARE(errors + failed[0] + failed[1], QStringList());
+    const QString id = QString::number(registered.chequeId);
+    const QString times = QString::number(Times);
+    const WorkstationsOutcome outcome =
+        RunWorkstationProcesses(params, {{"mark cheque", {id, "cleared", times}},
+                                         {"mark cheque", {id, "bounced", times}}});
+    QCOMPARE(outcome.failures + outcome.results[0] + outcome.results[1], QStringList());
 
     const QString situation =
         SelectValue(setup, "select COMPESADO from CHEQUE_RECEBIDO where ID = ?",
@@ -71,5 +83,5 @@ void TestChequeConcurrency::clearedAndBouncedAtOnceAgree()
              2 * Times);
 }
 
-QTEST_GUILESS_MAIN(TestChequeConcurrency)
+SC_WORKSTATION_TEST_MAIN(TestChequeConcurrency)
 #include "tst_chequeconcurrency.moc"
