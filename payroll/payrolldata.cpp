@@ -301,12 +301,18 @@ QList<SettledEmployee> SettlePayroll(Connection &connection, const PayrollSettle
             QList<int> creditIds;
             {
                 SqlQuery query(connection);
-                query.exec(QStringLiteral("select ID, VALOR from CONTASAPAGAR where ID_RESP = ? "
-                                          "and NOME = ? and STATUS = 0 and VENC >= ? and "
-                                          "VENC <= ? with lock"),
+                // The lock may wait for a workstation settling the bill; the
+                // row it then gives is that one's, and the where clause is not
+                // tried again: its STATUS says whether it is still open.
+                query.exec(QStringLiteral("select ID, VALOR, STATUS from CONTASAPAGAR where "
+                                          "ID_RESP = ? and NOME = ? and STATUS = 0 and VENC >= ? "
+                                          "and VENC <= ? with lock"),
                            {employeeId, BillNameOf(employee.name), settlement.period.start,
                             settlement.period.end});
                 while (query.next()) {
+                    if (query.value(2).toInt() != 0) {
+                        continue;
+                    }
                     creditIds << query.value(0).toInt();
                     credits += cents(query.value(1).toString());
                 }
@@ -315,11 +321,14 @@ QList<SettledEmployee> SettlePayroll(Connection &connection, const PayrollSettle
             QList<int> discountIds;
             {
                 SqlQuery query(connection);
-                query.exec(
-                    QStringLiteral("select ID, VALOR from DESC_FUNCIONARIO where ID_FUN = "
-                                   "? and STATUS = 0 and DATA >= ? and DATA <= ? with lock"),
-                    {employeeId, settlement.period.start, settlement.period.end});
+                query.exec(QStringLiteral("select ID, VALOR, STATUS from DESC_FUNCIONARIO where "
+                                          "ID_FUN = ? and STATUS = 0 and DATA >= ? and DATA <= ? "
+                                          "with lock"),
+                           {employeeId, settlement.period.start, settlement.period.end});
                 while (query.next()) {
+                    if (query.value(2).toInt() != 0) {
+                        continue;
+                    }
                     discountIds << query.value(0).toInt();
                     debits += cents(query.value(1).toString());
                 }
