@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/datasetops.h"
 #include "data/money.h"
+#include "data/nextidsql.h"
 #include "data/sharedops.h"
 
 #include <QHash>
@@ -214,32 +215,59 @@ QList<int> InsertBills(Connection &connection, BillTable table, QList<Bill> &bil
     QList<int> widths;
     for (const Written &written : WrittenColumns) {
         const QString column = QString::fromLatin1(written.column);
-        if (column == QLatin1String("A_RECEBER") && table == BillTable::Payables) {
+        if (column == QLatin1String("ID") ||
+            (column == QLatin1String("A_RECEBER") && table == BillTable::Payables)) {
             continue;
         }
         columns << column;
         widths << written.width;
     }
-    const QString insert =
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(name, columns.join(QStringLiteral(", ")),
-                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    // A block of bills per statement, their IDs taken inside it: through a
+    // server each statement is a round trip, and a sale writes its
+    // instalments and its commission.
+    constexpr int PerStatement = 8;
+    const auto blockFor = [&](int rows) {
+        QStringList parameters;
+        QStringList inserts;
+        for (int row = 0; row < rows; ++row) {
+            QStringList names;
+            for (const QString &column : columns) {
+                const QString variable = QStringLiteral("%1_%2").arg(column).arg(row);
+                parameters
+                    << QStringLiteral("%1 type of column %2.%3 = ?").arg(variable, name, column);
+                names << QLatin1Char(':') + variable;
+            }
+            inserts << QStringLiteral("insert into %1 (ID, %2) values (:FIRST_ID + %3, %4);")
+                           .arg(name, columns.join(QStringLiteral(", ")))
+                           .arg(row)
+                           .arg(names.join(QStringLiteral(", ")));
+        }
+        return QStringLiteral("execute block (%1) returns (NEW_ID bigint) as %2 begin %3 %4 "
+                              "NEW_ID = FIRST_ID; suspend; end")
+            .arg(parameters.join(QStringLiteral(", ")), NextIdsVariables(),
+                 NextIdsStatements(name, rows), inserts.join(QLatin1Char(' ')));
+    };
     QList<int> ids;
     RunAction(connection, [&] {
         ids.clear();
-        for (Bill &bill : bills) {
-            bill.id = NextId(connection, name);
-            const QHash<QString, QVariant> byColumn = columnValues(bill);
+        for (qsizetype start = 0; start < bills.size(); start += PerStatement) {
+            const int rows = int(qMin<qsizetype>(PerStatement, bills.size() - start));
             QVariantList values;
-            for (int i = 0; i < columns.size(); ++i) {
-                QVariant value = byColumn.value(columns.at(i));
-                if (widths.at(i) > 0 && !value.isNull()) {
-                    value = value.toString().left(widths.at(i));
+            for (int row = 0; row < rows; ++row) {
+                const QHash<QString, QVariant> byColumn = columnValues(bills.at(start + row));
+                for (int i = 0; i < columns.size(); ++i) {
+                    QVariant value = byColumn.value(columns.at(i));
+                    if (widths.at(i) > 0 && !value.isNull()) {
+                        value = value.toString().left(widths.at(i));
+                    }
+                    values << value;
                 }
-                values << value;
             }
-            ExecSql(connection, insert, values);
-            ids << bill.id;
+            const int first = SelectSingleRow(connection, blockFor(rows), values).toInt();
+            for (int row = 0; row < rows; ++row) {
+                bills[start + row].id = first + row;
+                ids << first + row;
+            }
         }
     });
     RefreshSharedAfterCommit(connection, sharedDatasetOf(table));

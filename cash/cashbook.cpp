@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/datasetops.h"
 #include "data/money.h"
+#include "data/nextidsql.h"
 #include "data/sharedops.h"
 
 namespace {
@@ -81,23 +82,43 @@ QString CashAmount::valueText(CashDirection direction) const
 
 int PostToCashBook(Connection &connection, const CashPosting &posting)
 {
-    static const QString insert = QStringLiteral(
-        "insert into CAIXA (ID, ID_OP, ORIGEM, HISTORICO, VALOR, CAIXA, TIPO, DATA, "
-        "ID_USUARIO, NOME, ENTRADA, STATUS, DATA_FECHAMENTO) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // The ID is taken inside the insert's own statement: through a server
+    // each statement is a round trip.
+    static const QString insert =
+        QStringLiteral(
+            "execute block (ID_OP type of column CAIXA.ID_OP = ?, "
+            "ORIGEM type of column CAIXA.ORIGEM = ?, "
+            "HISTORICO type of column CAIXA.HISTORICO = ?, "
+            "VALOR type of column CAIXA.VALOR = ?, CAIXA type of column CAIXA.CAIXA = ?, "
+            "TIPO type of column CAIXA.TIPO = ?, DATA type of column CAIXA.DATA = ?, "
+            "ID_USUARIO type of column CAIXA.ID_USUARIO = ?, "
+            "NOME type of column CAIXA.NOME = ?, ENTRADA type of column CAIXA.ENTRADA = ?, "
+            "STATUS type of column CAIXA.STATUS = ?, "
+            "DATA_FECHAMENTO type of column CAIXA.DATA_FECHAMENTO = ?) "
+            "returns (NEW_ID bigint) as ") +
+        NextIdsVariables() + QStringLiteral("begin ") +
+        NextIdsStatements(QStringLiteral("CAIXA"), 1) +
+        QStringLiteral(
+            "NEW_ID = FIRST_ID; "
+            "insert into CAIXA (ID, ID_OP, ORIGEM, HISTORICO, VALOR, CAIXA, TIPO, DATA, "
+            "ID_USUARIO, NOME, ENTRADA, STATUS, DATA_FECHAMENTO) "
+            "values (:NEW_ID, :ID_OP, :ORIGEM, :HISTORICO, :VALOR, :CAIXA, :TIPO, :DATA, "
+            ":ID_USUARIO, :NOME, :ENTRADA, :STATUS, :DATA_FECHAMENTO); "
+            "suspend; end");
     const QDate date = posting.date.isValid() ? posting.date : QDate::currentDate();
     int id = 0;
     RunAction(connection, [&] {
-        id = NextId(connection, QStringLiteral("CAIXA"));
-        ExecSql(connection, insert,
-                {id, optionalValue(posting.operationId), textValue(posting.origin, OrigemWidth),
-                 textValue(posting.history, HistoricoWidth),
-                 textValue(posting.amount.valueText(posting.direction)),
-                 textValue(posting.cashType, CaixaWidth), textValue(posting.type, TipoWidth), date,
-                 optionalValue(posting.personId), textValue(posting.name, NomeWidth),
-                 textValue(posting.openingText, EntradaWidth),
-                 posting.bornClosed ? QVariant(1) : QVariant(),
-                 posting.bornClosed ? QVariant(date) : QVariant()});
+        id = SelectSingleRow(
+                 connection, insert,
+                 {optionalValue(posting.operationId), textValue(posting.origin, OrigemWidth),
+                  textValue(posting.history, HistoricoWidth),
+                  textValue(posting.amount.valueText(posting.direction)),
+                  textValue(posting.cashType, CaixaWidth), textValue(posting.type, TipoWidth),
+                  date, optionalValue(posting.personId), textValue(posting.name, NomeWidth),
+                  textValue(posting.openingText, EntradaWidth),
+                  posting.bornClosed ? QVariant(1) : QVariant(),
+                  posting.bornClosed ? QVariant(date) : QVariant()})
+                 .toInt();
     });
     RefreshSharedAfterCommit(connection, QStringLiteral("CDScaixa"));
     return id;

@@ -6,6 +6,7 @@
 #include "accounts/accountsdata.h"
 #include "cash/cashsources.h"
 #include "data/money.h"
+#include "data/nextidsql.h"
 #include "data/sharedops.h"
 #include "stock/stockdata.h"
 
@@ -281,20 +282,10 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
                            .arg(row)
                            .arg(names.join(QStringLiteral(", ")));
         }
-        // The sequence is stepped past rows written without it, as NextIds does.
-        return QStringLiteral(
-                   "execute block (%1) as declare LAST_ID bigint; declare HIGHEST bigint; "
-                   "declare FIRST_ID bigint; begin "
-                   "LAST_ID = gen_id(GEN_ACOMPANHAMENTO_ID, %2); "
-                   "select first 1 ID from ACOMPANHAMENTO where ID > 0 order by ID desc "
-                   "into :HIGHEST; "
-                   "if (LAST_ID - %2 + 1 <= coalesce(HIGHEST, 0)) then "
-                   "LAST_ID = gen_id(GEN_ACOMPANHAMENTO_ID, maxvalue(%2, HIGHEST + %2 - "
-                   "LAST_ID)); "
-                   "FIRST_ID = LAST_ID - %2 + 1; %3 end")
-            .arg(parameters.join(QStringLiteral(", ")))
-            .arg(rows)
-            .arg(inserts.join(QLatin1Char(' ')));
+        return QStringLiteral("execute block (%1) as %2 begin %3 %4 end")
+            .arg(parameters.join(QStringLiteral(", ")), NextIdsVariables(),
+                 NextIdsStatements(QStringLiteral("ACOMPANHAMENTO"), int(rows)),
+                 inserts.join(QLatin1Char(' ')));
     };
     const auto text = [](const QString &value) {
         return value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value);

@@ -38,63 +38,102 @@ QVariant intOrNull(const std::optional<int> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
 }
 
-// Moves the pieces of one colour under its lock and its product's, then
-// writes the product's sums. OUTCOME 0 done, 1 refused by the guard, 2 no
-// such colour, 3 done but a weight is no plain number (the product's totals
-// are left to RecomputeProductTotals).
-const QString PiecesMoveBody = QStringLiteral(
-    "declare FOUND smallint = 0; declare PIECES integer; declare ODD integer; "
-    "declare WEIGHT decimal(18, 6); "
-    "begin "
-    "OUTCOME = 0; "
-    "select 1, ID_PROD, coalesce(QTD, 0) from COR where ID = :COLOUR_ID with lock "
-    "into :FOUND, :PRODUCT, :PIECES; "
-    "if (FOUND = 0) then OUTCOME = 2; "
-    "else if (GUARDED = 1 and DELTA < 0 and PIECES + DELTA < 0) then OUTCOME = 1; "
-    "else begin "
-    "update COR set QTD = :PIECES + :DELTA where ID = :COLOUR_ID; "
-    "if (PRODUCT is not null) then begin "
-    // Locking the product before summing its colours serialises two
-    // workstations moving different colours of it, as
-    // RecomputeProductTotals does: the second waits, then sums with the
-    // first one's colour committed.
-    "select ID from ESTOQUE where ID = :PRODUCT with lock into :PRODUCT; "
-    "select count(*) from COR where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' "
-    "and PESO not similar to '#-?[0-9]{1,9}(,[0-9]{1,6})?' escape '#' into :ODD; "
-    "if (ODD > 0) then OUTCOME = 3; "
-    "else begin "
-    "select sum(cast(replace(PESO, ',', '.') as decimal(18, 6))) from COR "
-    "where ID_PROD = :PRODUCT and coalesce(PESO, '') <> '' into :WEIGHT; "
-    "update ESTOQUE set QTD = (select coalesce(sum(QTD), 0) from COR "
-    "where ID_PROD = :PRODUCT), T_KG = replace(trim(trailing '.' from "
-    "trim(trailing '0' from cast(coalesce(:WEIGHT, 0) as varchar(30)))), '.', ',') "
-    "where ID = :PRODUCT; "
-    "end "
-    "end "
-    "end "
-    "end ");
+// A colour's weight that the decimal sum reads; any other text makes its
+// product's totals a matter for RecomputeProductTotals.
+const QString PlainWeight =
+    QStringLiteral("PESO similar to '#-?[0-9]{1,9}(,[0-9]{1,6})?' escape '#'");
+
+// Moves the pieces of one colour under its lock. OUTCOME 0 done, 1 refused
+// by the guard, 2 no such colour.
+const QString PiecesMoveBody =
+    QStringLiteral("declare FOUND smallint = 0; declare PIECES integer; "
+                   "begin "
+                   "OUTCOME = 0; "
+                   "select 1, coalesce(QTD, 0) from COR where ID = :COLOUR_ID with lock "
+                   "into :FOUND, :PIECES; "
+                   "if (FOUND = 0) then OUTCOME = 2; "
+                   "else if (GUARDED = 1 and DELTA < 0 and PIECES + DELTA < 0) then OUTCOME = 1; "
+                   "else update COR set QTD = :PIECES + :DELTA where ID = :COLOUR_ID; "
+                   "end ");
 
 // Colours moved by one statement: each one's parameters are two of the
 // block's, and a sale rarely has more lines.
 constexpr int MovesPerBlock = 50;
 
+// The colours move one by one up to the first refusal; then every product
+// whose colours moved gets its sums once, each under its lock and in ID
+// order. Locking a product before summing its colours serialises two
+// workstations moving different colours of it, as RecomputeProductTotals
+// does: the second waits, then sums with the first one's colour committed.
+// One row back: where it was refused (-1 when all moved), why, and whether a
+// product holds a weight that is no plain number (its totals left to
+// RecomputeProductTotals).
 QString PiecesMovesBlock(int moves)
 {
     QStringList parameters{QStringLiteral("GUARDED smallint = ?")};
     QStringList calls;
+    QStringList moved;
     for (int i = 0; i < moves; ++i) {
         parameters << QStringLiteral("C%1 integer = ?, D%1 integer = ?").arg(i);
-        calls << QStringLiteral("N = %1; execute procedure MOVE_PIECES(:C%1, :D%1, :GUARDED) "
-                                "returning_values :OUTCOME, :PRODUCT; suspend; "
-                                "if (OUTCOME in (1, 2)) then exit;")
+        calls << QStringLiteral("if (OUTCOME = 0) then begin REFUSED_AT = %1; "
+                                "execute procedure MOVE_PIECES(:C%1, :D%1, :GUARDED) "
+                                "returning_values :OUTCOME; end")
                      .arg(i);
+        moved << QStringLiteral("(ID = :C%1 and :MOVED > %1)").arg(i);
     }
-    return QStringLiteral("execute block (%1) returns (N integer, OUTCOME smallint, "
-                          "PRODUCT integer) as "
-                          "declare procedure MOVE_PIECES (COLOUR_ID integer, DELTA integer, "
-                          "GUARDED smallint) returns (OUTCOME smallint, PRODUCT integer) as %2"
-                          "begin %3 end")
-        .arg(parameters.join(QStringLiteral(", ")), PiecesMoveBody, calls.join(QLatin1Char(' ')));
+    return QStringLiteral(
+               "execute block (%1) returns (REFUSED_AT integer, OUTCOME smallint, ODD integer) "
+               "as declare MOVED integer; declare PRODUCT integer; declare PIECES bigint; "
+               "declare ODD_WEIGHTS integer; declare WEIGHT decimal(18, 6); "
+               "declare procedure MOVE_PIECES (COLOUR_ID integer, DELTA integer, "
+               "GUARDED smallint) returns (OUTCOME smallint) as %2"
+               "begin OUTCOME = 0; ODD = 0; %3 "
+               "if (OUTCOME = 0) then begin REFUSED_AT = -1; MOVED = %4; end "
+               "else MOVED = REFUSED_AT; "
+               "for select distinct ID_PROD from COR where ID_PROD is not null and (%5) "
+               "order by 1 into :PRODUCT do begin "
+               "select ID from ESTOQUE where ID = :PRODUCT with lock into :PRODUCT; "
+               "select coalesce(sum(QTD), 0), "
+               "sum(case when coalesce(PESO, '') = '' or %6 then 0 else 1 end), "
+               "sum(case when %6 then cast(replace(PESO, ',', '.') as decimal(18, 6)) end) "
+               "from COR where ID_PROD = :PRODUCT into :PIECES, :ODD_WEIGHTS, :WEIGHT; "
+               "if (ODD_WEIGHTS > 0) then ODD = 1; "
+               "else update ESTOQUE set QTD = :PIECES, T_KG = replace(trim(trailing '.' from "
+               "trim(trailing '0' from cast(coalesce(:WEIGHT, 0) as varchar(30)))), '.', ',') "
+               "where ID = :PRODUCT; "
+               "end "
+               "suspend; end")
+        .arg(parameters.join(QStringLiteral(", ")), PiecesMoveBody, calls.join(QLatin1Char(' ')))
+        .arg(moves)
+        .arg(moved.join(QStringLiteral(" or ")), PlainWeight);
+}
+
+// Products of the moved colours whose weights the block could not sum.
+void recomputeOddProducts(Connection &connection, const QList<ColourStockMove> &moved)
+{
+    if (moved.isEmpty()) {
+        return;
+    }
+    QVariantList ids;
+    for (const ColourStockMove &move : moved) {
+        ids << move.colourId;
+    }
+    QList<int> products;
+    {
+        SqlQuery query(connection);
+        query.exec(QStringLiteral("select distinct P.ID_PROD from COR P where P.ID_PROD in "
+                                  "(select ID_PROD from COR where ID in (%1)) "
+                                  "and coalesce(P.PESO, '') <> '' and not P.%2 order by 1")
+                       .arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                            PlainWeight),
+                   ids);
+        while (query.next()) {
+            products << query.value(0).toInt();
+        }
+    }
+    for (const int product : std::as_const(products)) {
+        RecomputeProductTotals(connection, product);
+    }
 }
 
 bool piecesOnly(const StockChange &change)
@@ -131,23 +170,26 @@ ColourMovesResult ChangeColoursStock(Connection &connection, const QList<ColourS
             for (int i = 0; i < count; ++i) {
                 values << moves.at(index + i).colourId << moves.at(index + i).change.pieces;
             }
-            QList<int> oddProducts;
+            bool odd = false;
+            int refusedAt = -1;
+            int outcome = 0;
             {
                 SqlQuery block(connection);
-                block.setSingleRow(count == 1);
+                block.setSingleRow(true);
                 block.exec(PiecesMovesBlock(count), values);
-                while (block.next()) {
-                    const int outcome = block.value(1).toInt();
-                    if (outcome == 1 || outcome == 2) {
-                        result = {index + block.value(0).toInt(),
-                                  outcome == 2 ? StockResult::NotFound : StockResult::NotEnough};
-                    } else if (outcome == 3 && !oddProducts.contains(block.value(2).toInt())) {
-                        oddProducts << block.value(2).toInt();
-                    }
+                if (block.next()) {
+                    refusedAt = block.value(0).toInt();
+                    outcome = block.value(1).toInt();
+                    odd = block.value(2).toInt() != 0;
                 }
             }
-            for (const int product : std::as_const(oddProducts)) {
-                RecomputeProductTotals(connection, product);
+            if (refusedAt >= 0) {
+                result = {index + refusedAt,
+                          outcome == 2 ? StockResult::NotFound : StockResult::NotEnough};
+            }
+            if (odd) {
+                recomputeOddProducts(connection,
+                                     moves.mid(index, refusedAt >= 0 ? refusedAt : count));
             }
             index += count;
         }

@@ -57,10 +57,12 @@ struct ColourMovesResult
     bool done() const { return refusedAt < 0; }
 };
 
-// Makes each movement in the order given exactly as ChangeColourStock would
-// (same locks, guard and product totals), in a few statements instead of
-// several per colour, and stops at the first one refused. The movements
-// before it stay written in the caller's action, which a refusal rolls back.
+// Makes each movement in the order given as ChangeColourStock would (same
+// colour locks, guard and product totals), in a few statements instead of
+// several per colour, and stops at the first one refused. The products of
+// the colours moved are locked and summed once each, after the colours and
+// in ID order. The movements before a refusal stay written in the caller's
+// action, which a refusal rolls back.
 ColourMovesResult ChangeColoursStock(Connection &connection, const QList<ColourStockMove> &moves,
                                      StockGuard guard = StockGuard::Pieces);
 

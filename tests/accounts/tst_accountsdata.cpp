@@ -48,6 +48,7 @@ private slots:
     void seriesIsStoredOneRowPerInstalment();
     void repeatingBillCarriesTheWholeAmount();
     void seriesIsStoredAllOrNothing();
+    void idsStayAboveRowsWrittenWithoutTheSequence();
     void tablesKeepTheirColumnOrder();
     void ratesOfTheHighestId_data();
     void ratesOfTheHighestId();
@@ -189,6 +190,28 @@ void TestAccountsData::seriesIsStoredAllOrNothing()
     DB_CHECK(InsertBills(m_db, BillTable::Payables, bills));
     QCOMPARE(SelectValue(m_db, "select NOME from CONTASAPAGAR").toString(),
              QString(70, QChar('N')));
+}
+
+void TestAccountsData::idsStayAboveRowsWrittenWithoutTheSequence()
+{
+    // A bill copied in from elsewhere, far above the sequence; then more
+    // instalments than one statement writes.
+    DB_CHECK(ExecSql(m_db, "insert into CONTASARECEBER (ID, VALOR) values (300, '1')"));
+    QList<Bill> bills = InstalmentSeries(model(), 100, 11, QDate(2015, 1, 10));
+    QList<int> ids;
+    DB_CHECK(ids = InsertBills(m_db, BillTable::Receivables, bills));
+    QCOMPARE(ids.size(), 11);
+    for (int i = 0; i < ids.size(); ++i) {
+        QCOMPARE(ids.at(i), 301 + i);
+        QCOMPARE(bills.at(i).id, ids.at(i));
+        QCOMPARE(
+            SelectValue(m_db, "select PARCELA_N from CONTASARECEBER where ID = ?", {ids.at(i)})
+                .toString(),
+            QString::number(i + 1));
+    }
+    Bill one = model();
+    DB_CHECK(InsertBill(m_db, BillTable::Receivables, one));
+    QCOMPARE(one.id, 312);
 }
 
 void TestAccountsData::tablesKeepTheirColumnOrder()

@@ -24,6 +24,7 @@ private slots:
     void emptyStatusCountsAsOpen();
     void postingJoinsTheFailingAction();
     void postingsOfOneActionCommitTogether();
+    void idsStayAboveRowsWrittenWithoutTheSequence();
     void longDescriptionsAreCutAmountsNever();
     void sharedCashBookShowsNewRowsKeepingUnappliedEdits();
     void gridOnTheCashBookShowsThePostingOnceCommitted();
@@ -167,6 +168,22 @@ void TestCashBook::postingsOfOneActionCommitTogether()
     QVERIFY(ids.at(0) != ids.at(1));
     QCOMPARE(rowCount(), 2);
     QCOMPARE(SharedDataSet("CDScaixa").recordCount(), 2);
+}
+
+void TestCashBook::idsStayAboveRowsWrittenWithoutTheSequence()
+{
+    // A row copied in from elsewhere, far above the sequence.
+    DB_CHECK(ExecSql(m_db, "insert into CAIXA (ID, VALOR) values (500, '1')"));
+    CashPosting posting;
+    posting.amount = CashAmount::numberText(2);
+    int first = 0;
+    int second = 0;
+    DB_CHECK(first = PostToCashBook(m_db, posting));
+    DB_CHECK(second = PostToCashBook(m_db, posting));
+    QCOMPARE(first, 501);
+    QCOMPARE(second, 502);
+    QCOMPARE(SelectValue(m_db, "select VALOR from CAIXA where ID = ?", {second}).toString(),
+             QString("2"));
 }
 
 void TestCashBook::longDescriptionsAreCutAmountsNever()

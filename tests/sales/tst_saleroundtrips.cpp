@@ -227,7 +227,10 @@ void TestSaleRoundTrips::finishingTakesAsManyRoundTripsForTwentyLinesAsForTwo()
     DB_CHECK(twoTrips = finishCounted(two));
     DB_CHECK(twentyTrips = finishCounted(twenty));
     qInfo("round trips finishing a sale: 2 lines %d, 20 lines %d", twoTrips, twentyTrips);
-    QVERIFY(twoTrips > 0);
+    // As counted: a trip more means a statement more than the finishing
+    // needs (the cash row and the commission take their IDs in their own
+    // inserts; the colours and their products' sums are one statement).
+    QCOMPARE(twoTrips, 9);
     QCOMPARE(twentyTrips, twoTrips);
 
     // Each was finished with what "Gravar" writes, in the same transaction.
