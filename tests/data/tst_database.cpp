@@ -4,12 +4,61 @@
 #include "data/schema.h"
 #include "data/schemaupgrade.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QProcess>
 #include <QtTest>
 
 #include <ibase.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString SecondUpdate = QStringLiteral("update T set QTD = QTD - 4 where ID = 1");
+
+// Holds row 1 of T changed while the other workstation changes it too, and
+// commits only once that one is seen waiting for the row.
+const RegisterWorkstationScenario
+    holdTheRow(QStringLiteral("hold the row"), [](Connection &connection, const QStringList &) {
+        TransactionScope scope(connection);
+        ExecSql(connection, "update T set QTD = QTD - 3 where ID = 1");
+        WaitForOtherWorkstations();
+        // Looked at from a connection of its own, each look in a transaction of
+        // its own: the monitoring tables hold still for a transaction's life.
+        Connection monitor;
+        monitor.open(WorkstationParams());
+        for (;;) {
+            int waiting = 0;
+            RunAction(monitor, [&] {
+                waiting = SelectValue(monitor,
+                                      "select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                      "and MON$ATTACHMENT_ID <> current_connection and "
+                                      "MON$SQL_TEXT containing ?",
+                                      {SecondUpdate})
+                              .toInt();
+            });
+            if (waiting > 0) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        scope.commit();
+        return QStringList{"committed while the other waited"};
+    });
+
+const RegisterWorkstationScenario
+    changeTheHeldRow(QStringLiteral("change the held row"),
+                     [](Connection &connection, const QStringList &) {
+                         WaitForOtherWorkstations();
+                         RunAction(connection, [&] { ExecSql(connection, SecondUpdate); });
+                         return QStringList{"changed"};
+                     });
+
+} // namespace
 
 class TestDatabaseLayer : public QObject
 {
@@ -234,25 +283,35 @@ void TestDatabaseLayer::concurrentIncrementsAreNotLost()
     }
     const ConnectionParams params = *found;
     Connection first;
-    Connection second;
     DB_CHECK(first.open(params));
-    DB_CHECK(second.open(params));
     DB_CHECK(ExecSql(first, "create table T (ID integer not null primary key, QTD integer)"));
     DB_CHECK(ExecSql(first, "insert into T values (1, 10)"));
-    // The second workstation changes the row while the first holds it.
-    TransactionScope scope(first);
-    DB_CHECK(ExecSql(first, "update T set QTD = QTD - 3 where ID = 1"));
-    bool secondDone = false;
-    QTimer::singleShot(0, [&] {});
-    std::thread other([&] {
-        RunAction(second, [&] { ExecSql(second, "update T set QTD = QTD - 4 where ID = 1"); });
-        secondDone = true;
-    });
-    QThread::msleep(200);
-    QVERIFY(!secondDone); // it waits for the lock instead of failing
-    DB_CHECK(scope.commit());
-    other.join();
-    QVERIFY(secondDone);
+    if (throughServer) {
+        // The second workstation changes the row while the first holds it: it
+        // waits for the lock instead of failing. A second that does not wait
+        // leaves the first looking until it is killed.
+        const WorkstationsOutcome outcome = RunWorkstationProcesses(
+            params, {{"hold the row", {}}, {"change the held row", {}}}, 60000);
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+        QCOMPARE(outcome.results,
+                 QList<QStringList>({{"committed while the other waited"}, {"changed"}}));
+    } else {
+        // An embedded database opens in one program only: two connections of it.
+        Connection second;
+        DB_CHECK(second.open(params));
+        TransactionScope scope(first);
+        DB_CHECK(ExecSql(first, "update T set QTD = QTD - 3 where ID = 1"));
+        std::atomic<bool> secondDone = false;
+        std::thread other([&] {
+            RunAction(second, [&] { ExecSql(second, SecondUpdate); });
+            secondDone = true;
+        });
+        QThread::msleep(200);
+        QVERIFY(!secondDone); // it waits for the lock instead of failing
+        DB_CHECK(scope.commit());
+        other.join();
+        QVERIFY(secondDone);
+    }
     QCOMPARE(SelectValue(first, "select QTD from T where ID = 1").toInt(), 3);
 }
 
@@ -577,5 +636,5 @@ void TestDatabaseLayer::interruptedUpgradeIsUndoneOrFinishedAtStart()
     QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseLayer)
+SC_WORKSTATION_TEST_MAIN(TestDatabaseLayer)
 #include "tst_database.moc"

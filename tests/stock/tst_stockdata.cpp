@@ -3,6 +3,7 @@
 #include "data/sharedops.h"
 #include "stock/stockdata.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QtTest>
 
@@ -37,6 +38,30 @@ QString Text(Connection &db, const QString &sql, const QVariant &id)
 {
     return SelectValue(db, sql, {id}).toString();
 }
+
+// Sells one piece of the colour times over, each sale its own action with its
+// log line; gives the pieces taken.
+int TakePieces(Connection &connection, int colour, int times)
+{
+    int taken = 0;
+    for (int i = 0; i < times; ++i) {
+        RunAction(connection, [&] {
+            if (ChangeColourStock(connection, colour, {-1, 0, 0}) == StockResult::Done) {
+                AppendStockLog(connection,
+                               {.ref = "C1", .type = "VENDA", .quantity = 1, .colourId = colour});
+                connection.afterCommit([&] { ++taken; });
+            }
+        });
+    }
+    return taken;
+}
+
+// Arguments: colour, times.
+const RegisterWorkstationScenario takePieces(
+    QStringLiteral("take pieces"), [](Connection &connection, const QStringList &arguments) {
+        return QStringList{QString::number(
+            TakePieces(connection, arguments.value(0).toInt(), arguments.value(1).toInt()))};
+    });
 
 } // namespace
 
@@ -352,33 +377,38 @@ void TestStockData::concurrentMovementsAllCount()
         DB_CHECK(colours[1] = AddColour(setup, product, startPieces, "0"));
     }
     constexpr int TakesPerWorkstation = 100;
+    const int secondColour = sameColour ? colours[0] : colours[1];
     std::atomic<int> taken = 0;
     QStringList failures;
-    std::mutex failuresLock;
-    auto workstation = [&](int colour) {
-        Connection connection;
-        try {
-            connection.open(params);
-            for (int i = 0; i < TakesPerWorkstation; ++i) {
-                // One sale: the piece and its log line commit together.
-                RunAction(connection, [&] {
-                    if (ChangeColourStock(connection, colour, {-1, 0, 0}) == StockResult::Done) {
-                        AppendStockLog(
-                            connection,
-                            {.ref = "C1", .type = "VENDA", .quantity = 1, .colourId = colour});
-                        connection.afterCommit([&] { ++taken; });
-                    }
-                });
-            }
-        } catch (const DbError &error) {
-            std::lock_guard guard(failuresLock);
-            failures << error.message();
+    if (throughServer) {
+        // Two workstations: two processes of their own.
+        const WorkstationsOutcome outcome = RunWorkstationProcesses(
+            params,
+            {{"take pieces", {QString::number(colours[0]), QString::number(TakesPerWorkstation)}},
+             {"take pieces",
+              {QString::number(secondColour), QString::number(TakesPerWorkstation)}}});
+        failures = outcome.failures;
+        for (const QStringList &results : outcome.results) {
+            taken += results.value(0).toInt();
         }
-    };
-    std::thread first(workstation, colours[0]);
-    std::thread second(workstation, sameColour ? colours[0] : colours[1]);
-    first.join();
-    second.join();
+    } else {
+        // An embedded database opens in one program only: two connections of it.
+        std::mutex failuresLock;
+        auto workstation = [&](int colour) {
+            Connection connection;
+            try {
+                connection.open(params);
+                taken += TakePieces(connection, colour, TakesPerWorkstation);
+            } catch (const DbError &error) {
+                std::lock_guard guard(failuresLock);
+                failures << error.message();
+            }
+        };
+        std::thread first(workstation, colours[0]);
+        std::thread second(workstation, secondColour);
+        first.join();
+        second.join();
+    }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join("\n")));
     QCOMPARE(taken.load(), expectedTaken);
 
@@ -393,5 +423,5 @@ void TestStockData::concurrentMovementsAllCount()
     QCOMPARE(SelectValue(check, "select count(*) from ACOMPANHAMENTO").toInt(), expectedTaken);
 }
 
-QTEST_GUILESS_MAIN(TestStockData)
+SC_WORKSTATION_TEST_MAIN(TestStockData)
 #include "tst_stockdata.moc"

@@ -119,6 +119,16 @@ void WaitForOtherWorkstations()
     }
 }
 
+ConnectionParams WorkstationParams()
+{
+    ConnectionParams params;
+    params.database = qEnvironmentVariable(DatabaseVariable);
+    params.user = qEnvironmentVariable(UserVariable);
+    params.password = qEnvironmentVariable(PasswordVariable);
+    params.role = qEnvironmentVariable(RoleVariable);
+    return params;
+}
+
 bool IsWorkstationProcess()
 {
     return qEnvironmentVariableIsSet(ScenarioVariable);
@@ -132,14 +142,9 @@ int RunWorkstationProcess(const QStringList &arguments)
         std::cerr << "no workstation scenario named " << name.toStdString() << '\n';
         return 2;
     }
-    ConnectionParams params;
-    params.database = qEnvironmentVariable(DatabaseVariable);
-    params.user = qEnvironmentVariable(UserVariable);
-    params.password = qEnvironmentVariable(PasswordVariable);
-    params.role = qEnvironmentVariable(RoleVariable);
     try {
         Connection connection;
-        connection.open(params);
+        connection.open(WorkstationParams());
         WaitForOtherWorkstations();
         const QStringList results = (*scenario)(connection, arguments.mid(1));
         for (const QString &result : results) {

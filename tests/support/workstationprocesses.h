@@ -51,6 +51,9 @@ WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
 // sides past a first step (a summary read, a row held) before either acts.
 void WaitForOtherWorkstations();
 
+// Inside a scenario: where its own connection goes, for a second one.
+ConnectionParams WorkstationParams();
+
 // True in a child started by RunWorkstationProcesses.
 bool IsWorkstationProcess();
 // The child's whole life; gives the process exit code.
