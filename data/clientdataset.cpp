@@ -2,12 +2,27 @@
 
 #include "data/clientdatasetsql.h"
 #include "data/money.h"
+#include "data/sharedops.h"
 
 #include <QMetaMethod>
 #include <QSignalBlocker>
 
 namespace {
 constexpr int FirstFetch = 200;
+// Rows read above a row a refresh keeps current, so a grid scrolled to it
+// shows its neighbours without reading further up.
+constexpr int RowsAboveKept = 100;
+
+bool SameKey(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull()) {
+        return false;
+    }
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+        return a.toString() == b.toString();
+    }
+    return a == b;
+}
 } // namespace
 
 ClientDataSet::ClientDataSet(Connection *connection, QObject *parent)
@@ -132,40 +147,13 @@ void ClientDataSet::open()
     if (!m_connection) {
         throw DbError(QStringLiteral("Conjunto de dados sem conexão"));
     }
+    describeColumns();
     auto cursor = std::make_unique<SqlQuery>(*m_connection);
-    if (m_fields.isEmpty()) {
-        cursor->prepare(m_sql);
-        readColumns(cursor->describe());
-    }
-    // A filter that SQL can express is sent to the database, so only the
-    // rows it selects are fetched; it is still checked on every row here.
-    QString sql = m_sql;
-    QVariantList filterValues;
-    if (m_filtered && m_filter && !m_filter->isEmpty()) {
-        if (const std::optional<SqlCondition> condition = filterCondition(*m_filter)) {
-            const QString combined = AddConditionToSelect(m_sql, condition->text);
-            if (!combined.isEmpty()) {
-                sql = SortWithoutNavigation(combined, [this](const QString &name) {
-                    const int index = fieldIndex(name);
-                    return index < 0 ? std::optional<bool>()
-                                     : std::optional<bool>(m_fields.at(index).type ==
-                                                           QMetaType::QString);
-                });
-                filterValues = condition->parameters;
-            }
-        }
-    }
+    QVariantList values;
+    bool complete = false;
+    const QString sql = selectToRun(QString(), {}, &values, &complete);
     cursor->prepare(sql);
-    QStringList names;
-    ConvertNamedPlaceholders(sql, &names);
-    int nextFilterValue = 0;
-    for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).isEmpty()) {
-            cursor->bindValue(i, filterValues.value(nextFilterValue++));
-        } else {
-            cursor->bindValue(i, m_params.value(names.at(i)));
-        }
-    }
+    bindParameters(*cursor, sql, values);
     cursor->exec();
     if (m_fields.isEmpty() || m_fields.size() != cursor->columnCount()) {
         QList<FbColumn> columns;
@@ -196,6 +184,66 @@ void ClientDataSet::open()
     emit reset();
     emit stateChanged();
     emit currentChanged(m_current);
+}
+
+void ClientDataSet::describeColumns()
+{
+    if (m_fields.isEmpty()) {
+        SqlQuery query(*m_connection);
+        query.prepare(m_sql);
+        readColumns(query.describe());
+    }
+}
+
+QString ClientDataSet::selectToRun(const QString &extraCondition, const QVariantList &extraValues,
+                                   QVariantList *values, bool *complete) const
+{
+    // A filter that SQL can express is sent to the database, so only the
+    // rows it selects are fetched; it is still checked on every row here.
+    QString condition = extraCondition;
+    QVariantList conditionValues;
+    *complete = true;
+    if (m_filtered && m_filter && !m_filter->isEmpty()) {
+        *complete = false;
+        if (const std::optional<SqlCondition> filter = filterCondition(*m_filter)) {
+            *complete = true;
+            condition = extraCondition.isEmpty()
+                            ? filter->text
+                            : QStringLiteral("(%1) and (%2)").arg(filter->text, extraCondition);
+            conditionValues = filter->parameters;
+        }
+    }
+    conditionValues << extraValues;
+    if (condition.isEmpty()) {
+        return m_sql;
+    }
+    const QString combined = AddConditionToSelect(m_sql, condition);
+    if (combined.isEmpty()) {
+        // Joins and the like: every row is fetched and the filter checked here.
+        *complete = false;
+        return extraCondition.isEmpty() ? m_sql : QString();
+    }
+    *values = conditionValues;
+    return SortWithoutNavigation(combined, [this](const QString &name) {
+        const int index = fieldIndex(name);
+        return index < 0 ? std::optional<bool>()
+                         : std::optional<bool>(m_fields.at(index).type == QMetaType::QString);
+    });
+}
+
+void ClientDataSet::bindParameters(SqlQuery &query, const QString &sql,
+                                   const QVariantList &values) const
+{
+    QStringList names;
+    ConvertNamedPlaceholders(sql, &names);
+    int nextValue = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).isEmpty()) {
+            query.bindValue(i, values.value(nextValue++));
+        } else {
+            query.bindValue(i, m_params.value(names.at(i)));
+        }
+    }
 }
 
 bool ClientDataSet::fetchRows(int count)
@@ -279,6 +327,8 @@ void ClientDataSet::close()
     }
     emit aboutToReset();
     closeCursor();
+    m_skipped = 0;
+    m_skippedBefore.clear();
     m_state = State::Inactive;
     if (!m_memoryOnly) {
         m_rows.clear();
@@ -295,6 +345,202 @@ void ClientDataSet::refresh()
 {
     close();
     open();
+}
+
+bool ClientDataSet::refreshAt(const QVariant &key)
+{
+    const bool byKey = m_keyFields.size() == 1 && !key.isNull();
+    if (byKey && !m_memoryOnly && m_connection) {
+        close();
+        describeColumns();
+        if (openAround(key)) {
+            return true;
+        }
+    }
+    refresh();
+    return byKey && locate(m_keyFields.first(), key);
+}
+
+// The rows before the key's row are counted, not read: the cursor starts a
+// little above it. Gives false, with nothing opened, when the select or the
+// filter does not allow it or the row is not among those shown.
+bool ClientDataSet::openAround(const QVariant &key)
+{
+    const std::optional<SelectOrder> order = OrderOfSelect(m_sql);
+    const QString keyField = m_keyFields.first();
+    // Only with the key last are positions exact: ties would otherwise come
+    // in whatever order the database's sort leaves them.
+    if (!order || order->columns.constLast().name != keyField) {
+        return false;
+    }
+    QList<int> sortColumns;
+    for (const SortColumn &column : order->columns) {
+        const int index = fieldIndex(column.name);
+        if (index < 0 || !IsSqlIdentifier(column.name)) {
+            return false;
+        }
+        sortColumns << index;
+    }
+    const int keyColumn = sortColumns.constLast();
+    auto run = [this](SqlQuery &query, const QString &sql, const QVariantList &values) {
+        query.prepare(sql);
+        bindParameters(query, sql, values);
+        query.exec();
+    };
+
+    QVariantList values;
+    bool complete = false;
+    QString sql = selectToRun(keyField + QStringLiteral(" = ?"), {key}, &values, &complete);
+    if (!complete || sql.isEmpty()) {
+        return false;
+    }
+    QVariantList target;
+    {
+        SqlQuery query(*m_connection);
+        run(query, sql, values);
+        if (!query.next() || query.columnCount() != m_fields.size()) {
+            return false;
+        }
+        QVariantList row;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            row << query.value(i);
+        }
+        if (!rowMatches(row)) {
+            return false;
+        }
+        for (int index : sortColumns) {
+            target << row.at(index);
+        }
+    }
+
+    QVariantList beforeValues;
+    const QString before = SortsBeforeCondition(order->columns, target, &beforeValues);
+    values.clear();
+    sql = selectToRun(before, beforeValues, &values, &complete);
+    if (!complete || sql.isEmpty()) {
+        return false;
+    }
+    int rowsBefore = 0;
+    {
+        SqlQuery query(*m_connection);
+        run(query, QStringLiteral("select count(*) from (%1)").arg(SelectWithoutOrder(sql)),
+            values);
+        rowsBefore = query.next() ? query.value(0).toInt() : 0;
+    }
+    const int skip = rowsBefore - RowsAboveKept;
+    if (skip < FirstFetch) {
+        return false; // so few rows before it that reading them costs little
+    }
+
+    values.clear();
+    sql = selectToRun(QString(), {}, &values, &complete) + QStringLiteral(" offset ? rows");
+    values << skip;
+    auto cursor = std::make_unique<SqlQuery>(*m_connection);
+    run(*cursor, sql, values);
+    if (cursor->columnCount() != m_fields.size()) {
+        return false;
+    }
+    emit aboutToReset();
+    m_rows.clear();
+    m_deleted.clear();
+    m_visible.clear();
+    m_rows.reserve(skip + RowsAboveKept + FirstFetch);
+    m_visible.reserve(skip + RowsAboveKept + FirstFetch);
+    for (int i = 0; i < skip; ++i) {
+        Row row;
+        row.uid = ++m_nextUid;
+        m_rows.append(std::move(row));
+        m_visible.append(i);
+    }
+    m_skipped = skip;
+    m_cursor = std::move(cursor);
+    m_state = State::Browse;
+    int found = -1;
+    try {
+        fetchRows(RowsAboveKept + FirstFetch);
+        m_skippedBefore.clear();
+        const QVariantList &boundary =
+            m_rows.size() > skip ? m_rows.at(skip).original : QVariantList();
+        for (int i = 0; i < sortColumns.size(); ++i) {
+            m_skippedBefore << (boundary.isEmpty() ? target.at(i)
+                                                   : boundary.at(sortColumns.at(i)));
+        }
+        for (int row = skip; row < m_visible.size() && found < 0; ++row) {
+            if (SameKey(m_rows.at(m_visible.at(row)).values.at(keyColumn), key)) {
+                found = row;
+            }
+        }
+    } catch (...) {
+        m_current = -1;
+        m_bof = m_eof = true;
+        emit reset();
+        close();
+        throw;
+    }
+    m_current = found < 0 ? 0 : found;
+    m_bof = found <= 0;
+    m_eof = false;
+    emit reset();
+    emit stateChanged();
+    emit currentChanged(m_current);
+    // Written elsewhere since it was counted: looked for as any locate would.
+    return found >= 0 || locate(keyField, key);
+}
+
+// One read fills every row skipped above: those before the first row the
+// cursor gave, as many as were counted.
+void ClientDataSet::readSkipped() const
+{
+    if (m_skipped == 0) {
+        return;
+    }
+    auto *self = const_cast<ClientDataSet *>(this);
+    const int skipped = m_skipped;
+    const std::optional<SelectOrder> order = OrderOfSelect(m_sql);
+    if (!order) {
+        throw DbError(QStringLiteral("Ordem do conjunto de dados alterada"));
+    }
+    QVariantList beforeValues;
+    const QString before = SortsBeforeCondition(order->columns, m_skippedBefore, &beforeValues);
+    QVariantList values;
+    bool complete = false;
+    const QString sql =
+        selectToRun(before, beforeValues, &values, &complete) + QStringLiteral(" rows ?");
+    values << skipped;
+    SqlQuery query(*m_connection);
+    query.prepare(sql);
+    bindParameters(query, sql, values);
+    query.exec();
+    const int columns = int(m_fields.size());
+    int filled = 0;
+    while (filled < skipped && query.next()) {
+        QVariantList read;
+        read.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            read << query.value(i);
+        }
+        Row &row = self->m_rows[filled];
+        row.values = read;
+        row.original = read;
+        ++filled;
+    }
+    self->m_skipped = 0;
+    // Fewer rows before it now: the others were deleted elsewhere.
+    for (int at = skipped - 1; at >= filled; --at) {
+        emit self->rowAboutToBeRemoved(at);
+        self->m_rows.removeAt(at);
+        self->m_visible.removeAt(at);
+        for (qsizetype i = at; i < m_visible.size(); ++i) {
+            --self->m_visible[i];
+        }
+        if (m_current > at) {
+            --self->m_current;
+        }
+        emit self->rowRemoved(at);
+    }
+    if (filled < skipped) {
+        emit self->currentChanged(m_current);
+    }
 }
 
 void ClientDataSet::refreshWhenUsed()
@@ -372,6 +618,7 @@ bool ClientDataSet::rowMatches(const QVariantList &values) const
 
 void ClientDataSet::rebuildVisible()
 {
+    readSkipped();
     emit aboutToReset();
     m_visible.clear();
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -420,6 +667,7 @@ void ClientDataSet::first()
         post();
     }
     isEmpty();
+    readSkipped();
     setCurrent(m_visible.isEmpty() ? -1 : 0);
     m_bof = true;
     m_eof = m_visible.isEmpty();
@@ -465,6 +713,9 @@ void ClientDataSet::prior()
         post();
     }
     if (m_current > 0) {
+        if (m_current - 1 < m_skipped) {
+            readSkipped();
+        }
         setCurrent(m_current - 1);
         m_bof = false;
         m_eof = false;
@@ -483,6 +734,12 @@ bool ClientDataSet::moveTo(int row)
     if (row < 0 || row >= m_visible.size()) {
         return false;
     }
+    if (row < m_skipped) {
+        readSkipped();
+        if (row >= m_visible.size()) {
+            return false;
+        }
+    }
     if (m_state != State::Browse && row != m_current) {
         post();
     }
@@ -500,6 +757,7 @@ bool ClientDataSet::locate(const QString &field, const QVariant &value, bool cas
     if (column < 0) {
         throw DbError(QStringLiteral("Campo %1 inexistente").arg(field));
     }
+    readSkipped();
     const Qt::CaseSensitivity sensitivity =
         caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wanted = value.toString();
@@ -552,6 +810,9 @@ QVariant ClientDataSet::value(const QString &field) const
     if (m_current < 0 || m_current >= m_visible.size()) {
         return QVariant();
     }
+    if (m_current < m_skipped) {
+        readSkipped();
+    }
     return currentRowConst().values.at(column);
 }
 
@@ -569,6 +830,12 @@ QVariant ClientDataSet::valueAt(int row, int column) const
     catchUp();
     if (row < 0 || row >= m_visible.size() || column < 0 || column >= m_fields.size()) {
         return QVariant();
+    }
+    if (row < m_skipped) {
+        readSkipped();
+        if (row >= m_visible.size()) {
+            return QVariant();
+        }
     }
     return m_rows.at(m_visible.at(row)).values.at(column);
 }

@@ -76,6 +76,12 @@ public:
     void open();
     void close();
     void refresh(); // close and open, keeping the filter
+    // Refresh with the row of this key (single key field) current, as a
+    // refresh and a locate of the key would leave it. When the select ends
+    // in a plain ORDER BY whose last column is the key, the database counts
+    // the rows before it and only those around it are read; the ones further
+    // up are read when first reached. False when the row is not shown.
+    bool refreshAt(const QVariant &key);
     // Rows written elsewhere: refreshes now when something shows the dataset
     // (a grid or control is connected to it), otherwise at its next use, so a
     // posting nobody watches costs no read.
@@ -171,6 +177,14 @@ private:
     void catchUp() const;
     void requireEditing(const char *what) const;
     void readColumns(const QList<FbColumn> &columns);
+    void describeColumns();
+    // The select as run: the filter's condition added when SQL can express
+    // it, with its values; complete tells whether the filter went whole.
+    QString selectToRun(const QString &extraCondition, const QVariantList &extraValues,
+                        QVariantList *values, bool *complete) const;
+    void bindParameters(SqlQuery &query, const QString &sql, const QVariantList &values) const;
+    bool openAround(const QVariant &key);
+    void readSkipped() const;
     std::optional<SqlCondition> filterCondition(const FilterExpression &filter) const;
     QString sqlWithCondition(const QString &condition) const;
     bool fetchRows(int count);
@@ -209,4 +223,8 @@ private:
     std::unique_ptr<SqlQuery> m_cursor;
     QList<Aggregate> m_aggregates;
     quint64 m_nextUid = 0;
+    // Rows 0 .. m_skipped-1 were not read yet (a refresh around a row): they
+    // are read together, as rows before m_skippedBefore, when one is reached.
+    int m_skipped = 0;
+    QVariantList m_skippedBefore;
 };

@@ -240,6 +240,7 @@ QVariant ClientDataSet::aggregate(const QString &name)
 
 bool ClientDataSet::saveToFile(const QString &path) const
 {
+    readSkipped();
     QJsonArray fields;
     for (const FieldInfo &field : m_fields) {
         fields.append(QJsonObject{{"name", field.name},

@@ -144,3 +144,100 @@ QString SortWithoutNavigation(const QString &sql,
     }
     return sql.left(order) + QStringLiteral("order by ") + rewritten.join(QStringLiteral(", "));
 }
+
+std::optional<SelectOrder> OrderOfSelect(const QString &sql)
+{
+    const QList<Keyword> keywords = topLevelKeywords(sql);
+    qsizetype order = -1;
+    for (const Keyword &keyword : keywords) {
+        if (keyword.word == QLatin1String("ORDER")) {
+            order = keyword.position;
+        } else if (order >= 0) {
+            return std::nullopt;
+        }
+    }
+    if (order < 0) {
+        return std::nullopt;
+    }
+    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = orderBy.match(sql.mid(order).trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(\\s+(asc|ascending|desc|descending))?"
+                       "(\\s+nulls\\s+(first|last))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    SelectOrder result;
+    result.position = order;
+    for (const QString &part : match.captured(1).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch column = item.match(part);
+        if (!column.hasMatch()) {
+            return std::nullopt;
+        }
+        SortColumn sort;
+        sort.name = column.captured(1).toUpper();
+        sort.descending =
+            column.captured(3).startsWith(QLatin1String("desc"), Qt::CaseInsensitive);
+        sort.nullsFirst =
+            column.captured(5).isEmpty()
+                ? !sort.descending
+                : column.captured(5).compare(QLatin1String("first"), Qt::CaseInsensitive) == 0;
+        result.columns << sort;
+    }
+    return result;
+}
+
+QString SortsBeforeCondition(const QList<SortColumn> &order, const QVariantList &row,
+                             QVariantList *values)
+{
+    // Before means: equal on the first columns and before on the next one.
+    QStringList alternatives;
+    QStringList equal;
+    QVariantList equalValues;
+    for (int i = 0; i < order.size() && i < row.size(); ++i) {
+        const SortColumn &column = order.at(i);
+        const QVariant &value = row.at(i);
+        QString before;
+        QVariantList beforeValues;
+        if (value.isNull()) {
+            if (!column.nullsFirst) {
+                before = column.name + QStringLiteral(" is not null");
+            }
+        } else {
+            before = column.name +
+                     (column.descending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+            if (column.nullsFirst) {
+                before = QStringLiteral("(%1 is null or %2)").arg(column.name, before);
+            }
+            beforeValues << value;
+        }
+        if (!before.isEmpty()) {
+            QStringList parts = equal;
+            parts << before;
+            alternatives << QLatin1Char('(') + parts.join(QStringLiteral(" and ")) +
+                                QLatin1Char(')');
+            *values << equalValues << beforeValues;
+        }
+        if (value.isNull()) {
+            equal << column.name + QStringLiteral(" is null");
+        } else {
+            equal << column.name + QStringLiteral(" = ?");
+            equalValues << value;
+        }
+    }
+    return alternatives.isEmpty() ? QStringLiteral("1 = 0")
+                                  : alternatives.join(QStringLiteral(" or "));
+}
+
+QString SelectWithoutOrder(const QString &sql)
+{
+    for (const Keyword &keyword : topLevelKeywords(sql)) {
+        if (keyword.word == QLatin1String("ORDER")) {
+            return sql.left(keyword.position).trimmed();
+        }
+    }
+    return sql;
+}

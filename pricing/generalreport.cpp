@@ -167,14 +167,16 @@ void TfrmRelGeral::DBGrid1TitleClick(const QString &field)
     if (!IsSqlIdentifier(field) || !m_products.hasField(field)) {
         return;
     }
-    const QVariant ref =
-        m_products.recNo() >= 0 ? m_products.value(QStringLiteral("REF")) : QVariant();
+    const QVariant id =
+        m_products.recNo() >= 0 ? m_products.value(QStringLiteral("ID")) : QVariant();
+    // Equal values keep one order, by ID, so the product's new place can be
+    // counted instead of read up to.
+    const QString order = field.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0
+                              ? QStringLiteral("ID ASC")
+                              : field + QStringLiteral(" ASC, ID ASC");
     m_products.setCommandText(QStringLiteral("select * from ESTOQUE where ID>0 order by ") +
-                              field + QStringLiteral(" ASC"));
-    m_products.refresh();
-    if (ref.isValid()) {
-        m_products.locate(QStringLiteral("REF"), ref);
-    }
+                              order);
+    m_products.refreshAt(id);
 }
 
 void TfrmRelGeral::DBGrid1DblClick()

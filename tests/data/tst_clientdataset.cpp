@@ -32,6 +32,9 @@ private slots:
     void textIsCutToItsColumnAndBadNumbersRefused();
     void aggregatesAndJoinColumnNames();
     void fetchOnDemandReadsOnlyWhatIsReached();
+    void refreshAtKeepsTheRowWhereRefreshAndLocateWould_data();
+    void refreshAtKeepsTheRowWhereRefreshAndLocateWould();
+    void rowsAboveAreReadWhenReached();
     void refreshWhenUsedShowsRowsWrittenElsewhere_data();
     void refreshWhenUsedShowsRowsWrittenElsewhere();
     void refreshWhenUsedRereadsAtOnceForWhatIsWatching();
@@ -47,6 +50,7 @@ private:
     }
     void seedVendors();
     void seedLateRows();
+    void seedOrdered();
 };
 
 void TestClientDataSet::initTestCase()
@@ -406,6 +410,180 @@ void TestClientDataSet::fetchOnDemandReadsOnlyWhatIsReached()
     QCOMPARE(dataset.value("N").toInt(), 2500);
     QCOMPARE(dataset.recordCount(), 3000);
     QVERIFY(!dataset.canFetchMore());
+}
+
+// 1,510 rows whose IDs do not follow their insertion, five values shared by
+// about 300 rows each, and some nulls.
+void TestClientDataSet::seedOrdered()
+{
+    if (SelectValue(m_db, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'ORDEM'")
+            .isValid()) {
+        return;
+    }
+    DB_CHECK(ExecSql(m_db, "create table ORDEM (ID integer not null primary key, "
+                           "GRUPO varchar(10), N integer)"));
+    DB_CHECK(ExecSql(m_db, "execute block as declare i integer = 1; begin "
+                           "while (i <= 1510) do begin "
+                           "insert into ORDEM values (mod(:i * 37, 1511), "
+                           "iif(mod(:i, 53) = 0, null, 'g' || mod(:i, 5)), :i); "
+                           "i = i + 1; end end"));
+}
+
+namespace {
+
+// Every row as the dataset shows it, read from its start.
+QStringList ShownRows(ClientDataSet &dataset)
+{
+    QStringList rows;
+    const int count = dataset.recordCount();
+    for (int row = 0; row < count; ++row) {
+        rows << QStringLiteral("%1/%2/%3")
+                    .arg(dataset.valueAt(row, 0).toString(), dataset.valueAt(row, 1).toString(),
+                         dataset.valueAt(row, 2).toString());
+    }
+    return rows;
+}
+
+} // namespace
+
+// The row stays current at the place a full read would give it, whatever
+// the order, its ties and nulls, or the filter.
+void TestClientDataSet::refreshAtKeepsTheRowWhereRefreshAndLocateWould_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("place"); // of the row in a full read; -1 the last, -2 the last null
+    QTest::addColumn<bool>("exactPlace");
+    QTest::newRow("ties") << "GRUPO ASC, ID ASC"
+                          << "" << 900 << true;
+    QTest::newRow("ties descending") << "GRUPO DESC, ID ASC"
+                                     << "" << 900 << true;
+    QTest::newRow("key descending") << "GRUPO asc, ID desc"
+                                    << "" << 1000 << true;
+    QTest::newRow("the last row") << "GRUPO ASC, ID ASC"
+                                  << "" << -1 << true;
+    QTest::newRow("a null, nulls last") << "GRUPO DESC, ID ASC"
+                                        << "" << -2 << true;
+    QTest::newRow("a null, nulls asked last") << "GRUPO ASC NULLS LAST, ID ASC"
+                                              << "" << -2 << true;
+    QTest::newRow("nulls asked first") << "GRUPO DESC NULLS FIRST, ID"
+                                       << "" << 1200 << true;
+    QTest::newRow("filter") << "GRUPO ASC, ID ASC"
+                            << "N > 200 and GRUPO <> 'g3'" << 800 << true;
+    QTest::newRow("by the key alone") << "ID"
+                                      << "" << 1300 << true;
+    QTest::newRow("near the top") << "GRUPO ASC, ID ASC"
+                                  << "" << 150 << true;
+    QTest::newRow("key not last") << "GRUPO ASC"
+                                  << "" << 900 << false;
+}
+
+void TestClientDataSet::refreshAtKeepsTheRowWhereRefreshAndLocateWould()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, filter);
+    QFETCH(int, place);
+    QFETCH(bool, exactPlace);
+    seedOrdered();
+    const QString sql = "select * from ORDEM order by " + order;
+    ClientDataSet full(&m_db);
+    full.setCommandText(sql);
+    full.setFilterText(filter);
+    full.setFiltered(!filter.isEmpty());
+    DB_CHECK(full.open());
+    const QStringList expected = ShownRows(full);
+    QVERIFY(expected.size() > 1000);
+    if (place == -1) {
+        place = int(expected.size()) - 1;
+    } else if (place == -2) {
+        place = int(expected.size()) - 1;
+        while (!expected.at(place).section('/', 1, 1).isEmpty()) {
+            --place;
+        }
+    }
+    const QVariant key = full.valueAt(place, 0);
+
+    ClientDataSet dataset(&m_db);
+    dataset.setFetchOnDemand(true);
+    dataset.setCommandText("select * from ORDEM order by N");
+    dataset.setFilterText(filter);
+    dataset.setFiltered(!filter.isEmpty());
+    DB_CHECK(dataset.open());
+    QSignalSpy moved(&dataset, &ClientDataSet::currentChanged);
+    dataset.setCommandText(sql);
+    bool found = false;
+    DB_CHECK(found = dataset.refreshAt(key));
+    QVERIFY(found);
+    QCOMPARE(dataset.value("ID"), key);
+    QCOMPARE(moved.last().at(0).toInt(), dataset.recNo());
+    if (exactPlace) {
+        QCOMPARE(dataset.recNo(), place);
+        QCOMPARE(dataset.value("N").toString(), expected.at(place).section('/', 2, 2));
+    }
+    QStringList shown;
+    DB_CHECK(shown = ShownRows(dataset));
+    if (exactPlace) {
+        QCOMPARE(shown, expected);
+    } else {
+        QCOMPARE(shown.size(), expected.size());
+    }
+    QCOMPARE(dataset.value("ID"), key);
+
+    // A row the filter hides is not found, as locate would not find it.
+    if (!filter.isEmpty()) {
+        const QVariant hidden = SelectValue(m_db, "select first 1 ID from ORDEM where N <= 200");
+        DB_CHECK(found = dataset.refreshAt(hidden));
+        QVERIFY(!found);
+        QCOMPARE(dataset.recNo(), 0);
+        QCOMPARE(dataset.valueAt(0, 0).toString(), expected.first().section('/', 0, 0));
+    }
+}
+
+// The rows above the current one are read once something reaches them:
+// stepping back, the first row, a grid scrolled up. What was edited in the
+// meantime is kept, and rows deleted elsewhere are not shown.
+void TestClientDataSet::rowsAboveAreReadWhenReached()
+{
+    seedOrdered();
+    const QString sql = "select * from ORDEM order by GRUPO, ID";
+    ClientDataSet full(&m_db);
+    full.setCommandText(sql);
+    DB_CHECK(full.open());
+    const QStringList expected = ShownRows(full);
+    const int place = 1100;
+    const QVariant key = full.valueAt(place, 0);
+
+    ClientDataSet dataset(&m_db);
+    dataset.setFetchOnDemand(true);
+    dataset.setCommandText(sql);
+    DB_CHECK(QVERIFY(dataset.refreshAt(key)));
+    for (int step = 1; step <= 150; ++step) {
+        DB_CHECK(dataset.prior());
+        QCOMPARE(dataset.recNo(), place - step);
+        QCOMPARE(dataset.value("ID").toString(), expected.at(place - step).section('/', 0, 0));
+    }
+
+    DB_CHECK(QVERIFY(dataset.refreshAt(key)));
+    DB_CHECK(dataset.setValue("N", -5));
+    DB_CHECK(dataset.post());
+    // Three rows above it go elsewhere before they are read here.
+    QStringList deleted;
+    for (int at : {10, 11, 500}) {
+        deleted << expected.at(at);
+        DB_CHECK(ExecSql(m_other, "delete from ORDEM where ID = ?",
+                         {expected.at(at).section('/', 0, 0).toInt()}));
+    }
+    QCOMPARE(dataset.valueAt(0, 0).toString(), expected.first().section('/', 0, 0));
+    QCOMPARE(dataset.recNo(), place - 3);
+    QCOMPARE(dataset.value("ID"), key);
+    QStringList now = expected;
+    for (const QString &row : deleted) {
+        now.removeOne(row);
+    }
+    now[place - 3] = now.at(place - 3).section('/', 0, 1) + "/-5";
+    QCOMPARE(ShownRows(dataset), now);
+    DB_CHECK(dataset.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused());
+    QCOMPARE(countWhere("select N from ORDEM where ID = ?", {key}), -5);
 }
 
 void TestClientDataSet::seedLateRows()
