@@ -76,9 +76,12 @@ std::optional<QString> DetailedSaleRefusal(const QString &seller, const QString 
 }
 
 void CheckDetailedSale(Connection &connection, int saleId, double total,
-                       const DetailedPayment &payment)
+                       const DetailedPayment &payment, const std::optional<QString> &savedSeller)
 {
-    const DetailedSaleRow sale = readSale(connection, saleId);
+    DetailedSaleRow sale = readSale(connection, saleId);
+    if (savedSeller) {
+        sale.seller = savedSeller->left(50).trimmed();
+    }
     if (const std::optional<QString> refusal =
             DetailedSaleRefusal(sale.seller, sale.account, sale.kind, sale.receipt)) {
         throw SaleRefused(*refusal);

@@ -31,8 +31,11 @@ std::optional<QString> DetailedSaleRefusal(const QString &seller, const QString 
 
 // Refuses (SaleRefused) a sale without seller, a quote, cash on credit, a
 // missing receipt form or kind, and a down payment below 0 or above the total.
+// savedSeller: the seller "Gravar" writes with the finishing, in place of the
+// stored one.
 void CheckDetailedSale(Connection &connection, int saleId, double total,
-                       const DetailedPayment &payment);
+                       const DetailedPayment &payment,
+                       const std::optional<QString> &savedSeller = std::nullopt);
 
 // The down payment and the payment of the sale's receipt form, and ENTRADA.
 void PostDetailedPayment(Connection &connection, int saleId, int customerId,

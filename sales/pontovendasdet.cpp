@@ -202,24 +202,11 @@ void TfrmPontoVendasDet::deleteLines()
     }
 }
 
-bool TfrmPontoVendasDet::detailedChecks(int saleId)
-{
-    if (const std::optional<QString> refusal =
-            DetailedSaleRefusal(m_seller->currentText(), m_sales.text(QStringLiteral("TIPO")),
-                                m_sales.text(QStringLiteral("TIPO_PAG")),
-                                m_sales.text(QStringLiteral("RECEBIMENTO")))) {
-        Dialogs().information(*refusal);
-        return false;
-    }
-    if (CheckSaleStock(m_conexao, saleId)) {
-        showStockShortage(saleId);
-        return false;
-    }
-    return true;
-}
-
 void TfrmPontoVendasDet::Button7Click()
 {
+    // Every question is asked first, against what "Gravar" would write; then
+    // "Gravar", the box edits and the finishing are written together, or
+    // nothing is.
     const int sale = currentSaleId();
     if (sale <= 0) {
         return;
@@ -236,16 +223,43 @@ void TfrmPontoVendasDet::Button7Click()
         Dialogs().information(QStringLiteral("Para finalizar mude o tipo de conta"));
         return;
     }
-    if (!saveSale()) {
+    if (!SaleDiscount(m_sales.text(QStringLiteral("DESCONTO")))) {
+        Dialogs().information(InvalidDiscountMessage());
+        m_discount->setFocus();
         return;
     }
     try {
-        if (!detailedChecks(sale)) {
+        // Lines still pending in the grid are stored as the grid always
+        // stores them, so that the questions see them.
+        dropEmptyLine();
+        m_items.post();
+        if (m_items.changeCount() > 0) {
+            m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
+        }
+        m_sales.post();
+        FinishSaleOptions options;
+        options.save = saveInput();
+        const SaleFinishPreview preview = PreviewFinishSale(m_conexao, sale, *options.save);
+        m_finish->setEnabled(true);
+        if (!preview.saved.dateReadable) {
+            Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
+        }
+        if (!preview.saved.sellerChosen) {
+            Dialogs().information(QStringLiteral("Selecione um Vendedor"));
+        }
+        if (const std::optional<QString> refusal =
+                DetailedSaleRefusal(m_seller->currentText(), m_sales.text(QStringLiteral("TIPO")),
+                                    m_sales.text(QStringLiteral("TIPO_PAG")),
+                                    m_sales.text(QStringLiteral("RECEBIMENTO")))) {
+            Dialogs().information(*refusal);
+            return;
+        }
+        if (preview.shortage) {
+            showStockShortage(*preview.shortage);
             return;
         }
         const QString receipt = m_sales.text(QStringLiteral("RECEBIMENTO")).trimmed();
-        const double total = ParseMoney(m_sales.text(QStringLiteral("TOTAL")));
-        FinishSaleOptions options;
+        const double total = ParseMoney(preview.saved.total);
         DetailedPayment payment;
         if (m_sales.text(QStringLiteral("TIPO_PAG")) == SaleWithDownPayment) {
             const std::optional<QString> answer =
@@ -282,18 +296,26 @@ void TfrmPontoVendasDet::Button7Click()
             cheque = Dialogs().question(QStringLiteral("Aviso"),
                                         QStringLiteral("Deseja Lançar no controle de cheques?"));
         }
-        const std::optional<QString> rate = askCommissionRate();
+        const std::optional<QString> rate =
+            askCommissionRate(options.save->sellerId ? QVariant(*options.save->sellerId)
+                                                     : m_sales.value(QStringLiteral("ID_VEND")));
         if (!rate) {
             return;
         }
         options.commissionRate = *rate;
         options.detailed = payment;
-        const QString totalText = m_sales.text(QStringLiteral("TOTAL"));
+        // The kind, receipt form and customer chosen in the boxes are
+        // stored by the finishing itself.
+        options.first = [this] {
+            if (m_sales.changeCount() > 0) {
+                m_sales.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused();
+            }
+        };
         const QString customer = m_sales.text(QStringLiteral("CLIENTE")).trimmed();
         const int customerId = m_sales.value(QStringLiteral("ID_CLIENTE")).toInt();
         FinishSale(m_conexao, sale, options);
         if (cheque) {
-            OpenChequeRegistration(totalText, customer, customerId);
+            OpenChequeRegistration(preview.saved.total, customer, customerId);
         }
         Dialogs().information(QStringLiteral("Venda finalizada com sucesso!"));
         // The finished sale stays on screen, to be printed.

@@ -38,7 +38,6 @@ protected:
 private:
     void setupDetailedUi();
     void setupDetailedMenu();
-    bool detailedChecks(int saleId);
     void showLineHint();
 
     QGroupBox *m_customer;

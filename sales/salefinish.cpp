@@ -351,7 +351,9 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             }
             result.total = ParseMoney(sale.total);
             if (options.detailed) {
-                CheckDetailedSale(connection, saleId, result.total, *options.detailed);
+                CheckDetailedSale(connection, saleId, result.total, *options.detailed,
+                                  options.save ? std::optional(options.save->seller)
+                                               : std::nullopt);
             }
             // The movement history finds a sale by the day it was made.
             QDate saleDate = ParseBrazilianDate(sale.date.trimmed());

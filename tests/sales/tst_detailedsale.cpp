@@ -20,6 +20,8 @@ private slots:
     void refusedBeforeAnyWrite_data();
     void refusedBeforeAnyWrite();
     void failureAtTheCommissionChangesNothing();
+    void savedWithTheFinishing_data();
+    void savedWithTheFinishing();
     void colouredLineLowersColourAndProductOnce();
 
 private:
@@ -209,6 +211,65 @@ void TestDetailedSale::failureAtTheCommissionChangesNothing()
     DB_CHECK(FinishSale(m_db, id, options));
     QCOMPARE(CountRows(m_db, "CONTASARECEBER"), 2);
     QCOMPARE(CountRows(m_db, "CAIXA"), 1);
+}
+
+void TestDetailedSale::savedWithTheFinishing_data()
+{
+    QTest::addColumn<QString>("seller"); // the seller box
+    QTest::addColumn<bool>("fails");     // at the commission
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("seller chosen in the box") << "Ana Paula" << false << QString();
+    QTest::newRow("no seller in the box") << "" << false << "Selecione um vendedor";
+    QTest::newRow("failure after the payment") << "Ana Paula" << true << "disco cheio";
+}
+
+// What "Gravar" writes goes with the finishing, in its transaction: a sale
+// never saved finishes on the discounted total and the seller of the boxes,
+// and a refusal or failure leaves even the sale row as it was.
+void TestDetailedSale::savedWithTheFinishing()
+{
+    QFETCH(QString, seller);
+    QFETCH(bool, fails);
+    QFETCH(QString, refusal);
+    int id = 0;
+    DB_CHECK({
+        id = NewSale(m_db, m_today);
+        AddSaleLine(m_db, id,
+                    {m_shop.trousers, "S200", "Calça", "2", "R$ 100,00", std::nullopt, QString()});
+        ExecSql(m_db,
+                "update PONTOVENDA set RECEBIMENTO = ?, TIPO_PAG = ?, TIPO = ?, VENDEDOR = null, "
+                "TOTAL = '0' where ID = ?",
+                {NoteReceipt, SaleWithDownPayment, "Venda", id});
+    });
+    const QStringList before = SaleTablesSnapshot(m_db);
+    FinishSaleOptions options;
+    options.commissionRate = "5";
+    options.detailed = DetailedPayment{20, {m_today, m_today.addDays(30)}};
+    options.save = SaveSaleInput{"10", BrazilianDateText(m_today), seller,
+                                 seller.isEmpty() ? std::nullopt : std::optional(m_shop.seller)};
+    if (fails) {
+        options.atCommission = [] { throw DbError("disco cheio"); };
+    }
+    if (!refusal.isEmpty()) {
+        try {
+            FinishSale(m_db, id, options);
+            QFAIL("finished");
+        } catch (const DbError &error) {
+            QCOMPARE(error.message(), refusal);
+        }
+        QCOMPARE(SaleTablesSnapshot(m_db), before);
+        return;
+    }
+    DB_CHECK(FinishSale(m_db, id, options));
+    QCOMPARE(rows(m_db,
+                  "select TOTAL, DESCONTO, VENDEDOR, STATUS, ENTRADA from PONTOVENDA "
+                  "where ID = ?",
+                  {id}),
+             QStringList({DiscountedTotalText(200, "10") + "|10|Ana Paula|1|20"}));
+    // 180 less the 20 down: two notes of 80.
+    QCOMPARE(rows(m_db, "select VALOR from CONTASARECEBER order by ID"),
+             QStringList({"R$ 80,00", "R$ 80,00"}));
+    QCOMPARE(rows(m_db, "select VALOR from CONTASAPAGAR"), QStringList({"R$ 9,00"}));
 }
 
 void TestDetailedSale::colouredLineLowersColourAndProductOnce()

@@ -43,6 +43,8 @@ private slots:
     void opensWithItsControls();
     void finishing_data();
     void finishing();
+    void questionGivenUpWritesNothing_data();
+    void questionGivenUpWritesNothing();
     void finishedSaleIsNotCancelled();
     void enterGoesToTheNextControl();
     void customerPickedIntoTheSale();
@@ -195,6 +197,10 @@ void TestPontoVendasDet::finishing()
     const int sale = window.currentSaleId();
     addLine(window, "S200", "1");
     chooseSeller(window, "Ana Paula");
+    // Leaving the discount box saves the sale, as "Gravar" does.
+    auto *kinds = child<DBRadioGroup>(window, "DBRadioGroup1")->button(kind);
+    kinds->setFocus();
+    QTRY_VERIFY(kinds->hasFocus());
     if (receipt >= 0) {
         child<DBListBox>(window, "DBListBox1")->setCurrentRow(receipt);
     }
@@ -213,11 +219,8 @@ void TestPontoVendasDet::finishing()
     QCOMPARE(m_env.dialogs->texts(), texts);
     QCOMPARE(saleColumn(sale, "STATUS"), QString(finishes ? "1" : "0"));
     if (!finishes) {
-        // The sale row keeps what the window stored; nothing else moved.
-        const auto withoutSaleRow = [](const QStringList &tables) {
-            return tables.mid(tables.indexOf("LISTAVENDA"));
-        };
-        QCOMPARE(withoutSaleRow(SaleTablesSnapshot(m_db)), withoutSaleRow(before));
+        // Nothing moved, not even the sale row: the questions come first.
+        QCOMPARE(SaleTablesSnapshot(m_db), before);
         return;
     }
     QStringList cashRows;
@@ -235,6 +238,88 @@ void TestPontoVendasDet::finishing()
     QCOMPARE(billRows, bills);
     QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 19);
     QVERIFY(child<QPushButton>(window, "Button5")->isEnabled());
+}
+
+void TestPontoVendasDet::questionGivenUpWritesNothing_data()
+{
+    QTest::addColumn<int>("receipt"); // row of DBListBox1
+    QTest::addColumn<int>("kind");    // button of DBRadioGroup1
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("finish"); // the answers that then finish it
+
+    const QString commission = "Confirme a comissão do vendedor";
+    const QString first = " Por favor Informe a Data de Vencimento nº 1";
+    QTest::newRow("down payment") << 1 << 2 << QStringList{"cancel"}
+                                  << QStringList{"Valor da entrada"}
+                                  << QStringList{"30", "1", "yes", "0"};
+    QTest::newRow("instalments") << 4 << 1 << QStringList{"cancel"}
+                                 << QStringList{"Quantidade de parcelas"}
+                                 << QStringList{"1", "yes", "0"};
+    QTest::newRow("second due date") << 4 << 1 << QStringList{"2", "yes", "cancel"}
+                                     << QStringList{"Quantidade de parcelas", first,
+                                                    " Por favor Informe a Data de Vencimento nº 2"}
+                                     << QStringList{"1", "yes", "0"};
+    QTest::newRow("bank collection due date")
+        << 3 << 1 << QStringList{"cancel"}
+        << QStringList{" Por favor Informe a Data de Vencimento nº 0"}
+        << QStringList{"yes", "no", "0"};
+    QTest::newRow("commission") << 0 << 0 << QStringList{"cancel"} << QStringList{commission}
+                                << QStringList{"0"};
+}
+
+// Cancel at any question leaves the database as it was, the sale row
+// included (neither "Gravar" nor the boxes' choices are stored); the sale
+// stays open on screen and finishes later with the same choices.
+void TestPontoVendasDet::questionGivenUpWritesNothing()
+{
+    QFETCH(int, receipt);
+    QFETCH(int, kind);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, finish);
+    TfrmPontoVendasDet window;
+    showPointOfSale(window);
+    newSale(window);
+    const int sale = window.currentSaleId();
+    addLine(window, "S200", "1");
+    chooseSeller(window, "Ana Paula");
+    // Leaving the discount box saves the sale, as "Gravar" does; the
+    // receipt form and the kind then stay edits of the window.
+    auto *kinds = child<DBRadioGroup>(window, "DBRadioGroup1")->button(kind);
+    kinds->setFocus();
+    QTRY_VERIFY(kinds->hasFocus());
+    const QStringList before = SaleTablesSnapshot(m_db);
+    child<DBListBox>(window, "DBListBox1")->setCurrentRow(receipt);
+    child<DBRadioGroup>(window, "DBRadioGroup1")->button(kind)->click();
+    const auto answer = [this](const QStringList &list) {
+        for (const QString &text : list) {
+            if (text == "cancel") {
+                m_env.dialogs->answerCancel();
+            } else if (text == "yes") {
+                m_env.dialogs->answerYes();
+            } else if (text == "no") {
+                m_env.dialogs->answerNo();
+            } else {
+                m_env.dialogs->answerText(text);
+            }
+        }
+    };
+    answer(answers);
+    QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->texts(), texts);
+    QCOMPARE(SaleTablesSnapshot(m_db), before);
+    QCOMPARE(window.currentSaleId(), sale);
+
+    m_env.dialogs->clear();
+    answer(finish);
+    QTest::mouseClick(child<QPushButton>(window, "Button7"), Qt::LeftButton);
+    QCOMPARE(m_env.dialogs->texts().constLast(), QString("Venda finalizada com sucesso!"));
+    QCOMPARE(saleColumn(sale, "STATUS"), QString("1"));
+    QCOMPARE(saleColumn(sale, "RECEBIMENTO"), DetailedReceiptForms().at(receipt));
+    QCOMPARE(saleColumn(sale, "TIPO_PAG"), DetailedSaleKinds().at(kind));
+    QCOMPARE(saleColumn(sale, "VENDEDOR"), QString("Ana Paula"));
+    QCOMPARE(Pieces(m_db, "ESTOQUE", m_shop.trousers), 19);
 }
 
 void TestPontoVendasDet::finishedSaleIsNotCancelled()
