@@ -207,6 +207,11 @@ WorkstationsOutcome RunWorkstationProcesses(const ConnectionParams &params,
         }
     }
     for (Child &child : children) {
+        // One that ended while another was waited for is not yet marked done.
+        if (!child.done && child.process->waitForFinished(1)) {
+            child.takeOutput();
+            child.done = true;
+        }
         if (!child.done) {
             child.process->kill();
             child.process->waitForFinished(5000);
