@@ -324,7 +324,7 @@ BenchAction FinishSale(bool server)
     action.server = server;
     action.remark = "A quick sale paid in cash: cash row, commission, stock out and log "
                     "lines. Ours is what \"FINALIZAR COMPRA\" runs: the read its questions "
-                    "need (total, stock), the seller's commission, then saving and finishing in "
+                    "need (total, stock, the seller's commission), then saving and finishing in "
                     "one transaction. Floor: one execute block writing the sale row, each "
                     "line's colour, product and log line, the cash row and the commission.";
     const auto openSale = [](BenchContext &context) {
@@ -338,12 +338,12 @@ BenchAction FinishSale(bool server)
         FinishSaleOptions options;
         options.paymentForm = CashPaymentForm;
         options.save = SaveSaleInput{"0", BrazilianDateText(QDate::currentDate()), QString(), 1};
-        if (PreviewFinishSale(db, sale, *options.save).shortage) {
+        const SaleFinishPreview preview = PreviewFinishSale(db, sale, *options.save, 1);
+        if (preview.shortage || !preview.seller) {
             throw DbError("Estoque insuficiente");
         }
-        const std::optional<SaleSeller> seller = FindSaleSeller(db, 1);
-        options.save->seller = seller->name;
-        options.commissionRate = seller->commission;
+        options.save->seller = preview.seller->name;
+        options.commissionRate = preview.seller->commission;
         ::FinishSale(db, sale, options);
     };
     action.naive.beforeRun = openSale;

@@ -28,6 +28,7 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QVariant;
 struct SaveSaleInput;
+struct SaleSeller;
 struct StockShortage;
 
 // The due date of instalment number (asked again until it reads as a date),
@@ -82,6 +83,10 @@ protected:
     // The seller's commission confirmed; nullopt when no seller or given up.
     std::optional<QString> askCommissionRate();
     std::optional<QString> askCommissionRate(const QVariant &sellerId);
+    std::optional<QString> askCommissionRate(const std::optional<SaleSeller> &seller);
+    // The seller whose commission finishing asks for: the one chosen in the
+    // box, else the sale's.
+    QVariant commissionSellerKey(const SaveSaleInput &input) const;
     // A finishing refused or failed: why, and the sale as it stands.
     void showFinishRefusal(int saleId, const DbError &error);
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -239,7 +239,8 @@ void TfrmPontoVendasDet::Button7Click()
         m_sales.post();
         FinishSaleOptions options;
         options.save = saveInput();
-        const SaleFinishPreview preview = PreviewFinishSale(m_conexao, sale, *options.save);
+        const SaleFinishPreview preview =
+            PreviewFinishSale(m_conexao, sale, *options.save, commissionSellerKey(*options.save));
         m_finish->setEnabled(true);
         if (!preview.saved.dateReadable) {
             Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
@@ -296,9 +297,7 @@ void TfrmPontoVendasDet::Button7Click()
             cheque = Dialogs().question(QStringLiteral("Aviso"),
                                         QStringLiteral("Deseja Lançar no controle de cheques?"));
         }
-        const std::optional<QString> rate =
-            askCommissionRate(options.save->sellerId ? QVariant(*options.save->sellerId)
-                                                     : m_sales.value(QStringLiteral("ID_VEND")));
+        const std::optional<QString> rate = askCommissionRate(preview.seller);
         if (!rate) {
             return;
         }

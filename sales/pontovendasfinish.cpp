@@ -86,7 +86,16 @@ std::optional<QString> TfrmPontoVendas::askCommissionRate()
 
 std::optional<QString> TfrmPontoVendas::askCommissionRate(const QVariant &sellerId)
 {
-    const std::optional<SaleSeller> seller = FindSaleSeller(m_conexao, sellerId);
+    return askCommissionRate(FindSaleSeller(m_conexao, sellerId));
+}
+
+QVariant TfrmPontoVendas::commissionSellerKey(const SaveSaleInput &input) const
+{
+    return input.sellerId ? QVariant(*input.sellerId) : m_sales.value(QStringLiteral("ID_VEND"));
+}
+
+std::optional<QString> TfrmPontoVendas::askCommissionRate(const std::optional<SaleSeller> &seller)
+{
     if (!seller) {
         Dialogs().information(QStringLiteral("Error ao gerar comição, selecione outro vendedor"));
         return std::nullopt;
@@ -184,7 +193,8 @@ void TfrmPontoVendas::Button7Click()
         m_sales.post();
         FinishSaleOptions options;
         options.save = saveInput();
-        const SaleFinishPreview preview = PreviewFinishSale(m_conexao, sale, *options.save);
+        const SaleFinishPreview preview =
+            PreviewFinishSale(m_conexao, sale, *options.save, commissionSellerKey(*options.save));
         m_finish->setEnabled(true);
         if (!preview.saved.dateReadable) {
             Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
@@ -217,9 +227,7 @@ void TfrmPontoVendas::Button7Click()
             cheque = Dialogs().question(QStringLiteral("Aviso"),
                                         QStringLiteral("Deseja Lançar no controle de cheques?"));
         }
-        const std::optional<QString> rate =
-            askCommissionRate(options.save->sellerId ? QVariant(*options.save->sellerId)
-                                                     : m_sales.value(QStringLiteral("ID_VEND")));
+        const std::optional<QString> rate = askCommissionRate(preview.seller);
         if (!rate) {
             return;
         }

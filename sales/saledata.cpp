@@ -331,25 +331,48 @@ struct CheckedLine
 };
 
 // The lines with their colours' stock in one read, in the order they were
-// entered: through a server each read is a round trip.
-QList<CheckedLine> readCheckedLines(Connection &connection, int saleId)
+// entered, and the seller of that key when there is one: through a server
+// each read is a round trip.
+QList<CheckedLine> readCheckedLines(Connection &connection, int saleId,
+                                    const std::optional<int> &sellerKey = std::nullopt,
+                                    std::optional<SaleSeller> *seller = nullptr)
 {
     QList<CheckedLine> checked;
     SqlQuery query(connection);
-    query.exec(QStringLiteral("select l.ID, l.REF, l.QUANT, l.ID_COR, c.ID, c.QTD, l.VALOR_TOTAL "
-                              "from LISTAVENDA l left join COR c on c.ID = l.ID_COR "
-                              "where l.ID_COMPRA = ?"),
-               {saleId});
+    // First row the seller (empty without one), then a row per line.
+    query.exec(
+        QStringLiteral(
+            "execute block (SALE integer = ?, SELLER integer = ?) returns ("
+            "S_ID type of column VENDEDOR.ID, S_NOME type of column VENDEDOR.NOME, "
+            "S_COMISSAO type of column VENDEDOR.COMISSAO, L_ID type of column LISTAVENDA.ID, "
+            "L_REF type of column LISTAVENDA.REF, L_QUANT type of column LISTAVENDA.QUANT, "
+            "L_ID_COR type of column LISTAVENDA.ID_COR, C_ID type of column COR.ID, "
+            "C_QTD type of column COR.QTD, L_TOTAL type of column LISTAVENDA.VALOR_TOTAL) as "
+            "begin "
+            "if (SELLER is not null) then "
+            "select ID, NOME, COMISSAO from VENDEDOR where ID = :SELLER "
+            "into :S_ID, :S_NOME, :S_COMISSAO; "
+            "suspend; "
+            "S_ID = null; S_NOME = null; S_COMISSAO = null; "
+            "for select l.ID, l.REF, l.QUANT, l.ID_COR, c.ID, c.QTD, l.VALOR_TOTAL "
+            "from LISTAVENDA l left join COR c on c.ID = l.ID_COR where l.ID_COMPRA = :SALE "
+            "into :L_ID, :L_REF, :L_QUANT, :L_ID_COR, :C_ID, :C_QTD, :L_TOTAL do suspend; "
+            "end"),
+        {saleId, sellerKey ? QVariant(*sellerKey) : QVariant(QMetaType(QMetaType::Int))});
+    if (query.next() && seller && !query.value(0).isNull()) {
+        *seller = SaleSeller{query.value(0).toInt(), query.value(1).toString(),
+                             query.value(2).toString()};
+    }
     while (query.next()) {
         CheckedLine entry;
-        entry.line.id = query.value(0).toInt();
-        entry.line.ref = query.value(1).toString();
-        entry.line.quantity = query.value(2).toString();
-        entry.line.colourId = positiveInt(query.value(3));
-        if (!query.value(4).isNull()) {
-            entry.colourStock = query.value(5).toInt();
+        entry.line.id = query.value(3).toInt();
+        entry.line.ref = query.value(4).toString();
+        entry.line.quantity = query.value(5).toString();
+        entry.line.colourId = positiveInt(query.value(6));
+        if (!query.value(7).isNull()) {
+            entry.colourStock = query.value(8).toInt();
         }
-        entry.line.total = query.value(6).toString();
+        entry.line.total = query.value(9).toString();
         checked << entry;
     }
     std::sort(checked.begin(), checked.end(),
@@ -400,14 +423,16 @@ std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId)
     return firstShortage(connection, readCheckedLines(connection, saleId));
 }
 
-SaleFinishPreview PreviewFinishSale(Connection &connection, int saleId, const SaveSaleInput &input)
+SaleFinishPreview PreviewFinishSale(Connection &connection, int saleId, const SaveSaleInput &input,
+                                    const QVariant &sellerKey)
 {
-    const QList<CheckedLine> checked = readCheckedLines(connection, saleId);
+    SaleFinishPreview preview;
+    const QList<CheckedLine> checked =
+        readCheckedLines(connection, saleId, positiveInt(sellerKey), &preview.seller);
     QStringList totals;
     for (const CheckedLine &entry : checked) {
         totals << entry.line.total;
     }
-    SaleFinishPreview preview;
     preview.saved = SavedSaleResult(totals, input);
     preview.shortage = firstShortage(connection, checked);
     return preview;

@@ -147,13 +147,24 @@ std::optional<StockShortage> CheckSaleStock(Connection &connection, int saleId);
 // What finishing with "Gravar" as its first step will find, read in one go
 // and without locks, so that the window can ask every question before the
 // one transaction that writes.
+// A seller as the commission reads it; nullopt when the sale names none.
+struct SaleSeller
+{
+    int id = 0;
+    QString name;
+    QString commission; // COMISSAO as typed
+};
+
 struct SaleFinishPreview
 {
     SaveSaleResult saved;
     std::optional<StockShortage> shortage;
+    // The seller whose commission is asked for, read with the lines when a
+    // key is given (as FindSaleSeller reads it).
+    std::optional<SaleSeller> seller;
 };
-SaleFinishPreview PreviewFinishSale(Connection &connection, int saleId,
-                                    const SaveSaleInput &input);
+SaleFinishPreview PreviewFinishSale(Connection &connection, int saleId, const SaveSaleInput &input,
+                                    const QVariant &sellerKey = QVariant());
 
 // Refusals of finishing and returning; nothing was written.
 class SaleRefused : public DbError
@@ -170,13 +181,6 @@ private:
     bool m_stockShort = false;
 };
 
-// A seller as the commission reads it; nullopt when the sale names none.
-struct SaleSeller
-{
-    int id = 0;
-    QString name;
-    QString commission; // COMISSAO as typed
-};
 std::optional<SaleSeller> FindSaleSeller(Connection &connection, const QVariant &sellerId);
 
 // The commission on a total for a rate as typed: 0 for an unreadable rate.

@@ -226,6 +226,23 @@ void TestSaleData::stockCheck()
         QCOMPARE(int(shortage->kind), kind);
         QCOMPARE(shortage->ref, input.ref);
     }
+    // The questions' read finds the same, with the seller asked for (a
+    // seller that does not exist is none).
+    for (const int seller : {m_shop.seller, 999}) {
+        SaleFinishPreview preview;
+        DB_CHECK(preview = PreviewFinishSale(m_db, id, SaveSaleInput{}, seller));
+        QCOMPARE(preview.shortage.has_value(), kind >= 0);
+        if (preview.shortage) {
+            QCOMPARE(int(preview.shortage->kind), kind);
+            QCOMPARE(preview.shortage->lineId, shortage->lineId);
+        }
+        QCOMPARE(preview.seller.has_value(), seller != 999);
+        if (preview.seller) {
+            QCOMPARE(preview.seller->id, m_shop.seller);
+            QCOMPARE(preview.seller->name, FindSaleSeller(m_db, m_shop.seller)->name);
+            QVERIFY(!preview.seller->name.isEmpty());
+        }
+    }
 }
 
 void TestSaleData::finishingTakesEachLineFromItsOwnStock()

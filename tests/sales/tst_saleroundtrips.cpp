@@ -203,8 +203,8 @@ void TestSaleRoundTrips::finishingTakesAsManyRoundTripsForTwentyLinesAsForTwo()
         const int before = relay.trips();
         SaveSaleInput save{"10", BrazilianDateText(QDate::currentDate()), "Ana Paula",
                            shop.seller};
-        const SaleFinishPreview preview = PreviewFinishSale(counter, sale, save);
-        if (preview.shortage || !FindSaleSeller(counter, shop.seller)) {
+        const SaleFinishPreview preview = PreviewFinishSale(counter, sale, save, shop.seller);
+        if (preview.shortage || !preview.seller) {
             throw DbError("not ready to finish");
         }
         FinishSaleOptions options;
@@ -228,9 +228,10 @@ void TestSaleRoundTrips::finishingTakesAsManyRoundTripsForTwentyLinesAsForTwo()
     DB_CHECK(twentyTrips = finishCounted(twenty));
     qInfo("round trips finishing a sale: 2 lines %d, 20 lines %d", twoTrips, twentyTrips);
     // As counted: a trip more means a statement more than the finishing
-    // needs (the cash row and the commission take their IDs in their own
-    // inserts; the colours and their products' sums are one statement).
-    QCOMPARE(twoTrips, 9);
+    // needs (the seller comes with the questions' read; the cash row and the
+    // commission take their IDs in their own inserts; the colours and their
+    // products' sums are one statement).
+    QCOMPARE(twoTrips, 8);
     QCOMPARE(twentyTrips, twoTrips);
 
     // Each was finished with what "Gravar" writes, in the same transaction.
