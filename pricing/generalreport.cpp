@@ -184,8 +184,7 @@ void TfrmRelGeral::DBGrid1DblClick()
     if (m_products.recNo() < 0) {
         return;
     }
-    // The product stays current for the stock control window.
-    m_products.locate(QStringLiteral("REF"), m_products.value(QStringLiteral("REF")), true);
+    // The product clicked stays current for the stock control window.
     accept();
 }
 

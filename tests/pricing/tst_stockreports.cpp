@@ -94,6 +94,8 @@ private slots:
     void cycleAndSearchOfTheForecast();
     void perColourForecastSetsEveryColour();
     void reportFiltersSortsAndCounts();
+    void reportSortKeepsTheCurrentProduct_data();
+    void reportSortKeepsTheCurrentProduct();
     void reportPrintOutByLevel_data();
     void reportPrintOutByLevel();
     void reportRemovesOldEmptyProducts();
@@ -387,6 +389,69 @@ void TestStockReports::reportFiltersSortsAndCounts()
     emit grid->doubleClicked(grid->model()->index(0, 0));
     QVERIFY(!report.isVisible());
     QCOMPARE(products.text("REF"), QString("C"));
+}
+
+// Many products share a name, some have none, their IDs do not follow their
+// names: a title click leaves the same product current, at its place in
+// the new order, with the filter kept.
+void TestStockReports::reportSortKeepsTheCurrentProduct_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("place"); // in the new order; -1 the last one
+    QTest::addColumn<bool>("noName");
+    QTest::newRow("a shared name far down") << "ITEM" << 470 << false;
+    QTest::newRow("the last product") << "ITEM" << -1 << false;
+    QTest::newRow("no name") << "ITEM" << 0 << true;
+    QTest::newRow("every quantity equal") << "QTD" << 450 << false;
+    QTest::newRow("prices with gaps") << "PRECO_VENDA" << 387 << false;
+}
+
+void TestStockReports::reportSortKeepsTheCurrentProduct()
+{
+    QFETCH(QString, field);
+    QFETCH(int, place);
+    QFETCH(bool, noName);
+    DB_CHECK(ExecSql(m_fixture.db,
+                     "execute block as declare i integer = 1; begin "
+                     "while (i <= 900) do begin "
+                     "insert into ESTOQUE (ID, REF, ITEM, SETOR, QTD, PRECO_VENDA) values "
+                     "(1000 + mod(:i * 7, 901), 'S' || :i, "
+                     "iif(mod(:i, 41) = 0, null, 'Peça ' || mod(:i, 4)), "
+                     "iif(mod(:i, 3) = 0, 'Produção', 'Vendas'), 1, "
+                     "iif(mod(:i, 5) = 0, null, mod(:i, 9) || ',00')); "
+                     "i = i + 1; end end"));
+    QStringList expected;
+    SqlQuery query(m_fixture.db);
+    DB_CHECK(query.exec(QString("select REF from ESTOQUE where ID>0 and SETOR = 'Vendas' "
+                                "order by %1, ID")
+                            .arg(field)));
+    while (query.next()) {
+        expected << query.value(0).toString();
+    }
+    QCOMPARE(expected.size(), 600);
+    QString ref = expected.value(place, expected.last());
+    if (noName) {
+        ref = SelectValue(m_fixture.db, "select max(REF) from ESTOQUE where ITEM is null "
+                                        "and SETOR = 'Vendas'")
+                  .toString();
+    }
+    ClientDataSet &products = SharedDataSet("CDSestoque");
+    ApplyFilter(products, "SETOR='Vendas'");
+    TfrmRelGeral report;
+    ShowAndActivate(report);
+    auto *grid = child<DBGrid>(report, "DBGrid1");
+    QVERIFY(products.locate("REF", ref));
+    const QVariant id = products.value("ID");
+
+    emit grid->horizontalHeader()->sectionClicked(grid->columnOf(field));
+    QCOMPARE(products.value("ID"), id);
+    QCOMPARE(products.recNo(), expected.indexOf(ref));
+    QCOMPARE(grid->currentIndex().row(), products.recNo());
+    QCOMPARE(grid->model()->index(products.recNo(), grid->columnOf("REF")).data().toString(), ref);
+    // The top of the list, as a user scrolling up sees it.
+    QCOMPARE(grid->model()->index(0, grid->columnOf("REF")).data().toString(), expected.first());
+    QCOMPARE(Column(products, "REF"), expected);
+    QCOMPARE(products.text("REF"), ref);
 }
 
 void TestStockReports::reportPrintOutByLevel_data()
