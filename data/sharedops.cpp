@@ -41,6 +41,114 @@ void writeCosts(Connection &connection, const QList<QPair<int, QString>> &update
     }
 }
 
+// Every character MoneyTextToNumberText drops as a blank.
+const QString &BlankCharacters()
+{
+    static const QString blanks = [] {
+        QString found;
+        for (char16_t c = 1; c < 0xFFFF; ++c) {
+            if (QChar(c).isSpace()) {
+                found += QChar(c);
+            }
+        }
+        return found;
+    }();
+    return blanks;
+}
+
+// The text as MoneyTextToNumberText leaves it: no "R$", blank or ".".
+QString SqlNumberDigits(const QString &expression)
+{
+    QString result =
+        QStringLiteral("replace(replace(coalesce(%1, ''), 'R$', ''), '.', '')").arg(expression);
+    for (const QChar blank : BlankCharacters()) {
+        result = QStringLiteral("replace(%1, '%2', '')").arg(result, QString(blank));
+    }
+    return result;
+}
+
+// What ParseMoney reads after stripping: a sign, digits and one comma with a
+// digit on at least one side; and, among those, the ones whose value is a
+// whole number of thousandths (decimals past the third all zero).
+const QString ReadablePattern = QStringLiteral("[-+]?([0-9]+(,[0-9]*)?|,[0-9]+)");
+const QString ThousandthsPattern = QStringLiteral("[-+]?([0-9]+(,[0-9]{0,3}0*)?|,[0-9]{1,3}0*)");
+
+// One statement compares and writes every product's cost, so neither the
+// 50,000 attached items nor the products travel to the program. Each catalogue
+// item is read once (the grouping keeps its values; a hash join finds them for
+// every attached row), then sums in product order are merged with the products
+// in ID order. Sums of items that are whole thousandths are exact decimals,
+// written as NumberText writes them; any other sum comes back with its
+// floating-point total for the program to write. Last row: no ID, the number
+// of costs the block wrote.
+QString RecomputeCostsBlock()
+{
+    const QString digits = SqlNumberDigits(QStringLiteral("VALOR"));
+    const QString items =
+        QStringLiteral(
+            "select ID, "
+            "max(case when D similar to '%2' then cast(replace(D, ',', '.') as numeric(18,3)) "
+            "else 0 end) EXACT_VALUE, "
+            "max(case when D similar to '%3' then cast(replace(D, ',', '.') as double precision) "
+            "else 0e0 end) APPROXIMATE_VALUE, "
+            "min(case when D similar to '%3' and D not similar to '%2' then 0 else 1 end) "
+            "IS_EXACT "
+            "from (select ID, %1 D from CUSTOS_ALL) group by ID")
+            .arg(digits, ThousandthsPattern, ReadablePattern);
+    const QString sums =
+        QStringLiteral("select c.ID_PROD, sum(a.EXACT_VALUE) EXACT_SUM, "
+                       "sum(a.APPROXIMATE_VALUE) APPROXIMATE_SUM, min(a.IS_EXACT) IS_EXACT from "
+                       "CUSTOS c join (%1) a on a.ID + 0 = c.ID_CUSTO + 0 "
+                       "where c.ID_PROD is not null group by c.ID_PROD order by c.ID_PROD")
+            .arg(items);
+    return QStringLiteral(
+               "execute block returns (PRODUCT_ID integer, COST varchar(15), "
+               "TOTAL double precision, CHANGED integer) as "
+               "declare ITEM_PRODUCT integer; declare EXACT_SUM numeric(18,3); "
+               "declare APPROXIMATE_SUM double precision; declare IS_EXACT smallint; "
+               "declare PRODUCT integer; declare CURRENT_COST varchar(15); "
+               "declare WANTED varchar(40); "
+               "declare SUMS cursor for (%1); "
+               "begin "
+               "CHANGED = 0; "
+               "open SUMS; "
+               "fetch SUMS into :ITEM_PRODUCT, :EXACT_SUM, :APPROXIMATE_SUM, :IS_EXACT; "
+               "if (row_count = 0) then ITEM_PRODUCT = null; "
+               "for select ID, CUSTO from ESTOQUE where ID > 0 order by ID "
+               "into :PRODUCT, :CURRENT_COST as cursor PRODUCTS do begin "
+               "while (ITEM_PRODUCT is not null and ITEM_PRODUCT < PRODUCT) do begin "
+               "fetch SUMS into :ITEM_PRODUCT, :EXACT_SUM, :APPROXIMATE_SUM, :IS_EXACT; "
+               "if (row_count = 0) then ITEM_PRODUCT = null; "
+               "end "
+               "if (ITEM_PRODUCT is distinct from PRODUCT) then begin "
+               "EXACT_SUM = 0; APPROXIMATE_SUM = 0; IS_EXACT = 1; "
+               "end "
+               // Past a trillion NumberText keeps fewer than three decimals.
+               "if (IS_EXACT = 1 and abs(EXACT_SUM) < 1000000000000) then begin "
+               "WANTED = cast(EXACT_SUM as varchar(40)); "
+               "if (right(WANTED, 3) = '000') then "
+               "WANTED = left(WANTED, char_length(WANTED) - 4); "
+               "else if (right(WANTED, 2) = '00') then "
+               "WANTED = left(WANTED, char_length(WANTED) - 2); "
+               "else if (right(WANTED, 1) = '0') then "
+               "WANTED = left(WANTED, char_length(WANTED) - 1); "
+               "WANTED = replace(WANTED, '.', ','); "
+               "if (CURRENT_COST is distinct from WANTED) then begin "
+               "if (%2 is distinct from WANTED) then begin "
+               "update ESTOQUE set CUSTO = :WANTED where current of PRODUCTS; "
+               "CHANGED = CHANGED + 1; "
+               "end "
+               "end "
+               "end else begin "
+               "PRODUCT_ID = PRODUCT; COST = CURRENT_COST; TOTAL = APPROXIMATE_SUM; suspend; "
+               "end "
+               "end "
+               "close SUMS; "
+               "PRODUCT_ID = null; COST = null; TOTAL = null; suspend; "
+               "end")
+        .arg(sums, SqlNumberDigits(QStringLiteral("CURRENT_COST")));
+}
+
 } // namespace
 
 bool IsSqlIdentifier(const QString &text)
@@ -187,43 +295,23 @@ int RecomputeProductCosts(Connection &connection)
     try {
         RunAction(connection, [&] {
             changed = 0;
-            // The few cost items first, then the products' items in table
-            // order: a join would look each item up through its index.
-            QHash<int, double> itemValues;
-            {
-                SqlQuery items(connection);
-                items.exec(QStringLiteral("select ID, VALOR from CUSTOS_ALL"));
-                while (items.next()) {
-                    itemValues.insert(items.value(0).toInt(),
-                                      ParseMoney(items.value(1).toString()));
-                }
-            }
-            QHash<int, double> sums;
-            {
-                SqlQuery uses(connection);
-                uses.exec(QStringLiteral("select ID_PROD, ID_CUSTO from CUSTOS "
-                                         "where ID_CUSTO is not null"));
-                while (uses.next()) {
-                    const auto item = itemValues.constFind(uses.value(1).toInt());
-                    if (item != itemValues.constEnd()) {
-                        sums[uses.value(0).toInt()] += item.value();
-                    }
-                }
-            }
             QList<QPair<int, QString>> updates;
-            {
-                SqlQuery products(connection);
-                products.exec(QStringLiteral("select ID, CUSTO from ESTOQUE where ID > 0"));
-                while (products.next()) {
-                    const int id = products.value(0).toInt();
-                    const QString wanted = NumberText(sums.value(id));
-                    if (MoneyTextToNumberText(products.value(1).toString()) != wanted) {
-                        updates.append({id, wanted});
-                    }
+            SqlQuery block(connection);
+            block.exec(RecomputeCostsBlock());
+            while (block.next()) {
+                if (block.value(0).isNull()) {
+                    changed = block.value(3).toInt();
+                    continue;
+                }
+                // Costs the block cannot write to the thousandth: summed as
+                // the program always summed them.
+                const QString wanted = NumberText(block.value(2).toDouble());
+                if (MoneyTextToNumberText(block.value(1).toString()) != wanted) {
+                    updates.append({block.value(0).toInt(), wanted});
                 }
             }
             writeCosts(connection, updates);
-            changed = int(updates.size());
+            changed += int(updates.size());
         });
     } catch (const DbError &) {
         return 0;

@@ -1,4 +1,5 @@
 // The shared operations that work on the database alone.
+#include "data/money.h"
 #include "data/sharedops.h"
 #include "tests/support/testdatabase.h"
 
@@ -20,6 +21,8 @@ private slots:
     void updateByIdIgnoresErrors();
     void recomputeLineTotals();
     void recomputeProductCosts();
+    void recomputedCostsAreTheProgramsSums();
+    void recomputedCostsAreAllOrNothing();
 
 private:
     Connection m_db;
@@ -168,6 +171,135 @@ void TestSharedOps::recomputeProductCosts()
                            "i = i + 1; end end"));
     QCOMPARE(RecomputeProductCosts(m_db), 450);
     QCOMPARE(SelectValue(m_db, "select count(*) from ESTOQUE where CUSTO = '0'").toInt(), 451);
+}
+
+namespace {
+
+// Products with the given cost items attached, the Nth at ID 10 * N so the
+// recomputation has gaps to step over; every catalogue item is one text.
+void AddProductsWithItems(Connection &db, const QList<QStringList> &products, const QString &cost)
+{
+    QHash<QString, int> itemIds;
+    int attached = 0;
+    for (qsizetype n = 0; n < products.size(); ++n) {
+        const int product = int(10 * (n + 1));
+        ExecSql(db, "insert into ESTOQUE (ID, REF, CUSTO) values (?, ?, ?)",
+                {product, QString::number(product), cost});
+        for (const QString &text : products.at(n)) {
+            if (!itemIds.contains(text)) {
+                const int item = int(itemIds.size()) + 1;
+                ExecSql(db, "insert into CUSTOS_ALL (ID, NOME, VALOR) values (?, ?, ?)",
+                        {item, QString::number(item), text});
+                itemIds.insert(text, item);
+            }
+            ExecSql(db, "insert into CUSTOS (ID, ID_PROD, ID_CUSTO) values (?, ?, ?)",
+                    {++attached, product, itemIds.value(text)});
+        }
+    }
+}
+
+QString CostOf(Connection &db, int product)
+{
+    return SelectValue(db, "select CUSTO from ESTOQUE where ID = ?", {product}).toString();
+}
+
+} // namespace
+
+void TestSharedOps::recomputedCostsAreTheProgramsSums()
+{
+    // Each product's items as the catalogue holds them, and its cost when it
+    // is not NumberText of the items read by ParseMoney and added up.
+    struct Case
+    {
+        const char *name;
+        QStringList items;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"thousands", {"1.234,567", "10,5", "R$ 2.000"}, {}},
+        {"three decimals", {"0,125", "2,310", "7,005", "0,001"}, {}},
+        {"no items", {}, {}},
+        {"zeros", {"0,000", "R$ 0,00", "-0"}, {}},
+        {"negatives", {"-R$ 5,00", "2,25"}, {}},
+        {"all negative", {"-1,5", "-0,255"}, {}},
+        {"unreadable items count 0", {"abc", "1,2,3", "-", "R$", "", "12,5 kg", "1e5", "--1"}, {}},
+        {"forms the program reads", {"12,", ",5", "+7", "0000000012", ",2500"}, {}},
+        {"blanks",
+         {" 12 ",
+          QString::fromUtf8("\xc2\xa0"
+                            "3,25"),
+          "1\t0", "2\n,5"},
+         {}},
+        {"decimals past the third", {"0,1234", "0,00005", "1,5"}, {}},
+        {"rounded to 15 digits", {"9999999,99", ",000000001"}, {}},
+        {"a trillion and more", QStringList(101, "9999999999"), {}},
+        {"large whole items", {"9999999999", "-999999999", "0,001"}, {}},
+        // Binary floating point would leave "0,0049999999": the sum is exact.
+        {"no binary noise", QStringList(5, "99999,999") + QStringList(5, "-99999,998"), "0,005"},
+    };
+    QList<QStringList> products;
+    for (const Case &c : cases) {
+        products << c.items;
+    }
+    DB_CHECK(AddProductsWithItems(m_db, products, "R$ 9,99"));
+    // Attached rows of no product or of no catalogue item change nothing.
+    DB_CHECK(ExecSql(m_db, "insert into CUSTOS (ID, ID_PROD, ID_CUSTO) values (1001, 15, 1)"));
+    DB_CHECK(ExecSql(m_db, "insert into CUSTOS (ID, ID_PROD, ID_CUSTO) values (1002, 20, 999)"));
+    DB_CHECK(ExecSql(m_db, "insert into CUSTOS (ID, ID_PROD, ID_CUSTO) values (1003, null, 1)"));
+
+    QCOMPARE(RecomputeProductCosts(m_db), int(cases.size()));
+    for (qsizetype n = 0; n < cases.size(); ++n) {
+        const Case &c = cases.at(n);
+        QString expected = c.expected;
+        if (expected.isEmpty()) {
+            double sum = 0;
+            for (const QString &item : c.items) {
+                sum += ParseMoney(item);
+            }
+            expected = NumberText(sum);
+        }
+        QVERIFY2(CostOf(m_db, int(10 * (n + 1))) == expected,
+                 qPrintable(QStringLiteral("%1: %2, expected %3")
+                                .arg(c.name, CostOf(m_db, int(10 * (n + 1))), expected)));
+    }
+    QCOMPARE(RecomputeProductCosts(m_db), 0);
+
+    // A cost that reads the same once "R$", blanks and dots are gone is left
+    // as it stands; a cost that reads otherwise, or none, is written.
+    const QList<QPair<QString, QVariant>> stored = {{"R$ 11,75", 0},
+                                                    {QString::fromUtf8("R$\xc2\xa0"
+                                                                       "11,75"),
+                                                     0},
+                                                    {"1.1,75", 0},
+                                                    {"11,750", 1},
+                                                    {"11.75", 1},
+                                                    {"", 1},
+                                                    {QString(), 1}};
+    for (const auto &[cost, writes] : stored) {
+        DB_CHECK(ExecSql(m_db, "update ESTOQUE set CUSTO = ? where ID = 10", {cost}));
+        DB_CHECK(ExecSql(m_db, "update CUSTOS_ALL set VALOR = '11,75' where ID = 1"));
+        DB_CHECK(ExecSql(m_db, "delete from CUSTOS where ID_PROD = 10 and ID <> 1"));
+        QVERIFY2(RecomputeProductCosts(m_db) == writes.toInt(), qPrintable(cost));
+        QCOMPARE(CostOf(m_db, 10), writes.toInt() == 0 ? cost : QString("11,75"));
+    }
+}
+
+void TestSharedOps::recomputedCostsAreAllOrNothing()
+{
+    // The second product's cost cannot be stored (16 characters), once as a
+    // sum of thousandths and once as a sum of finer items: the first one,
+    // already worked out, is not written either.
+    const QList<QStringList> tooLong = {QStringList(12, "9999999999") << "0,345",
+                                        {"9999999,99", ",00000001", ",00000001"}};
+    for (const QStringList &items : tooLong) {
+        DB_CHECK(ExecSql(m_db, "delete from CUSTOS"));
+        DB_CHECK(ExecSql(m_db, "delete from CUSTOS_ALL"));
+        DB_CHECK(ExecSql(m_db, "delete from ESTOQUE"));
+        DB_CHECK(AddProductsWithItems(m_db, {{"1,5"}, items}, "R$ 9,99"));
+        QCOMPARE(RecomputeProductCosts(m_db), 0);
+        QCOMPARE(CostOf(m_db, 10), QString("R$ 9,99"));
+        QCOMPARE(CostOf(m_db, 20), QString("R$ 9,99"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSharedOps)
