@@ -47,8 +47,10 @@ BillListWindow::BillListWindow(const BillKind &kind, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_conexao(DMconexao::current().conexao),
       m_bills(SharedDataSet(kind.dataset))
 {
-    setupUi();
     // Receivables carry their late fees of today before they are listed.
+    // Written before the window is bound to the list, so the list and its
+    // count are read once, after the fees, and not again by the refresh the
+    // update asks for.
     if (!m_kind.payables()) {
         // The list still opens when another workstation holds a receivable;
         // the fees are brought up to date at the next opening.
@@ -59,9 +61,11 @@ BillListWindow::BillListWindow(const BillKind &kind, QWidget *parent)
                                   error.message());
         }
     }
+    setupUi();
     ApplyFilter(m_bills, m_kind.openFilter);
     m_bills.first();
     refreshLabels();
+    connect(&m_bills, &ClientDataSet::reset, this, [this] { refreshLabels(); });
 }
 
 void BillListWindow::setupUi()
@@ -196,7 +200,6 @@ void BillListWindow::setupUi()
 
     connect(&m_bills, &ClientDataSet::currentChanged, this, [this] { showCurrent(); });
     connect(&m_bills, &ClientDataSet::rowChanged, this, [this] { showCurrent(); });
-    connect(&m_bills, &ClientDataSet::reset, this, [this] { refreshLabels(); });
     resize(560, 640);
     CentreWindow(this);
 }

@@ -176,6 +176,8 @@ void TestBillWindows::listWindowsShowTheirOpenBills()
     int settled = 0;
     DB_CHECK(settled = AddBill(m_env.db, table, "R$ 10,00", today));
     DB_CHECK(SettleBill(m_env.db, table, settled, {.postToCash = false}));
+    // The shared list already read, as an earlier window leaves it.
+    SharedDataSet(table == BillTable::Payables ? "CDScontas" : "CDSreceber").open();
 
     std::unique_ptr<BillListWindow> window;
     if (table == BillTable::Payables) {
@@ -199,6 +201,9 @@ void TestBillWindows::listWindowsShowTheirOpenBills()
         QCOMPARE(SelectValue(m_env.db, "select A_RECEBER from CONTASARECEBER where ID = ?", {late})
                      .toString(),
                  "332");
+        // ...and the list the bills grids share shows them.
+        QCOMPARE(window->bills().value("A_RECEBER").toString(), "332");
+        QCOMPARE(window->bills().value("MULTA").toString(), "30");
     }
     SaveShot(*window, table == BillTable::Payables ? "contaspagar" : "contasrecebe");
     QTest::keyClick(window.get(), Qt::Key_Escape);
