@@ -310,6 +310,21 @@ int RefreshProductForecasts(Connection &connection, double cycleDays)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+// A title click as it was: the shared dataset sorted without a tie-breaker
+// and the product found again by reading every row down to it.
+QString SortByTitle(ClientDataSet &products, const QString &field)
+{
+    const QVariant ref = products.value(QStringLiteral("REF"));
+    products.setCommandText(QStringLiteral("select * from ESTOQUE where ID>0 order by ") + field +
+                            QStringLiteral(" ASC"));
+    products.refresh();
+    products.locate(QStringLiteral("REF"), ref);
+    QApplication::processEvents();
+    return QStringLiteral("%1 at row %2")
+        .arg(products.text(QStringLiteral("REF")))
+        .arg(products.recNo());
+}
+
 } // namespace naive
 
 int main(int argc, char *argv[])
@@ -337,17 +352,26 @@ int main(int argc, char *argv[])
                 TfrmRelGeral window;
                 window.show();
                 QApplication::processEvents();
-                bench.measure("general report sorted by sale price (a title click)", 100, Nothing,
-                              [&] {
-                                  window.DBGrid1TitleClick(QStringLiteral("PRECO_VENDA"));
-                                  QApplication::processEvents();
-                                  return products.text(QStringLiteral("REF"));
-                              });
-                bench.measure("general report sorted by item (a title click)", 100, Nothing, [&] {
-                    window.DBGrid1TitleClick(QStringLiteral("ITEM"));
-                    QApplication::processEvents();
-                    return products.text(QStringLiteral("REF"));
-                });
+                // Ours and the earlier form take turns on the same open window.
+                for (const auto &[name, field] :
+                     {std::pair{"general report sorted by sale price (a title click)",
+                                QStringLiteral("PRECO_VENDA")},
+                      std::pair{"general report sorted by item (a title click)",
+                                QStringLiteral("ITEM")}}) {
+                    const QString sortField = field;
+                    bench.compare(name, 100,
+                                  {Nothing,
+                                   [&window, &products, sortField] {
+                                       window.DBGrid1TitleClick(sortField);
+                                       QApplication::processEvents();
+                                       return QStringLiteral("%1 at row %2")
+                                           .arg(products.text(QStringLiteral("REF")))
+                                           .arg(products.recNo());
+                                   }},
+                                  {Nothing, [&products, sortField] {
+                                       return naive::SortByTitle(products, sortField);
+                                   }});
+                }
             }
             bench.measure("general report opened, then sorted by sale price", 200, Nothing, [&] {
                 TfrmRelGeral window;
