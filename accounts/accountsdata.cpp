@@ -208,8 +208,12 @@ QList<Bill> InstalmentSeries(const Bill &model, double amount, int count, const 
     return bills;
 }
 
-QList<int> InsertBills(Connection &connection, BillTable table, QList<Bill> &bills)
+BlockStatement BillsInsertStatement(Connection &connection, BillTable table,
+                                    const QList<Bill> &bills, const QString &firstIdVariable)
 {
+    if (bills.isEmpty() || bills.size() > BillsPerStatement || !IsSqlIdentifier(firstIdVariable)) {
+        throw DbError(QStringLiteral("Contas inválidas para um comando: %1").arg(bills.size()));
+    }
     const QString name = BillTableName(table);
     QStringList columns;
     QList<int> widths;
@@ -222,55 +226,63 @@ QList<int> InsertBills(Connection &connection, BillTable table, QList<Bill> &bil
         columns << column;
         widths << written.width;
     }
+    BlockStatement insert;
+    QStringList inserts;
+    for (int row = 0; row < bills.size(); ++row) {
+        QStringList names;
+        for (const QString &column : columns) {
+            // Named apart from whatever else the block writes.
+            const QString variable = QStringLiteral("BILL%1_%2").arg(row).arg(column);
+            insert.parameters
+                << QStringLiteral("%1 type of column %2.%3 = ?").arg(variable, name, column);
+            names << QLatin1Char(':') + variable;
+        }
+        inserts << QStringLiteral("insert into %1 (ID, %2) values (:%3 + %4, %5);")
+                       .arg(name, columns.join(QStringLiteral(", ")), firstIdVariable)
+                       .arg(row)
+                       .arg(names.join(QStringLiteral(", ")));
+        const QHash<QString, QVariant> byColumn = columnValues(bills.at(row));
+        for (int i = 0; i < columns.size(); ++i) {
+            QVariant value = byColumn.value(columns.at(i));
+            if (widths.at(i) > 0 && !value.isNull()) {
+                value = value.toString().left(widths.at(i));
+            }
+            insert.values << value;
+        }
+    }
+    insert.sql = NextIdsStatements(name, int(bills.size())) +
+                 QStringLiteral("%1 = FIRST_ID; ").arg(firstIdVariable) +
+                 inserts.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    RefreshSharedAfterCommit(connection, sharedDatasetOf(table));
+    return insert;
+}
+
+QList<int> InsertBills(Connection &connection, BillTable table, QList<Bill> &bills)
+{
     // A block of bills per statement, their IDs taken inside it: through a
     // server each statement is a round trip, and a sale writes its
     // instalments and its commission.
-    constexpr int PerStatement = 8;
-    const auto blockFor = [&](int rows) {
-        QStringList parameters;
-        QStringList inserts;
-        for (int row = 0; row < rows; ++row) {
-            QStringList names;
-            for (const QString &column : columns) {
-                const QString variable = QStringLiteral("%1_%2").arg(column).arg(row);
-                parameters
-                    << QStringLiteral("%1 type of column %2.%3 = ?").arg(variable, name, column);
-                names << QLatin1Char(':') + variable;
-            }
-            inserts << QStringLiteral("insert into %1 (ID, %2) values (:FIRST_ID + %3, %4);")
-                           .arg(name, columns.join(QStringLiteral(", ")))
-                           .arg(row)
-                           .arg(names.join(QStringLiteral(", ")));
-        }
-        return QStringLiteral("execute block (%1) returns (NEW_ID bigint) as %2 begin %3 %4 "
-                              "NEW_ID = FIRST_ID; suspend; end")
-            .arg(parameters.join(QStringLiteral(", ")), NextIdsVariables(),
-                 NextIdsStatements(name, rows), inserts.join(QLatin1Char(' ')));
-    };
     QList<int> ids;
     RunAction(connection, [&] {
         ids.clear();
-        for (qsizetype start = 0; start < bills.size(); start += PerStatement) {
-            const int rows = int(qMin<qsizetype>(PerStatement, bills.size() - start));
-            QVariantList values;
-            for (int row = 0; row < rows; ++row) {
-                const QHash<QString, QVariant> byColumn = columnValues(bills.at(start + row));
-                for (int i = 0; i < columns.size(); ++i) {
-                    QVariant value = byColumn.value(columns.at(i));
-                    if (widths.at(i) > 0 && !value.isNull()) {
-                        value = value.toString().left(widths.at(i));
-                    }
-                    values << value;
-                }
-            }
-            const int first = SelectSingleRow(connection, blockFor(rows), values).toInt();
-            for (int row = 0; row < rows; ++row) {
+        for (qsizetype start = 0; start < bills.size(); start += BillsPerStatement) {
+            const QList<Bill> chunk = bills.mid(start, BillsPerStatement);
+            const BlockStatement insert =
+                BillsInsertStatement(connection, table, chunk, QStringLiteral("NEW_ID"));
+            const int first =
+                SelectSingleRow(connection,
+                                QStringLiteral("execute block (%1) returns (NEW_ID bigint) as %2 "
+                                               "begin %3 suspend; end")
+                                    .arg(insert.parameters.join(QStringLiteral(", ")),
+                                         NextIdsVariables(), insert.sql),
+                                insert.values)
+                    .toInt();
+            for (int row = 0; row < chunk.size(); ++row) {
                 bills[start + row].id = first + row;
                 ids << first + row;
             }
         }
     });
-    RefreshSharedAfterCommit(connection, sharedDatasetOf(table));
     return ids;
 }
 

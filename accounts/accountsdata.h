@@ -11,6 +11,7 @@
 #include <optional>
 
 class Connection;
+struct BlockStatement;
 
 enum class BillTable { Payables, Receivables };
 
@@ -75,6 +76,14 @@ QList<Bill> InstalmentSeries(const Bill &model, double amount, int count, const 
 // cut. The shared dataset of the table shows the new rows once committed.
 QList<int> InsertBills(Connection &connection, BillTable table, QList<Bill> &bills);
 int InsertBill(Connection &connection, BillTable table, Bill &bill);
+// The same rows (at most BillsPerStatement) as a piece of the caller's
+// execute block, which declares NextIdsVariables() and firstIdVariable
+// (bigint): the first bill's ID is left there, the others follow it. For an
+// action that writes its bills in a statement with other rows; the block is
+// to run inside that action.
+constexpr int BillsPerStatement = 8;
+BlockStatement BillsInsertStatement(Connection &connection, BillTable table,
+                                    const QList<Bill> &bills, const QString &firstIdVariable);
 
 // The late-payment rates in force: those of the TAXASVENCIMENTO row with
 // the highest ID. The texts are as stored; a rate that is not a number with

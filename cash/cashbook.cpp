@@ -80,47 +80,64 @@ QString CashAmount::valueText(CashDirection direction) const
     return out ? QLatin1Char('-') + magnitude : magnitude;
 }
 
+BlockStatement CashBookInsertStatement(Connection &connection, const CashPosting &posting,
+                                       const QString &idVariable)
+{
+    static const QStringList columns = {
+        QStringLiteral("ID_OP"),     QStringLiteral("ORIGEM"),
+        QStringLiteral("HISTORICO"), QStringLiteral("VALOR"),
+        QStringLiteral("CAIXA"),     QStringLiteral("TIPO"),
+        QStringLiteral("DATA"),      QStringLiteral("ID_USUARIO"),
+        QStringLiteral("NOME"),      QStringLiteral("ENTRADA"),
+        QStringLiteral("STATUS"),    QStringLiteral("DATA_FECHAMENTO")};
+    if (!IsSqlIdentifier(idVariable)) {
+        throw DbError(QStringLiteral("Nome inválido: %1").arg(idVariable));
+    }
+    BlockStatement insert;
+    QStringList names;
+    for (const QString &column : columns) {
+        // Named apart from whatever else the block writes.
+        const QString name = QStringLiteral("CASH_") + column;
+        insert.parameters << QStringLiteral("%1 type of column CAIXA.%2 = ?").arg(name, column);
+        names << QLatin1Char(':') + name;
+    }
+    insert.sql =
+        NextIdsStatements(QStringLiteral("CAIXA"), 1) +
+        QStringLiteral("%1 = FIRST_ID; insert into CAIXA (ID, %2) values (:%1, %3); ")
+            .arg(idVariable, columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+    const QDate date = posting.date.isValid() ? posting.date : QDate::currentDate();
+    insert.values = {optionalValue(posting.operationId),
+                     textValue(posting.origin, OrigemWidth),
+                     textValue(posting.history, HistoricoWidth),
+                     textValue(posting.amount.valueText(posting.direction)),
+                     textValue(posting.cashType, CaixaWidth),
+                     textValue(posting.type, TipoWidth),
+                     date,
+                     optionalValue(posting.personId),
+                     textValue(posting.name, NomeWidth),
+                     textValue(posting.openingText, EntradaWidth),
+                     posting.bornClosed ? QVariant(1) : QVariant(),
+                     posting.bornClosed ? QVariant(date) : QVariant()};
+    RefreshSharedAfterCommit(connection, QStringLiteral("CDScaixa"));
+    return insert;
+}
+
 int PostToCashBook(Connection &connection, const CashPosting &posting)
 {
     // The ID is taken inside the insert's own statement: through a server
     // each statement is a round trip.
-    static const QString insert =
-        QStringLiteral(
-            "execute block (ID_OP type of column CAIXA.ID_OP = ?, "
-            "ORIGEM type of column CAIXA.ORIGEM = ?, "
-            "HISTORICO type of column CAIXA.HISTORICO = ?, "
-            "VALOR type of column CAIXA.VALOR = ?, CAIXA type of column CAIXA.CAIXA = ?, "
-            "TIPO type of column CAIXA.TIPO = ?, DATA type of column CAIXA.DATA = ?, "
-            "ID_USUARIO type of column CAIXA.ID_USUARIO = ?, "
-            "NOME type of column CAIXA.NOME = ?, ENTRADA type of column CAIXA.ENTRADA = ?, "
-            "STATUS type of column CAIXA.STATUS = ?, "
-            "DATA_FECHAMENTO type of column CAIXA.DATA_FECHAMENTO = ?) "
-            "returns (NEW_ID bigint) as ") +
-        NextIdsVariables() + QStringLiteral("begin ") +
-        NextIdsStatements(QStringLiteral("CAIXA"), 1) +
-        QStringLiteral(
-            "NEW_ID = FIRST_ID; "
-            "insert into CAIXA (ID, ID_OP, ORIGEM, HISTORICO, VALOR, CAIXA, TIPO, DATA, "
-            "ID_USUARIO, NOME, ENTRADA, STATUS, DATA_FECHAMENTO) "
-            "values (:NEW_ID, :ID_OP, :ORIGEM, :HISTORICO, :VALOR, :CAIXA, :TIPO, :DATA, "
-            ":ID_USUARIO, :NOME, :ENTRADA, :STATUS, :DATA_FECHAMENTO); "
-            "suspend; end");
-    const QDate date = posting.date.isValid() ? posting.date : QDate::currentDate();
     int id = 0;
     RunAction(connection, [&] {
-        id = SelectSingleRow(
-                 connection, insert,
-                 {optionalValue(posting.operationId), textValue(posting.origin, OrigemWidth),
-                  textValue(posting.history, HistoricoWidth),
-                  textValue(posting.amount.valueText(posting.direction)),
-                  textValue(posting.cashType, CaixaWidth), textValue(posting.type, TipoWidth),
-                  date, optionalValue(posting.personId), textValue(posting.name, NomeWidth),
-                  textValue(posting.openingText, EntradaWidth),
-                  posting.bornClosed ? QVariant(1) : QVariant(),
-                  posting.bornClosed ? QVariant(date) : QVariant()})
+        const BlockStatement insert =
+            CashBookInsertStatement(connection, posting, QStringLiteral("NEW_ID"));
+        id = SelectSingleRow(connection,
+                             QStringLiteral("execute block (%1) returns (NEW_ID bigint) as %2 "
+                                            "begin %3 suspend; end")
+                                 .arg(insert.parameters.join(QStringLiteral(", ")),
+                                      NextIdsVariables(), insert.sql),
+                             insert.values)
                  .toInt();
     });
-    RefreshSharedAfterCommit(connection, QStringLiteral("CDScaixa"));
     return id;
 }
 

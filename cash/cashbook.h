@@ -11,6 +11,7 @@
 #include <optional>
 
 class Connection;
+struct BlockStatement;
 
 enum class CashDirection { In, Out };
 
@@ -58,6 +59,12 @@ struct CashPosting
 // name never stops a settlement; an amount is never cut. A database error
 // reaches the caller.
 int PostToCashBook(Connection &connection, const CashPosting &posting);
+// The same row as a piece of the caller's execute block, which declares
+// NextIdsVariables() and idVariable (bigint): the row's ID is left there.
+// For an action that writes its cash row in a statement with other rows;
+// the block is to run inside that action.
+BlockStatement CashBookInsertStatement(Connection &connection, const CashPosting &posting,
+                                       const QString &idVariable);
 
 // STATUS 1 is closed; anything else, empty included, is open.
 bool IsOpenCashStatus(const QVariant &status);

@@ -5,6 +5,18 @@
 #include "data/sharedops.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// A piece of an execute block that writes rows together with others in one
+// statement: its input parameters ("NAME type = ?"), its PSQL (statements
+// ending in ";") and the values of its parameters, in order.
+struct BlockStatement
+{
+    QStringList parameters;
+    QString sql;
+    QVariantList values;
+};
 
 // The block's declarations that NextIdsStatements needs.
 inline QString NextIdsVariables()

@@ -4,6 +4,7 @@
 #include "sales/detailedfinish.h"
 
 #include "accounts/accountsdata.h"
+#include "cash/cashbook.h"
 #include "cash/cashsources.h"
 #include "data/money.h"
 #include "data/nextidsql.h"
@@ -206,8 +207,7 @@ QList<int> insertCardReceivables(Connection &connection, int saleId, const Locke
     return InsertBills(connection, BillTable::Receivables, bills);
 }
 
-std::optional<int> insertCommission(Connection &connection, int saleId, const SaleSeller &seller,
-                                    double commission, const QDate &today)
+Bill commissionBill(int saleId, const SaleSeller &seller, double commission, const QDate &today)
 {
     Bill bill;
     bill.responsibleId = seller.id;
@@ -222,7 +222,7 @@ std::optional<int> insertCommission(Connection &connection, int saleId, const Sa
     bill.dueDate = today.addDays(15);
     bill.cashType = ShopCashName;
     bill.status = 0;
-    return InsertBill(connection, BillTable::Payables, bill);
+    return bill;
 }
 
 StockLogLine logLine(const SaleLine &line, const QString &type)
@@ -243,17 +243,13 @@ StockLogLine logLine(const SaleLine &line, const QString &type)
 // inside it, as NextIds takes them: through a server every statement is a
 // round trip, and a sale has a line per product sold. The columns are those
 // AppendStockLog writes for a sale line; the others stay empty.
-// A statement run at the start of the first block of log lines, so that
-// it costs no round trip of its own.
-struct LeadingStatement
-{
-    QStringList parameters; // declarations, "NAME type = ?"
-    QString sql;            // ends with ";"
-    QVariantList values;
-};
-
-void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
-                    const std::optional<LeadingStatement> &lead = std::nullopt)
+// Other writes of the action (the sale row, its cash row, its commission)
+// run at the start of the first block, so that they cost no round trip of
+// their own; the variables named in outputs (bigint) are what the first
+// block gives back.
+QVariantList appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
+                            const QList<BlockStatement> &leads = {},
+                            const QStringList &outputs = {})
 {
     constexpr int PerStatement = 25;
     static const QStringList columns = {
@@ -261,12 +257,17 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
         QStringLiteral("TIPO"),    QStringLiteral("DATA"),   QStringLiteral("QTD"),
         QStringLiteral("ID_COR"),  QStringLiteral("COR"),    QStringLiteral("V_UNI"),
         QStringLiteral("V_TOTAL"), QStringLiteral("STATUS"), QStringLiteral("DT_FILTRO")};
-    const auto blockFor = [&lead](qsizetype rows, bool first) {
+    const auto blockFor = [&](qsizetype rows, bool first) {
         QStringList parameters;
-        QStringList inserts;
-        if (first && lead) {
-            parameters << lead->parameters;
-            inserts << lead->sql;
+        QStringList statements;
+        if (first) {
+            for (const BlockStatement &lead : leads) {
+                parameters << lead.parameters;
+                statements << lead.sql;
+            }
+        }
+        if (rows > 0) {
+            statements << NextIdsStatements(QStringLiteral("ACOMPANHAMENTO"), int(rows));
         }
         for (qsizetype row = 0; row < rows; ++row) {
             QStringList names;
@@ -276,16 +277,21 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
                     << QStringLiteral("%1 type of column ACOMPANHAMENTO.%2 = ?").arg(name, column);
                 names << QLatin1Char(':') + name;
             }
-            inserts << QStringLiteral("insert into ACOMPANHAMENTO (ID, %1) values (:FIRST_ID + "
-                                      "%2, %3);")
-                           .arg(columns.join(QStringLiteral(", ")))
-                           .arg(row)
-                           .arg(names.join(QStringLiteral(", ")));
+            statements << QStringLiteral("insert into ACOMPANHAMENTO (ID, %1) values (:FIRST_ID + "
+                                         "%2, %3);")
+                              .arg(columns.join(QStringLiteral(", ")))
+                              .arg(row)
+                              .arg(names.join(QStringLiteral(", ")));
         }
-        return QStringLiteral("execute block (%1) as %2 begin %3 %4 end")
-            .arg(parameters.join(QStringLiteral(", ")), NextIdsVariables(),
-                 NextIdsStatements(QStringLiteral("ACOMPANHAMENTO"), int(rows)),
-                 inserts.join(QLatin1Char(' ')));
+        QString returns;
+        if (first && !outputs.isEmpty()) {
+            returns = QStringLiteral("returns (%1 bigint) ")
+                          .arg(outputs.join(QStringLiteral(" bigint, ")));
+            statements << QStringLiteral("suspend;");
+        }
+        return QStringLiteral("execute block (%1) %2as %3 begin %4 end")
+            .arg(parameters.join(QStringLiteral(", ")), returns, NextIdsVariables(),
+                 statements.join(QLatin1Char(' ')));
     };
     const auto text = [](const QString &value) {
         return value.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value);
@@ -293,17 +299,18 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
     const auto number = [](const std::optional<int> &value) {
         return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
     };
-    if (lines.isEmpty() && lead) {
-        ExecSql(connection,
-                QStringLiteral("execute block (%1) as begin %2 end")
-                    .arg(lead->parameters.join(QStringLiteral(", ")), lead->sql),
-                lead->values);
-    }
-    for (qsizetype start = 0; start < lines.size(); start += PerStatement) {
+    QVariantList given;
+    for (qsizetype start = 0; start == 0 || start < lines.size(); start += PerStatement) {
         const qsizetype rows = qMin<qsizetype>(PerStatement, lines.size() - start);
+        const bool first = start == 0;
+        if (rows == 0 && leads.isEmpty()) {
+            break;
+        }
         QVariantList values;
-        if (start == 0 && lead) {
-            values << lead->values;
+        if (first) {
+            for (const BlockStatement &lead : leads) {
+                values << lead.values;
+            }
         }
         for (qsizetype row = 0; row < rows; ++row) {
             const StockLogLine &line = lines.at(start + row);
@@ -312,8 +319,20 @@ void appendLogLines(Connection &connection, const QList<StockLogLine> &lines,
                    << number(line.colourId) << text(line.colour) << text(line.unitValue)
                    << text(line.totalValue) << line.status << text(line.filterDate);
         }
-        ExecSql(connection, blockFor(rows, start == 0), values);
+        if (first && !outputs.isEmpty()) {
+            SqlQuery block(connection);
+            block.setSingleRow(true);
+            block.exec(blockFor(rows, true), values);
+            if (block.next()) {
+                for (int i = 0; i < outputs.size(); ++i) {
+                    given << block.value(i);
+                }
+            }
+        } else {
+            ExecSql(connection, blockFor(rows, first), values);
+        }
     }
+    return given;
 }
 
 } // namespace
@@ -371,12 +390,18 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             }
             takeColoursOutOfStock(connection, coloured);
 
+            // The cash row and the commission are written with the sale row
+            // and the log lines, in one statement.
+            QList<BlockStatement> writes;
+            QStringList outputs;
             if (options.detailed) {
                 PostDetailedPayment(connection, saleId, sale.customerId, *options.detailed,
                                     options.today, result);
             } else if (options.paymentForm == CashPaymentForm) {
-                result.cashRowId =
-                    PostToCashBook(connection, QuickSalePosting(saleId, result.total));
+                writes << CashBookInsertStatement(connection,
+                                                  QuickSalePosting(saleId, result.total),
+                                                  QStringLiteral("CASH_ROW_ID"));
+                outputs << QStringLiteral("CASH_ROW_ID");
             } else if (options.paymentForm == CardPaymentForm) {
                 result.receivableIds =
                     insertCardReceivables(connection, saleId, sale, result.total, options);
@@ -392,13 +417,16 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
             }
             result.commission = SaleCommission(result.total, options.commissionRate);
             if (result.commission > 0) {
-                result.commissionBillId = insertCommission(connection, saleId, *seller,
-                                                           result.commission, options.today);
+                writes << BillsInsertStatement(
+                    connection, BillTable::Payables,
+                    {commissionBill(saleId, *seller, result.commission, options.today)},
+                    QStringLiteral("COMMISSION_ID"));
+                outputs << QStringLiteral("COMMISSION_ID");
             }
 
-            // The sale row is written with the first block of log lines. Without
-            // "Gravar" its total, discount, seller and date stay as they are.
-            LeadingStatement finished;
+            // Without "Gravar" the sale's total, discount, seller and date
+            // stay as they are.
+            BlockStatement finished;
             finished.parameters = {
                 QStringLiteral("S_TOTAL type of column PONTOVENDA.TOTAL = ?"),
                 QStringLiteral("S_DESCONTO type of column PONTOVENDA.DESCONTO = ?"),
@@ -421,6 +449,7 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                                   : QVariantList{noText, noText, noText, noText,
                                                  QVariant(QMetaType(QMetaType::Int))};
             finished.values << NumberText(result.commission) << QStringLiteral("Venda") << saleId;
+            writes.prepend(finished);
             QList<StockLogLine> logs;
             for (const SaleLine &line : lines) {
                 StockLogLine log = logLine(line, QStringLiteral("VENDA"));
@@ -428,7 +457,14 @@ FinishSaleResult FinishSale(Connection &connection, int saleId, const FinishSale
                 log.filterDate = FilterDateText(saleDate);
                 logs << log;
             }
-            appendLogLines(connection, logs, finished);
+            const QVariantList ids = appendLogLines(connection, logs, writes, outputs);
+            for (int i = 0; i < outputs.size() && i < ids.size(); ++i) {
+                if (outputs.at(i) == QLatin1String("CASH_ROW_ID")) {
+                    result.cashRowId = ids.at(i).toInt();
+                } else {
+                    result.commissionBillId = ids.at(i).toInt();
+                }
+            }
         },
         Attempts);
     return result;

@@ -468,13 +468,20 @@ void TestSaleData::commission()
     QFETCH(QString, stored);
     int id = 0;
     DB_CHECK(id = sale({plainLine("2")}, m_shop.seller));
-    DB_CHECK(FinishSale(m_db, id, cash(rate)));
+    FinishSaleResult result;
+    DB_CHECK(result = FinishSale(m_db, id, cash(rate)));
     QCOMPARE(SelectValue(m_db, "select COMISSAO1 from PONTOVENDA where ID = ?", {id}).toString(),
              stored);
     QCOMPARE(CountRows(m_db, "CONTASAPAGAR"), bill.isEmpty() ? 0 : 1);
+    // The IDs given back are those of the rows written.
+    QVERIFY(result.cashRowId);
+    QCOMPARE(SelectValue(m_db, "select ID from CAIXA where ID_OP = ?", {id}).toInt(),
+             *result.cashRowId);
+    QCOMPARE(result.commissionBillId.has_value(), !bill.isEmpty());
     if (bill.isEmpty()) {
         return;
     }
+    QCOMPARE(SelectValue(m_db, "select ID from CONTASAPAGAR").toInt(), *result.commissionBillId);
     SqlQuery row(m_db);
     row.exec("select VALOR, ID_RESP, TIPO, DESPESA, NOME, ORIGEM, VENC, QTD_PARCELA, PARCELA_N, "
              "CAIXA, STATUS, DT_ENTRADA from CONTASAPAGAR");

@@ -228,10 +228,10 @@ void TestSaleRoundTrips::finishingTakesAsManyRoundTripsForTwentyLinesAsForTwo()
     DB_CHECK(twentyTrips = finishCounted(twenty));
     qInfo("round trips finishing a sale: 2 lines %d, 20 lines %d", twoTrips, twentyTrips);
     // As counted: a trip more means a statement more than the finishing
-    // needs (the seller comes with the questions' read; the cash row and the
-    // commission take their IDs in their own inserts; the colours and their
-    // products' sums are one statement).
-    QCOMPARE(twoTrips, 8);
+    // needs (the seller comes with the questions' read; the colours and their
+    // products' sums are one statement; the cash row and the commission are
+    // written with the sale row and the log lines).
+    QCOMPARE(twoTrips, 6);
     QCOMPARE(twentyTrips, twoTrips);
 
     // Each was finished with what "Gravar" writes, in the same transaction.
@@ -243,6 +243,10 @@ void TestSaleRoundTrips::finishingTakesAsManyRoundTripsForTwentyLinesAsForTwo()
                  1);
     }
     QCOMPARE(CountRows(setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 2 * (2 + 20));
+    for (const int sale : {two, twenty}) {
+        QCOMPARE(CountRows(setup, "CAIXA", "ID_OP = ?", {sale}), 1);
+        QCOMPARE(CountRows(setup, "CONTASAPAGAR", "ORIGEM = ?", {CommissionOrigin(sale)}), 1);
+    }
     QCOMPARE(Pieces(setup, "COR", shop.white), 100 - 2 * (1 + 10));
     QCOMPARE(Pieces(setup, "COR", shop.black), 100 - 2 * (1 + 10));
 }
