@@ -99,6 +99,12 @@ CashClosingResult CloseCashRows(Connection &connection, const OpenCashRows &rows
                         openRowsWhere(rows),
                     QVariantList{closing, today} + openRowsValues(rows));
         result.rows = update.numRowsAffected();
+        if (result.rows == 0) {
+            // Another workstation closed them all between the look and the
+            // update: the same as finding them closed.
+            result.outcome = CashClosingOutcome::AlreadyClosed;
+            return;
+        }
         if (result.rows != rows.count) {
             // Another workstation got in between the look and the update.
             throw DbError(QStringLiteral("Outra estação fechou parte destes registros; "
