@@ -328,7 +328,8 @@ void ClientDataSet::close()
     emit aboutToReset();
     closeCursor();
     m_skipped = 0;
-    m_skippedBefore.clear();
+    m_skippedSql.clear();
+    m_skippedValues.clear();
     m_state = State::Inactive;
     if (!m_memoryOnly) {
         m_rows.clear();
@@ -458,13 +459,20 @@ bool ClientDataSet::openAround(const QVariant &key)
     int found = -1;
     try {
         fetchRows(RowsAboveKept + FirstFetch);
-        m_skippedBefore.clear();
-        const QVariantList &boundary =
+        // The rows skipped are those before the first row the cursor gave,
+        // under the filter of this reading.
+        const QVariantList &firstRead =
             m_rows.size() > skip ? m_rows.at(skip).original : QVariantList();
+        QVariantList boundary;
         for (int i = 0; i < sortColumns.size(); ++i) {
-            m_skippedBefore << (boundary.isEmpty() ? target.at(i)
-                                                   : boundary.at(sortColumns.at(i)));
+            boundary << (firstRead.isEmpty() ? target.at(i) : firstRead.at(sortColumns.at(i)));
         }
+        beforeValues.clear();
+        const QString skipped = SortsBeforeCondition(order->columns, boundary, &beforeValues);
+        m_skippedValues.clear();
+        m_skippedSql = selectToRun(skipped, beforeValues, &m_skippedValues, &complete) +
+                       QStringLiteral(" rows ?");
+        m_skippedValues << skip;
         for (int row = skip; row < m_visible.size() && found < 0; ++row) {
             if (SameKey(m_rows.at(m_visible.at(row)).values.at(keyColumn), key)) {
                 found = row;
@@ -496,17 +504,8 @@ void ClientDataSet::readSkipped() const
     }
     auto *self = const_cast<ClientDataSet *>(this);
     const int skipped = m_skipped;
-    const std::optional<SelectOrder> order = OrderOfSelect(m_sql);
-    if (!order) {
-        throw DbError(QStringLiteral("Ordem do conjunto de dados alterada"));
-    }
-    QVariantList beforeValues;
-    const QString before = SortsBeforeCondition(order->columns, m_skippedBefore, &beforeValues);
-    QVariantList values;
-    bool complete = false;
-    const QString sql =
-        selectToRun(before, beforeValues, &values, &complete) + QStringLiteral(" rows ?");
-    values << skipped;
+    const QString &sql = m_skippedSql;
+    const QVariantList &values = m_skippedValues;
     SqlQuery query(*m_connection);
     query.prepare(sql);
     bindParameters(query, sql, values);
@@ -618,7 +617,11 @@ bool ClientDataSet::rowMatches(const QVariantList &values) const
 
 void ClientDataSet::rebuildVisible()
 {
-    readSkipped();
+    if (m_skipped > 0) {
+        // Whoever is told of the reset below rereads everything anyway.
+        const QSignalBlocker quiet(this);
+        readSkipped();
+    }
     emit aboutToReset();
     m_visible.clear();
     for (int i = 0; i < m_rows.size(); ++i) {

@@ -224,7 +224,8 @@ private:
     QList<Aggregate> m_aggregates;
     quint64 m_nextUid = 0;
     // Rows 0 .. m_skipped-1 were not read yet (a refresh around a row): they
-    // are read together, as rows before m_skippedBefore, when one is reached.
+    // are read together, by this select with its values, when one is reached.
     int m_skipped = 0;
-    QVariantList m_skippedBefore;
+    QString m_skippedSql;
+    QVariantList m_skippedValues;
 };

@@ -584,6 +584,14 @@ void TestClientDataSet::rowsAboveAreReadWhenReached()
     QCOMPARE(ShownRows(dataset), now);
     DB_CHECK(dataset.applyUpdates(ClientDataSet::NoErrorAllowed).throwIfRefused());
     QCOMPARE(countWhere("select N from ORDEM where ID = ?", {key}), -5);
+
+    // Cancelling the log rebuilds the view from rows never read before.
+    DB_CHECK(QVERIFY(dataset.refreshAt(key)));
+    DB_CHECK(dataset.setValue("N", 7));
+    DB_CHECK(dataset.post());
+    dataset.cancelUpdates();
+    QCOMPARE(dataset.recNo(), 0);
+    QCOMPARE(ShownRows(dataset), now);
 }
 
 void TestClientDataSet::seedLateRows()
