@@ -1,8 +1,10 @@
 // The bills windows and the late fees on the generated database (100,000
 // bills each side at scale 1, most of them paid). Each window is opened as
 // the menu opens it; every run's writes are rolled back, so the first late-fee
-// update of the day is measured each time. The day's fees are then written
-// for good once (the copy is changed), and the second opening measured.
+// update of the day is measured each time. Rates are set on the copy when it
+// has none, so every overdue receivable's fees change at that update. The
+// day's fees are then written for good once (the copy is changed), and the
+// second opening measured.
 //
 //   SC_BENCH_DATABASE=/path/to/copy.fdb bench_bills [RUNS]
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -67,6 +70,92 @@ int NaiveLateFees(Connection &connection, const QDate &today)
     return int(fees.size());
 }
 
+// A rolled-back run leaves its row versions behind for the next reader to
+// remove. Every receivable is read here in an action of its own, untimed, so
+// each run starts from collected rows, as a shop's first opening of the day
+// finds them: it is the same for every form measured.
+void CollectReceivables(Connection &connection)
+{
+    RunAction(connection, [&] {
+        SelectValue(connection, QStringLiteral("select count(*) from CONTASARECEBER "
+                                               "where VENC is null or VENC is not null"));
+    });
+}
+
+// Database pages this attachment has written so far (a transaction's count
+// joins the attachment's when it ends).
+qint64 PagesWritten(Connection &connection)
+{
+    return SelectValue(connection,
+                       QStringLiteral("select i.MON$PAGE_WRITES from MON$ATTACHMENTS a "
+                                      "join MON$IO_STATS i on i.MON$STAT_ID = a.MON$STAT_ID "
+                                      "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .toLongLong();
+}
+
+// Processor time of the whole process, the embedded engine's included
+// (less disturbed than the clock by others using the machine).
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Forms of one work measured in turn, run after run, so a machine busy for
+// a moment slows them alike.
+struct Form
+{
+    const char *name;
+    double goalMs;
+    std::function<QString()> work;
+};
+
+// MeasureRolledBack over collected receivables, each form with the pages its
+// last run wrote (its rollback, which only marks it undone, included).
+void MeasureCollected(Connection &connection, int runs, const QList<Form> &forms)
+{
+    QList<QList<double>> times(forms.size());
+    QList<QList<double>> processor(forms.size());
+    QStringList said(forms.size());
+    QList<qint64> pages(forms.size());
+    for (int run = 0; run < runs; ++run) {
+        for (qsizetype form = 0; form < forms.size(); ++form) {
+            CollectReceivables(connection);
+            const qint64 before = PagesWritten(connection);
+            {
+                TransactionScope scope(connection);
+                const double cpu = ProcessCpuMs();
+                QElapsedTimer timer;
+                timer.start();
+                said[form] = forms.at(form).work();
+                times[form] << timer.nsecsElapsed() / 1e6;
+                processor[form] << ProcessCpuMs() - cpu;
+            }
+            pages[form] = PagesWritten(connection) - before;
+        }
+    }
+    CollectReceivables(connection);
+    for (qsizetype form = 0; form < forms.size(); ++form) {
+        ReportTimes(forms.at(form).name, times.at(form), forms.at(form).goalMs,
+                    QStringLiteral("%1, %2 pages written, %3 ms of processor")
+                        .arg(said.at(form))
+                        .arg(pages.at(form))
+                        .arg(Median(processor.at(form)), 0, 'f', 0));
+    }
+}
+
+// The floor of the first update: the same rows written by one plain update
+// with constant values, nothing computed or compared.
+int PlainUpdateOfOpenReceivables(Connection &connection, const QDate &today)
+{
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("update CONTASARECEBER set MULTA = '12,34', JUROS = '56,78', "
+                              "A_RECEBER = '1234,56', FEES_UNTIL = ? where STATUS = 0"),
+               {today});
+    return int(query.numRowsAffected());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -90,30 +179,49 @@ int main(int argc, char *argv[])
                             {today})
                     .toInt());
 
+            if (SelectValue(connection, "select count(*) from TAXASVENCIMENTO").toInt() == 0) {
+                SaveLateFeeRates(connection, QStringLiteral("2"), QStringLiteral("10"));
+            }
+            const LateFeeRates rates = CurrentLateFeeRates(connection);
+            std::printf("late-fee rates: interest %s %% a month, fine %s %%\n",
+                        qPrintable(rates.interestText), qPrintable(rates.fineText));
+
             const QString payables = QStringLiteral("CDScontas");
             const QString receivables = QStringLiteral("CDSreceber");
-            MeasureRolledBack(
-                connection, runs, "late fees, first update of the day", 500, Nothing,
-                [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
-            MeasureRolledBack(connection, runs, "late fees row by row (naive)", 0, Nothing, [&] {
-                return QStringLiteral("%1 rows written").arg(NaiveLateFees(connection, today));
-            });
+            MeasureCollected(
+                connection, runs,
+                {{"late fees, first update of the day", 500,
+                  [&] {
+                      return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection));
+                  }},
+                 {"late fees, the same rows by a plain update (floor)", 0,
+                  [&] {
+                      return QStringLiteral("%1 rows written")
+                          .arg(PlainUpdateOfOpenReceivables(connection, today));
+                  }},
+                 {"late fees row by row (naive)", 0, [&] {
+                      return QStringLiteral("%1 rows written")
+                          .arg(NaiveLateFees(connection, today));
+                  }}});
             MeasureRolledBack(connection, runs, "TfrmContasPagar", 100, Nothing,
                               Opening<TfrmContasPagar>(payables));
-            MeasureRolledBack(connection, runs, "TfrmContasRecebe, first opening of the day", 500,
-                              Nothing, Opening<TfrmContasRecebe>(receivables));
-            // The day's fees written for good, as the first opening leaves them;
-            // the first reading after it also clears the rows' old versions.
+            MeasureCollected(connection, runs,
+                             {{"TfrmContasRecebe, first opening of the day", 500,
+                               Opening<TfrmContasRecebe>(receivables)}});
+            // The day's fees written for good, as the first opening leaves them,
+            // and their old versions collected.
             {
+                const qint64 pages = PagesWritten(connection);
                 QElapsedTimer timer;
                 timer.start();
                 const int written = UpdateLateFees(connection);
                 const double update = timer.nsecsElapsed() / 1e6;
+                const qint64 updatePages = PagesWritten(connection) - pages;
                 timer.restart();
-                SelectValue(connection, "select count(*) from CONTASARECEBER where STATUS = 0");
-                std::printf("late fees committed once: %.1f ms (%d rows), first reading after: "
-                            "%.1f ms\n",
-                            update, written, timer.nsecsElapsed() / 1e6);
+                CollectReceivables(connection);
+                std::printf("late fees committed once: %.1f ms (%d rows, %lld pages written), "
+                            "their old versions collected after: %.1f ms\n",
+                            update, written, updatePages, timer.nsecsElapsed() / 1e6);
             }
             MeasureRolledBack(
                 connection, runs, "late fees, second update the same day", 100, Nothing,
