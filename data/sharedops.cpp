@@ -56,15 +56,25 @@ const QString &BlankCharacters()
     return blanks;
 }
 
-// The text as MoneyTextToNumberText leaves it: no "R$", blank or ".".
-QString SqlNumberDigits(const QString &expression)
+// The text without the blanks MoneyTextToNumberText drops (but " ").
+QString SqlWithoutBlanks(const QString &expression)
 {
-    QString result =
-        QStringLiteral("replace(replace(coalesce(%1, ''), 'R$', ''), '.', '')").arg(expression);
+    QString result = expression;
     for (const QChar blank : BlankCharacters()) {
-        result = QStringLiteral("replace(%1, '%2', '')").arg(result, QString(blank));
+        if (blank != QLatin1Char(' ')) {
+            result = QStringLiteral("replace(%1, '%2', '')").arg(result, QString(blank));
+        }
     }
     return result;
+}
+
+// Without "R$", then without "." and " ": most of what MoneyTextToNumberText
+// removes, for a few string operations.
+QString SqlWithoutMoneySigns(const QString &expression)
+{
+    return QStringLiteral(
+               "replace(replace(replace(coalesce(%1, ''), 'R$', ''), '.', ''), ' ', '')")
+        .arg(expression);
 }
 
 // What ParseMoney reads after stripping: a sign, digits and one comma with a
@@ -83,7 +93,7 @@ const QString ThousandthsPattern = QStringLiteral("[-+]?([0-9]+(,[0-9]{0,3}0*)?|
 // of costs the block wrote.
 QString RecomputeCostsBlock()
 {
-    const QString digits = SqlNumberDigits(QStringLiteral("VALOR"));
+    const QString digits = SqlWithoutBlanks(SqlWithoutMoneySigns(QStringLiteral("VALOR")));
     const QString items =
         QStringLiteral(
             "select ID, "
@@ -107,7 +117,7 @@ QString RecomputeCostsBlock()
                "declare ITEM_PRODUCT integer; declare EXACT_SUM numeric(18,3); "
                "declare APPROXIMATE_SUM double precision; declare IS_EXACT smallint; "
                "declare PRODUCT integer; declare CURRENT_COST varchar(15); "
-               "declare WANTED varchar(40); "
+               "declare WANTED varchar(40); declare STRIPPED varchar(15); "
                "declare SUMS cursor for (%1); "
                "begin "
                "CHANGED = 0; "
@@ -133,10 +143,18 @@ QString RecomputeCostsBlock()
                "else if (right(WANTED, 1) = '0') then "
                "WANTED = left(WANTED, char_length(WANTED) - 1); "
                "WANTED = replace(WANTED, '.', ','); "
+               // Rewritten only when the cost reads otherwise: first the
+               // common signs, then, only where that leaves the text longer,
+               // the rarer blanks.
                "if (CURRENT_COST is distinct from WANTED) then begin "
-               "if (%2 is distinct from WANTED) then begin "
+               "STRIPPED = %2; "
+               "if (STRIPPED is distinct from WANTED) then begin "
+               "if (char_length(STRIPPED) > char_length(WANTED)) then "
+               "STRIPPED = %3; "
+               "if (STRIPPED is distinct from WANTED) then begin "
                "update ESTOQUE set CUSTO = :WANTED where current of PRODUCTS; "
                "CHANGED = CHANGED + 1; "
+               "end "
                "end "
                "end "
                "end else begin "
@@ -146,7 +164,8 @@ QString RecomputeCostsBlock()
                "close SUMS; "
                "PRODUCT_ID = null; COST = null; TOTAL = null; suspend; "
                "end")
-        .arg(sums, SqlNumberDigits(QStringLiteral("CURRENT_COST")));
+        .arg(sums, SqlWithoutMoneySigns(QStringLiteral("CURRENT_COST")),
+             SqlWithoutBlanks(QStringLiteral("STRIPPED")));
 }
 
 } // namespace

@@ -273,6 +273,7 @@ void TestSharedOps::recomputedCostsAreTheProgramsSums()
                                                     {"1.1,75", 0},
                                                     {"11,750", 1},
                                                     {"11.75", 1},
+                                                    {"R $ 11,75", 1},
                                                     {"", 1},
                                                     {QString(), 1}};
     for (const auto &[cost, writes] : stored) {
