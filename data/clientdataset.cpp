@@ -432,6 +432,9 @@ bool ClientDataSet::openAround(const QVariant &key)
     if (skip < FirstFetch) {
         return false; // so few rows before it that reading them costs little
     }
+    // The rows skipped are the first of those before it, until rows are read.
+    const QString skippedSql = sql + QStringLiteral(" rows ?");
+    const QVariantList skippedValues = values + QVariantList{skip};
 
     values.clear();
     sql = selectToRun(QString(), {}, &values, &complete) + QStringLiteral(" offset ? rows");
@@ -454,30 +457,12 @@ bool ClientDataSet::openAround(const QVariant &key)
         m_visible.append(i);
     }
     m_skipped = skip;
+    m_skippedSql = skippedSql;
+    m_skippedValues = skippedValues;
     m_cursor = std::move(cursor);
     m_state = State::Browse;
-    int found = -1;
     try {
         fetchRows(RowsAboveKept + FirstFetch);
-        // The rows skipped are those before the first row the cursor gave,
-        // under the filter of this reading.
-        const QVariantList &firstRead =
-            m_rows.size() > skip ? m_rows.at(skip).original : QVariantList();
-        QVariantList boundary;
-        for (int i = 0; i < sortColumns.size(); ++i) {
-            boundary << (firstRead.isEmpty() ? target.at(i) : firstRead.at(sortColumns.at(i)));
-        }
-        beforeValues.clear();
-        const QString skipped = SortsBeforeCondition(order->columns, boundary, &beforeValues);
-        m_skippedValues.clear();
-        m_skippedSql = selectToRun(skipped, beforeValues, &m_skippedValues, &complete) +
-                       QStringLiteral(" rows ?");
-        m_skippedValues << skip;
-        for (int row = skip; row < m_visible.size() && found < 0; ++row) {
-            if (SameKey(m_rows.at(m_visible.at(row)).values.at(keyColumn), key)) {
-                found = row;
-            }
-        }
     } catch (...) {
         m_current = -1;
         m_bof = m_eof = true;
@@ -485,12 +470,38 @@ bool ClientDataSet::openAround(const QVariant &key)
         close();
         throw;
     }
-    m_current = found < 0 ? 0 : found;
-    m_bof = found <= 0;
-    m_eof = false;
+    if (m_rows.size() > skip) {
+        // Bounded by the first row read instead, so rows deleted above since
+        // the count do not bring rows already read in twice.
+        const QVariantList &firstRead = m_rows.at(skip).original;
+        QVariantList boundary;
+        for (int index : sortColumns) {
+            boundary << firstRead.at(index);
+        }
+        beforeValues.clear();
+        const QString above = SortsBeforeCondition(order->columns, boundary, &beforeValues);
+        m_skippedValues.clear();
+        m_skippedSql = selectToRun(above, beforeValues, &m_skippedValues, &complete) +
+                       QStringLiteral(" rows ?");
+        m_skippedValues << skip;
+    }
+    int found = -1;
+    for (int row = skip; row < m_visible.size() && found < 0; ++row) {
+        if (SameKey(m_rows.at(m_visible.at(row)).values.at(keyColumn), key)) {
+            found = row;
+        }
+    }
+    // Views first settle on the first row read, as after any reopen, and
+    // then follow the move to the row kept.
+    m_current = m_visible.size() > skip ? skip : -1;
+    m_bof = false;
+    m_eof = m_current < 0;
     emit reset();
     emit stateChanged();
     emit currentChanged(m_current);
+    if (found >= 0) {
+        moveTo(found);
+    }
     // Written elsewhere since it was counted: looked for as any locate would.
     return found >= 0 || locate(keyField, key);
 }

@@ -447,6 +447,10 @@ void TestStockReports::reportSortKeepsTheCurrentProduct()
     QCOMPARE(products.value("ID"), id);
     QCOMPARE(products.recNo(), expected.indexOf(ref));
     QCOMPARE(grid->currentIndex().row(), products.recNo());
+    // Scrolled to it, as it was before the click.
+    QVERIFY(grid->rowAt(0) <= products.recNo());
+    const int lastShown = grid->rowAt(grid->viewport()->height() - 1);
+    QVERIFY(lastShown < 0 || products.recNo() <= lastShown);
     QCOMPARE(grid->model()->index(products.recNo(), grid->columnOf("REF")).data().toString(), ref);
     // The top of the list, as a user scrolling up sees it.
     QCOMPARE(grid->model()->index(0, grid->columnOf("REF")).data().toString(), expected.first());
