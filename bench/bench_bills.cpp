@@ -223,6 +223,37 @@ int main(int argc, char *argv[])
                             "their old versions collected after: %.1f ms\n",
                             update, written, updatePages, timer.nsecsElapsed() / 1e6);
             }
+            // The first opening as a shop meets it, its commit included: before
+            // each run, yesterday's fees are committed and their old versions
+            // collected, so the opening changes every overdue row's fees.
+            {
+                QList<double> times;
+                qint64 pages = 0;
+                int due = 0;
+                for (int run = 0; run < runs; ++run) {
+                    RunAction(connection, [&] {
+                        ExecSql(connection, QStringLiteral("update CONTASARECEBER set FEES_UNTIL "
+                                                           "= null where STATUS = 0"));
+                        UpdateLateFees(connection, today.addDays(-1));
+                    });
+                    CollectReceivables(connection);
+                    due = SelectValue(connection,
+                                      QStringLiteral("select count(*) from CONTASARECEBER "
+                                                     "where STATUS = 0 and FEES_UNTIL < ?"),
+                                      {today})
+                              .toInt();
+                    const qint64 before = PagesWritten(connection);
+                    QElapsedTimer timer;
+                    timer.start();
+                    OpenWindow<TfrmContasRecebe>();
+                    times << timer.nsecsElapsed() / 1e6;
+                    pages = PagesWritten(connection) - before;
+                }
+                CollectReceivables(connection);
+                ReportTimes(
+                    "TfrmContasRecebe, first opening of the day, committed", times, 500,
+                    QStringLiteral("%1 rows' fees due, %2 pages written").arg(due).arg(pages));
+            }
             MeasureRolledBack(
                 connection, runs, "late fees, second update the same day", 100, Nothing,
                 [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
