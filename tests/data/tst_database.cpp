@@ -19,11 +19,15 @@
 namespace {
 
 const QString SecondUpdate = QStringLiteral("update T set QTD = QTD - 4 where ID = 1");
+const QString LockedRead =
+    QStringLiteral("select ID, QTD from T where QTD = 10 order by ID with lock");
 
-// Holds row 1 of T changed while the other workstation changes it too, and
-// commits only once that one is seen waiting for the row.
-const RegisterWorkstationScenario
-    holdTheRow(QStringLiteral("hold the row"), [](Connection &connection, const QStringList &) {
+// Arguments: the other workstation's statement, the second update when none.
+// Holds row 1 of T changed while the other workstation reaches the row too,
+// and commits only once that one is seen waiting for it.
+const RegisterWorkstationScenario holdTheRow(
+    QStringLiteral("hold the row"), [](Connection &connection, const QStringList &arguments) {
+        const QString awaited = arguments.value(0, SecondUpdate);
         TransactionScope scope(connection);
         ExecSql(connection, "update T set QTD = QTD - 3 where ID = 1");
         WaitForOtherWorkstations();
@@ -38,7 +42,7 @@ const RegisterWorkstationScenario
                                       "select count(*) from MON$STATEMENTS where MON$STATE = 1 "
                                       "and MON$ATTACHMENT_ID <> current_connection and "
                                       "MON$SQL_TEXT containing ?",
-                                      {SecondUpdate})
+                                      {awaited})
                               .toInt();
             });
             if (waiting > 0) {
@@ -58,6 +62,24 @@ const RegisterWorkstationScenario
                          return QStringList{"changed"};
                      });
 
+// Gives the rows of the locked read, as "ID:QTD".
+const RegisterWorkstationScenario
+    readTheHeldRowWithLock(QStringLiteral("read the held row with lock"),
+                           [](Connection &connection, const QStringList &) {
+                               WaitForOtherWorkstations();
+                               QStringList rows;
+                               RunAction(connection, [&] {
+                                   rows.clear();
+                                   SqlQuery query(connection);
+                                   query.exec(LockedRead);
+                                   while (query.next()) {
+                                       rows << query.value(0).toString() + ':' +
+                                                   query.value(1).toString();
+                                   }
+                               });
+                               return rows;
+                           });
+
 } // namespace
 
 class TestDatabaseLayer : public QObject
@@ -75,6 +97,7 @@ private slots:
     void selectDoesNotHoldATransactionOpen();
     void concurrentIncrementsAreNotLost_data();
     void concurrentIncrementsAreNotLost();
+    void aRowLockedAfterWaitingIsNotFilteredAgain();
     void migrationsOnEmptyAndUpToDateDatabase();
     void upgradeSwapsInAnUpgradedCopyAndKeepsTheFileBefore();
     void upgradeRefusedWhileAnotherConnectionIsOpen_data();
@@ -313,6 +336,30 @@ void TestDatabaseLayer::concurrentIncrementsAreNotLost()
         QVERIFY(secondDone);
     }
     QCOMPARE(SelectValue(first, "select QTD from T where ID = 1").toInt(), 3);
+}
+
+// What the engine does, and code that locks the rows a condition chooses
+// must allow for when another workstation may change that condition: once
+// the read has given a row, a later row it must wait for comes back as the
+// holder committed it, the where clause not tried again (row 1 no longer has
+// QTD 10). Only a wait at the first row makes the read start over. The caller
+// checks the condition on each row it got.
+void TestDatabaseLayer::aRowLockedAfterWaitingIsNotFilteredAgain()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params = TestDatabase::freshServerDatabase("lockedread");
+    Connection setup;
+    DB_CHECK(setup.open(params));
+    DB_CHECK(ExecSql(setup, "create table T (ID integer not null primary key, QTD integer)"));
+    DB_CHECK(ExecSql(setup, "insert into T values (0, 10)"));
+    DB_CHECK(ExecSql(setup, "insert into T values (1, 10)"));
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(
+        params, {{"hold the row", {LockedRead}}, {"read the held row with lock", {}}}, 60000);
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    QCOMPARE(outcome.results,
+             QList<QStringList>({{"committed while the other waited"}, {"0:10", "1:7"}}));
 }
 
 void TestDatabaseLayer::migrationsOnEmptyAndUpToDateDatabase()
