@@ -1,6 +1,7 @@
 // Two counters, each a process of its own with its own connection through the
 // local Firebird server, sell the last pieces of one colour at the same
 // moment: no piece is sold twice and none is lost.
+#include "data/sharedops.h"
 #include "sales/saledata.h"
 #include "tests/sales/salefixture.h"
 #include "tests/support/testdatabase.h"
@@ -53,6 +54,40 @@ const RegisterWorkstationScenario sellOnePieceRepeatedly(
         return QStringList{QString::number(sold), QString::number(refused)} + failures;
     });
 
+// Arguments: seller, times, then each line's product and colour. Gives the
+// sales finished, then anything that went wrong.
+const RegisterWorkstationScenario sellTwoColoursRepeatedly(
+    QStringLiteral("sell two colours repeatedly"),
+    [](Connection &connection, const QStringList &arguments) {
+        const int seller = arguments.value(0).toInt();
+        const int times = arguments.value(1).toInt();
+        int sold = 0;
+        QStringList failures;
+        FinishSaleOptions cash;
+        cash.paymentForm = CashPaymentForm;
+        cash.commissionRate = QStringLiteral("5");
+        for (int i = 0; i < times; ++i) {
+            try {
+                const int sale = NewSale(connection);
+                for (int line = 2; line + 1 < arguments.size(); line += 2) {
+                    AddSaleLine(connection, sale,
+                                {arguments.at(line).toInt(), QStringLiteral("R%1").arg(line),
+                                 QStringLiteral("Peça"), QStringLiteral("1"),
+                                 QStringLiteral("R$ 10,00"), arguments.at(line + 1).toInt(),
+                                 QStringLiteral("Cor")});
+                }
+                ExecSql(connection,
+                        QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
+                        {seller, sale});
+                FinishSale(connection, sale, cash);
+                ++sold;
+            } catch (const DbError &error) {
+                failures << error.message();
+            }
+        }
+        return QStringList{QString::number(sold)} + failures;
+    });
+
 const RegisterWorkstationScenario hang(QStringLiteral("hang"),
                                        [](Connection &, const QStringList &) {
                                            std::this_thread::sleep_for(std::chrono::minutes(10));
@@ -72,6 +107,7 @@ class TestSaleConcurrency : public QObject
 
 private slots:
     void lastPiecesOfAColourAreSoldOnce();
+    void coloursOfTheSameProductsInOppositeOrder();
     void aWorkstationThatHangsIsKilledAndNamed();
 };
 
@@ -108,6 +144,58 @@ void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
     QCOMPARE(CountRows(setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 5);
     QCOMPARE(CountRows(setup, "CAIXA"), 5);
     QCOMPARE(CountRows(setup, "CONTASAPAGAR"), 5);
+}
+
+// Each counter's colours lock in colour order, which for one runs through
+// the products one way and for the other the opposite way; the products
+// are summed after every colour, in product order, so neither waits on the
+// other for good and every product ends as the sum of its colours.
+void TestSaleConcurrency::coloursOfTheSameProductsInOppositeOrder()
+{
+    if (!TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params = TestDatabase::freshServerDatabase("sales");
+    Connection setup;
+    DB_CHECK(setup.open(params));
+    SaleFixture shop;
+    DB_CHECK(shop = SeedSaleData(setup));
+    // Colours made in turn: x1 (first), y1 (second), x2 (first), y2 (second).
+    const int first = shop.shirt;
+    const int second = shop.trousers;
+    QList<int> colours;
+    DB_CHECK(RunAction(setup, [&] {
+        for (const int product : {first, second, first, second}) {
+            const int id = NextId(setup, "COR");
+            ExecSql(setup,
+                    "insert into COR (ID, ID_PROD, COD, COR, TAM, QTD, PESO, STATUS) "
+                    "values (?,?,?,?,?,?,?,?)",
+                    {id, product, "9", "Azul", "G", 100, "0", 0});
+            colours << id;
+        }
+        ExecSql(setup, "delete from COR where ID in (?, ?)", {shop.white, shop.black});
+    }));
+    constexpr int Times = 8;
+    const auto counter = [&](int a, int aProduct, int b, int bProduct) {
+        return WorkstationRun{QStringLiteral("sell two colours repeatedly"),
+                              {QString::number(shop.seller), QString::number(Times),
+                               QString::number(aProduct), QString::number(a),
+                               QString::number(bProduct), QString::number(b)}};
+    };
+    // x1 then y2 (first product, then second); y1 then x2 (second, then first).
+    const WorkstationsOutcome outcome =
+        RunWorkstationProcesses(params, {counter(colours[0], first, colours[3], second),
+                                         counter(colours[1], second, colours[2], first)});
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    QCOMPARE(outcome.results.size(), 2);
+    QCOMPARE(outcome.results[0], QStringList{QString::number(Times)});
+    QCOMPARE(outcome.results[1], QStringList{QString::number(Times)});
+    for (const int colour : colours) {
+        QCOMPARE(Pieces(setup, "COR", colour), 100 - Times);
+    }
+    QCOMPARE(Pieces(setup, "ESTOQUE", first), 2 * (100 - Times));
+    QCOMPARE(Pieces(setup, "ESTOQUE", second), 2 * (100 - Times));
+    QCOMPARE(CountRows(setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 4 * Times);
 }
 
 // The race harness itself: a stuck workstation must fail the race by name
