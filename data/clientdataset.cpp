@@ -529,13 +529,16 @@ void ClientDataSet::readSkipped() const
         for (int i = 0; i < columns; ++i) {
             read << query.value(i);
         }
+        if (!rowMatches(read)) {
+            continue; // as on any reading, a row the filter refuses here is left out
+        }
         Row &row = self->m_rows[filled];
         row.values = read;
         row.original = read;
         ++filled;
     }
     self->m_skipped = 0;
-    // Fewer rows before it now: the others were deleted elsewhere.
+    // Fewer rows before it now: the others were deleted elsewhere, or left out.
     for (int at = skipped - 1; at >= filled; --at) {
         emit self->rowAboutToBeRemoved(at);
         self->m_rows.removeAt(at);
