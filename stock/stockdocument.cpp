@@ -62,10 +62,12 @@ const QString ProductColumns =
     QStringLiteral("select first 1 ID, REF, ITEM, CATEGORIA, PRECO_VENDA, CUSTO, "
                    "(select count(*) from COR where COR.ID_PROD = ESTOQUE.ID) from ESTOQUE ");
 
-// The lines still pending, each taken under a row lock in one statement (a
-// line another launch took is no longer pending; one it holds makes this
-// action wait, conflict and run again), then their products and the product
-// of their colour read in one more.
+// The lines still pending, each taken under a row lock in one statement,
+// then their products and the product of their colour read in one more. A
+// line another workstation holds makes the read wait; once it commits, the
+// engine gives that line as committed without trying the condition again
+// (unless it was the first), so each line is checked here and one that was
+// launched, moved or re-typed meanwhile is left out.
 QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptions &options)
 {
     const bool order = options.kind == StockDocumentKind::Order;
@@ -78,11 +80,22 @@ QList<TakenLine> takePendingLines(Connection &connection, const StockLaunchOptio
     QList<TakenLine> lines;
     {
         SqlQuery locked(connection);
-        locked.exec(QStringLiteral("select ID, REF, QTD, ID_COR, KG, CONE, V_UNI "
-                                   "from ACOMPANHAMENTO where ") +
+        locked.exec(QStringLiteral("select ID, REF, QTD, ID_COR, KG, CONE, V_UNI, TIPO, STATUS, "
+                                   "ID_OP from ACOMPANHAMENTO where ") +
                         which + QStringLiteral(" order by ID with lock"),
                     keys);
         while (locked.next()) {
+            // Compared as the database compares text: trailing blanks aside.
+            QString type = locked.value(7).toString();
+            while (type.endsWith(QLatin1Char(' '))) {
+                type.chop(1);
+            }
+            const bool stillPending = type == keys.value(0).toString() &&
+                                      !locked.value(8).isNull() && locked.value(8).toInt() == 0 &&
+                                      (!order || locked.value(9).toInt() == options.orderId);
+            if (!stillPending) {
+                continue;
+            }
             TakenLine line;
             line.id = locked.value(0).toInt();
             line.ref = locked.value(1).toString();

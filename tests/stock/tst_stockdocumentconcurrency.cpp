@@ -9,7 +9,9 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -83,6 +85,68 @@ const RegisterWorkstationScenario launchOrder(QStringLiteral("launch order"), []
     });
 });
 
+// What another workstation does to a pending line: launches it, deletes it,
+// makes it an exit line, moves it to another order.
+const QHash<QString, QString> LineChanges{
+    {QStringLiteral("launched"),
+     QStringLiteral("update ACOMPANHAMENTO set STATUS = 1 where ID = ?")},
+    {QStringLiteral("deleted"), QStringLiteral("delete from ACOMPANHAMENTO where ID = ?")},
+    {QStringLiteral("re-typed"),
+     QStringLiteral("update ACOMPANHAMENTO set TIPO = 'SAIDA' where ID = ?")},
+    {QStringLiteral("moved"),
+     QStringLiteral("update ACOMPANHAMENTO set ID_OP = ID_OP + 1 where ID = ?")},
+};
+
+// Arguments: the change, the line. Holds the line changed and commits only
+// once the launch is seen waiting for a row, i.e. past the lines before it.
+const RegisterWorkstationScenario changeLine(
+    QStringLiteral("change line"), [](Connection &connection, const QStringList &arguments) {
+        TransactionScope scope(connection);
+        ExecSql(connection, LineChanges.value(arguments.value(0)), {arguments.value(1).toInt()});
+        WaitForOtherWorkstations();
+        // Each look in a transaction of its own: the monitoring tables hold
+        // still for a transaction's life.
+        Connection monitor;
+        monitor.open(WorkstationParams());
+        for (;;) {
+            int waiting = 0;
+            RunAction(monitor, [&] {
+                waiting = SelectValue(monitor,
+                                      "select count(*) from MON$STATEMENTS S "
+                                      "join MON$RECORD_STATS R on R.MON$STAT_ID = S.MON$STAT_ID "
+                                      "where S.MON$STATE = 1 and R.MON$RECORD_WAITS > 0 and "
+                                      "S.MON$ATTACHMENT_ID <> current_connection and "
+                                      "S.MON$SQL_TEXT containing 'from ACOMPANHAMENTO where'")
+                              .toInt();
+            });
+            if (waiting > 0) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        scope.commit();
+        return QStringList{"committed while the launch waited"};
+    });
+
+// The launch meets the holder once the line is held.
+const RegisterWorkstationScenario launchWhileHeld(
+    QStringLiteral("launch while held"), [](Connection &connection, const QStringList &arguments) {
+        WaitForOtherWorkstations();
+        return DoneOrRefused([&] {
+            StockLaunchOptions options;
+            options.cashType = QStringLiteral("Loja");
+            options.documentType = QStringLiteral("Compras");
+            if (arguments.value(0).toInt() > 0) {
+                options.kind = StockDocumentKind::Order;
+                options.orderId = arguments.value(0).toInt();
+                options.bills =
+                    OrderBillsRequest{"3", "NF 1", {"10/04/2026", "10/05/2026", "10/06/2026"}};
+                options.deliveryDate = QStringLiteral("20/03/2026");
+            }
+            LaunchStockDocument(connection, options);
+        });
+    });
+
 // Each side in a workstation process of its own, released together.
 std::pair<Outcome, Outcome> Race(const ConnectionParams &params, const WorkstationRun &first,
                                  const WorkstationRun &second)
@@ -111,6 +175,8 @@ private slots:
     void oneEntryLaunchedTwiceCountsOnce();
     void exitAndQuickSaleRaceForTheLastPieces();
     void oneOrderLaunchedTwiceGivesOneSetOfBills();
+    void lineChangedWhileTheLaunchWaitsIsNotTaken_data();
+    void lineChangedWhileTheLaunchWaitsIsNotTaken();
 
 private:
     ConnectionParams m_params;
@@ -182,6 +248,59 @@ void TestStockDocumentConcurrency::oneOrderLaunchedTwiceGivesOneSetOfBills()
     QCOMPARE(Count(m_db, "CONTASAPAGAR", "VALOR = 'R$ 100,00'"), 3);
     QCOMPARE(Value(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(), 20);
     QCOMPARE(Value(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.plain}).toInt(), 107);
+}
+
+void TestStockDocumentConcurrency::lineChangedWhileTheLaunchWaitsIsNotTaken_data()
+{
+    QTest::addColumn<bool>("order");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("entry, second line launched elsewhere") << false << "launched";
+    QTest::newRow("entry, second line deleted") << false << "deleted";
+    QTest::newRow("entry, second line made an exit line") << false << "re-typed";
+    QTest::newRow("order, second line launched elsewhere") << true << "launched";
+    QTest::newRow("order, second line moved to another order") << true << "moved";
+}
+
+// The launch has taken the first line and waits for the second, which the
+// other workstation holds changed: once that one commits, only the first
+// line is launched and counted.
+void TestStockDocumentConcurrency::lineChangedWhileTheLaunchWaitsIsNotTaken()
+{
+    QFETCH(bool, order);
+    QFETCH(QString, change);
+    const QString type = order ? "PEDIDO" : "ENTRADA";
+    const int orderId = order ? AddOrder(m_db, m_shop.supplier, "Malhas Sul") : 0;
+    const int first = AddPendingLine(m_db, type, "T100", 3, m_shop.blue, "1,5", "10", orderId);
+    const int second = AddPendingLine(m_db, type, "P300", 3, 0, "0,5", "10", orderId);
+    const QString secondLineState = "select TIPO || '/' || STATUS || '/' || coalesce(ID_OP, 0) "
+                                    "from ACOMPANHAMENTO where ID = ?";
+    const QString secondBefore = Value(m_db, secondLineState, {second}).toString();
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(
+        m_params,
+        {{QStringLiteral("change line"), {change, QString::number(second)}},
+         {QStringLiteral("launch while held"), {QString::number(orderId)}}},
+        60000);
+    QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+    QCOMPARE(outcome.results,
+             QList<QStringList>({{"committed while the launch waited"}, {"done"}}));
+    QCOMPARE(Value(m_db, "select QTD from COR where ID = ?", {m_shop.blue}).toInt(), 13);
+    QCOMPARE(Value(m_db, "select QTD from ESTOQUE where ID = ?", {m_shop.plain}).toInt(), 7);
+    // Launched by this launch: the first line alone, and only its value counted.
+    QCOMPARE(Value(m_db, "select list(ID) from ACOMPANHAMENTO where TIPO_ENTRADA is not null")
+                 .toString(),
+             QString::number(first));
+    if (order) {
+        QCOMPARE(Count(m_db, "CONTASAPAGAR"), 3);
+        QCOMPARE(Count(m_db, "CONTASAPAGAR", "VALOR = 'R$ 10,00'"), 3);
+        QCOMPARE(Value(m_db, "select STATUS from PEDIDO where ID = ?", {orderId}).toInt(), 1);
+    } else {
+        QCOMPARE(Count(m_db, "CAIXA"), 1);
+        QCOMPARE(Value(m_db, "select VALOR from CAIXA").toString(), "-30");
+    }
+    // The second line is as the other workstation left it.
+    if (change != "deleted") {
+        QVERIFY(Value(m_db, secondLineState, {second}).toString() != secondBefore);
+    }
 }
 
 SC_WORKSTATION_TEST_MAIN(TestStockDocumentConcurrency)
