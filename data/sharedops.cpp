@@ -308,6 +308,45 @@ void RecomputeLineTotals(Connection &connection, const QString &select,
     });
 }
 
+QString CostSumText(const QStringList &itemTexts)
+{
+    static const QRegularExpression thousandths(
+        QRegularExpression::anchoredPattern(ThousandthsPattern));
+    constexpr qint64 ExactLimit = 1'000'000'000'000'000; // a trillion, in thousandths
+    qint64 exact = 0;
+    double approximate = 0;
+    bool isExact = true;
+    for (const QString &text : itemTexts) {
+        approximate += ParseMoney(text);
+        const QString digits = MoneyTextToNumberText(text);
+        if (!isExact || !thousandths.match(digits).hasMatch()) {
+            // Unreadable texts count 0 either way; readable ones with finer
+            // decimals make the whole sum approximate, as in the database.
+            isExact = isExact && ParseMoney(text) == 0.0;
+            continue;
+        }
+        const bool negative = digits.startsWith(QLatin1Char('-'));
+        const QString unsignedDigits =
+            digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))
+                ? digits.mid(1)
+                : digits;
+        const qsizetype comma = unsignedDigits.indexOf(QLatin1Char(','));
+        const QString whole = comma < 0 ? unsignedDigits : unsignedDigits.left(comma);
+        const QString fraction =
+            comma < 0 ? QString() : unsignedDigits.mid(comma + 1).left(3).leftJustified(3, '0');
+        if (whole.size() > 12) {
+            isExact = false;
+            continue;
+        }
+        const qint64 value = whole.toLongLong() * 1000 + fraction.toLongLong();
+        exact += negative ? -value : value;
+    }
+    if (isExact && exact > -ExactLimit && exact < ExactLimit) {
+        return NumberText(double(exact) / 1000.0);
+    }
+    return NumberText(approximate);
+}
+
 int RecomputeProductCosts(Connection &connection)
 {
     int changed = 0;

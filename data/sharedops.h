@@ -43,3 +43,8 @@ void RecomputeLineTotals(Connection &connection, const QString &select,
 // Each product's CUSTO becomes the sum of its cost items' VALOR. Errors stop
 // it silently. Gives the number of products whose cost changed.
 int RecomputeProductCosts(Connection &connection);
+
+// The cost text of a product holding these items, as RecomputeProductCosts
+// writes it: an exact sum when every item is a whole number of thousandths,
+// the floating-point sum otherwise.
+QString CostSumText(const QStringList &itemTexts);

@@ -5,16 +5,18 @@
 
 QString ProductCostText(Connection &connection, int productId)
 {
-    double total = 0;
-    SqlQuery items(connection);
-    items.exec(QStringLiteral("select CUSTOS_ALL.VALOR from CUSTOS "
+    QStringList items;
+    SqlQuery query(connection);
+    query.exec(QStringLiteral("select CUSTOS_ALL.VALOR from CUSTOS "
                               "inner join CUSTOS_ALL on CUSTOS.ID_CUSTO = CUSTOS_ALL.ID "
                               "where CUSTOS.ID_PROD = ?"),
                {productId});
-    while (items.next()) {
-        total += ParseMoney(items.value(0).toString());
+    while (query.next()) {
+        items << query.value(0).toString();
     }
-    return NumberText(total);
+    // Summed as the opening of the main window sums it, so the two never
+    // write different texts for the same items.
+    return CostSumText(items);
 }
 
 void AttachCostItems(Connection &connection, int productId, const QList<CostItem> &items,

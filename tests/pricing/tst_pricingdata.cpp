@@ -1,6 +1,7 @@
 // What the pricing, forecast and report operations write and compute, on a
 // real database, without windows.
 #include "data/money.h"
+#include "data/sharedops.h"
 #include "pricing/costdata.h"
 #include "pricing/forecastdata.h"
 #include "pricing/pricedata.h"
@@ -22,6 +23,8 @@ private slots:
     void sqlReadsMoneyAsTheProgram();
     void sqlWritesNumbersAsTheProgram();
     void costIsTheSumOfAttachedItems();
+    void costWindowAndStartUpWriteTheSameCost_data();
+    void costWindowAndStartUpWriteTheSameCost();
     void attachingIsAllOrNone();
     void catalogueValueIsKeptWithThreeDecimals();
     void sectorUpdateRaisesPricesAndMargins();
@@ -151,6 +154,45 @@ void TestPricingData::costIsTheSumOfAttachedItems()
     // The same item twice counts twice.
     DB_CHECK(AttachCostItems(m_db, product, {{sewing, "Mão", "Costura"}}, QDate(2026, 3, 1)));
     QCOMPARE(ProductCostText(m_db, product), QString("20,5"));
+}
+
+void TestPricingData::costWindowAndStartUpWriteTheSameCost_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("cost");
+    QTest::newRow("thousandths") << QStringList{"12,500", "R$ 3,000"} << "15,5";
+    // Binary floating point would leave 0,0049999999.
+    QTest::newRow("opposite signs")
+        << QStringList{"99999,999",  "99999,999",  "99999,999",  "99999,999",  "99999,999",
+                       "-99999,998", "-99999,998", "-99999,998", "-99999,998", "-99999,998"}
+        << "0,005";
+    QTest::newRow("finer decimals") << QStringList{"0,1", "0,2", "0,0001"} << "0,3001";
+    QTest::newRow("unreadable counts nothing") << QStringList{"abc", "1.234,5"} << "1234,5";
+}
+
+// The cost window and the opening of the main window both write CUSTO: for
+// the same items they must agree, or every opening rewrites the cost.
+void TestPricingData::costWindowAndStartUpWriteTheSameCost()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, cost);
+    int product = 0;
+    DB_CHECK(product = AddProduct(m_db, QString("S%1").arg(QTest::currentDataTag()).left(15)));
+    QList<CostItem> attached;
+    for (const QString &value : items) {
+        int item = 0;
+        DB_CHECK(item = InsertRow(m_db, "CUSTOS_ALL", {{"NOME", "Item"}, {"VALOR", value}}));
+        attached.append({item, "Insumo", "Item"});
+    }
+    DB_CHECK(AttachCostItems(m_db, product, attached, QDate(2026, 3, 1)));
+    const QString windowCost = ProductCostText(m_db, product);
+    QCOMPARE(windowCost, cost);
+    DB_CHECK(ExecSql(m_db, "update ESTOQUE set CUSTO = ? where ID = ?", {windowCost, product}));
+    RecomputeProductCosts(m_db);
+    QCOMPARE(SelectValue(m_db, "select CUSTO from ESTOQUE where ID = ?", {product}).toString(),
+             cost);
+    // Other tests' products keep their costs: nothing of this row's items.
+    DB_CHECK(ExecSql(m_db, "delete from CUSTOS where ID_PROD = ?", {product}));
 }
 
 void TestPricingData::attachingIsAllOrNone()
