@@ -1,4 +1,6 @@
-// The dated copy made with the engine's backup, while others write.
+// The dated copy made with the engine's backup, while others write. With an
+// embedded file no other machine writes: the writers are connections of the
+// program that makes the copy, so they stay in this process.
 #include "data/configini.h"
 #include "data/datafolder.h"
 #include "settings/databasebackup.h"
@@ -83,7 +85,7 @@ void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite()
                          {id, QStringLiteral("Cliente %1").arg(id)}));
     }
 
-    // Another workstation in the middle of an action it has not committed.
+    // A connection in the middle of an action it has not committed.
     Connection pending;
     DB_CHECK(pending.open(params));
     auto unfinished = std::make_unique<TransactionScope>(pending);
