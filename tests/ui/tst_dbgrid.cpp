@@ -41,6 +41,7 @@ private slots:
     void keys();
     void paintsRowsThroughTheCallback();
     void largeTableShowsItsFirstScreenFetchingLittle();
+    void rowsGoneElsewhereAboveAKeptRowLeaveTheGridWhole();
 
 private:
     void showGrid(DBGrid &grid);
@@ -330,6 +331,43 @@ void TestDbGrid::largeTableShowsItsFirstScreenFetchingLittle()
     QCOMPARE(grid.dataModel()->rowCount(), 5000);
     QCOMPARE(grid.currentIndex().row(), 4999);
     QCOMPARE(grid.currentIndex().data().toString(), QStringLiteral("5000"));
+}
+
+// A refresh that keeps a row far down leaves the rows above it unread; the
+// grid painting them reads them, and rows deleted meanwhile by another
+// workstation leave the list while the grid paints.
+void TestDbGrid::rowsGoneElsewhereAboveAKeptRowLeaveTheGridWhole()
+{
+    DB_CHECK(ExecSql(m_db, "delete from VENDEDOR"));
+    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into VENDEDOR (ID, NOME) select N, "
+                                          "'Vendedor ' || N from (select A.X * 1000 + B.X * 100 "
+                                          "+ C.X * 10 + D.X + 1 as N from %1 A, %1 B, %1 C, %1 D) "
+                                          "where N <= 5000")
+                               .arg(digits())));
+    ClientDataSet sellers(&m_db);
+    sellers.setCommandText(QStringLiteral("select * from VENDEDOR order by ID"));
+    sellers.setFetchOnDemand(true);
+    DB_CHECK(sellers.open());
+    DBGrid grid;
+    grid.setDataSet(&sellers);
+    showGrid(grid);
+    DB_CHECK(QVERIFY(sellers.refreshAt(4000)));
+    QApplication::processEvents();
+    QCOMPARE(grid.currentIndex().row(), 3999);
+    DB_CHECK(ExecSql(m_db, "delete from VENDEDOR where ID in (11, 12, 3000)"));
+
+    grid.verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    QVERIFY(!grid.grab().isNull());
+    QApplication::processEvents();
+    const DataSetModel *model = grid.dataModel();
+    QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Vendedor 1"));
+    QCOMPARE(model->index(10, 1).data().toString(), QStringLiteral("Vendedor 13"));
+    QCOMPARE(grid.currentIndex().row(), 3996);
+    QCOMPARE(grid.currentIndex().data().toString(), QStringLiteral("4000"));
+    QCOMPARE(sellers.value("ID").toInt(), 4000);
+    DB_CHECK(sellers.last());
+    QCOMPARE(model->rowCount(), 4997);
 }
 
 QTEST_MAIN(TestDbGrid)
