@@ -1,10 +1,11 @@
-// The dated copy made with the engine's backup, while others write. With an
-// embedded file no other machine writes: the writers are connections of the
-// program that makes the copy, so they stay in this process.
+// The dated copy made with the engine's backup, while others write: through
+// the server, other workstations, each a process of its own; with an
+// embedded file no other machine writes, so connections of this program.
 #include "data/configini.h"
 #include "data/datafolder.h"
 #include "settings/databasebackup.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/workstationprocesses.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -28,11 +29,57 @@ qint64 deadProcessId()
     return id;
 }
 
+const QString InsertWritten =
+    QStringLiteral("insert into CLIENTES (ID, NOME) values (?, 'Gravado durante a cópia')");
+
+// Another workstation in the middle of an action it has not committed; rolls
+// it back once the copy is made.
+const RegisterWorkstationScenario unfinishedAction(
+    QStringLiteral("unfinished action"), [](Connection &connection, const QStringList &) {
+        {
+            TransactionScope unfinished(connection);
+            ExecSql(connection,
+                    QStringLiteral("insert into CLIENTES (ID, NOME) values (9999, 'x')"));
+            WaitForOtherWorkstations(); // holding it
+            WaitForOtherWorkstations(); // the copy is made
+        }
+        return QStringList{"rolled back"};
+    });
+
+// Arguments: the copy. Another that keeps committing rows until the copy is
+// there; gives how many it had committed before the copy started.
+const RegisterWorkstationScenario
+    keepsCommitting(QStringLiteral("keeps committing"),
+                    [](Connection &connection, const QStringList &arguments) {
+                        int id = 1000;
+                        ExecSql(connection, InsertWritten, {id++});
+                        const int before = id - 1000;
+                        WaitForOtherWorkstations();
+                        while (!QFileInfo::exists(arguments.value(0)) && id < 8000) {
+                            ExecSql(connection, InsertWritten, {id++});
+                        }
+                        return QStringList{QString::number(before)};
+                    });
+
+// Arguments: the copy. Makes it on the server's machine once the others are
+// writing; gives the progress it showed.
+const RegisterWorkstationScenario
+    makesTheCopy(QStringLiteral("makes the copy"), [](Connection &, const QStringList &arguments) {
+        WaitForOtherWorkstations();
+        QStringList progress;
+        MakeBackupCopy(
+            WorkstationParams(), arguments.value(0),
+            [&progress](int percent, const QString &) { progress << QString::number(percent); });
+        WaitForOtherWorkstations();
+        return progress;
+    });
+
 class TestDatabaseBackup : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void copyHoldsEveryCommittedRowWhileOthersWrite_data();
     void copyHoldsEveryCommittedRowWhileOthersWrite();
     void copiesThroughTheLocalServer();
     void existingDestinationIsNeverReplaced();
@@ -73,11 +120,23 @@ QList<qlonglong> TestDatabaseBackup::isqlCounts(const QString &database, const Q
     return counts;
 }
 
+void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite_data()
+{
+    QTest::addColumn<bool>("throughServer");
+    QTest::newRow("embedded, connections of this program") << false;
+    QTest::newRow("server, other workstations") << true;
+}
+
 void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite()
 {
-    QTemporaryDir folder;
-    const QString source = TestDatabase::freshCopy(QStringLiteral("backupsource"));
-    const ConnectionParams params = TestDatabase::embeddedParams(source);
+    QFETCH(bool, throughServer);
+    if (throughServer && !TestDatabase::serverAvailable()) {
+        SKIP_OR_FAIL_WITHOUT_SERVER();
+    }
+    const ConnectionParams params =
+        throughServer ? TestDatabase::freshServerDatabase(QStringLiteral("backupwriters"))
+                      : TestDatabase::embeddedParams(
+                            TestDatabase::freshCopy(QStringLiteral("backupsource")));
     Connection main;
     DB_CHECK(main.open(params));
     for (int id = 1; id <= 50; ++id) {
@@ -85,61 +144,97 @@ void TestDatabaseBackup::copyHoldsEveryCommittedRowWhileOthersWrite()
                          {id, QStringLiteral("Cliente %1").arg(id)}));
     }
 
-    // A connection in the middle of an action it has not committed.
-    Connection pending;
-    DB_CHECK(pending.open(params));
-    auto unfinished = std::make_unique<TransactionScope>(pending);
-    DB_CHECK(
-        ExecSql(pending, QStringLiteral("insert into CLIENTES (ID, NOME) values (9999, 'x')")));
-
-    // And one that keeps committing rows while the copy runs.
-    std::atomic<bool> stop = false;
-    std::atomic<int> committed = 0;
-    std::thread writer([&] {
-        try {
-            Connection connection;
-            connection.open(params);
-            for (int id = 1000; !stop && id < 8000; ++id) {
-                ExecSql(connection,
-                        QStringLiteral("insert into CLIENTES (ID, NOME) values (?, ?)"),
-                        {id, QStringLiteral("Gravado durante a cópia")});
-                committed = id - 999;
-            }
-        } catch (const DbError &error) {
-            qWarning() << error.message();
-        }
-    });
-    QTRY_VERIFY(committed > 0);
-    const int committedBefore = committed;
-
-    const QString copy = folder.filePath(QStringLiteral("DADOS20150316143005.FDB"));
+    QTemporaryDir temporary;
+    // The server writes the copy: it goes where the server may write.
+    const QString serverFolder =
+        QFileInfo(params.database.mid(params.database.indexOf(u':') + 1)).path() +
+        QStringLiteral("/copias-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const QString folder = throughServer ? serverFolder : temporary.path();
+    QVERIFY(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/DADOS20150316143005.FDB");
     QList<int> progress;
-    try {
-        MakeBackupCopy(params, copy,
-                       [&progress](int percent, const QString &) { progress << percent; });
-    } catch (const DbError &error) {
+    int committedBefore = 0;
+    if (throughServer) {
+        const WorkstationsOutcome outcome =
+            RunWorkstationProcesses(params,
+                                    {{QStringLiteral("unfinished action"), {}},
+                                     {QStringLiteral("keeps committing"), {copy}},
+                                     {QStringLiteral("makes the copy"), {copy}}},
+                                    120000);
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
+        QCOMPARE(outcome.results.value(0), QStringList{"rolled back"});
+        committedBefore = outcome.results.value(1).value(0).toInt();
+        for (const QString &percent : outcome.results.value(2)) {
+            progress << percent.toInt();
+        }
+    } else {
+        // A connection in the middle of an action it has not committed.
+        Connection pending;
+        DB_CHECK(pending.open(params));
+        auto unfinished = std::make_unique<TransactionScope>(pending);
+        DB_CHECK(ExecSql(pending,
+                         QStringLiteral("insert into CLIENTES (ID, NOME) values (9999, 'x')")));
+
+        // And one that keeps committing rows while the copy runs.
+        std::atomic<bool> stop = false;
+        std::atomic<int> committed = 0;
+        std::thread writer([&] {
+            try {
+                Connection connection;
+                connection.open(params);
+                for (int id = 1000; !stop && id < 8000; ++id) {
+                    ExecSql(connection, InsertWritten, {id});
+                    committed = id - 999;
+                }
+            } catch (const DbError &error) {
+                qWarning() << error.message();
+            }
+        });
+        QTRY_VERIFY(committed > 0);
+        committedBefore = committed;
+
+        try {
+            MakeBackupCopy(params, copy,
+                           [&progress](int percent, const QString &) { progress << percent; });
+        } catch (const DbError &error) {
+            stop = true;
+            writer.join();
+            QFAIL(qPrintable(error.message()));
+        }
         stop = true;
         writer.join();
-        QFAIL(qPrintable(error.message()));
+        unfinished.reset(); // rolled back
     }
-    stop = true;
-    writer.join();
-    unfinished.reset(); // rolled back
 
     QVERIFY(QFileInfo::exists(copy));
     // Only the copy, and only its owner reads it.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              QStringList{QFileInfo(copy).fileName()});
     QCOMPARE(QFileInfo(copy).permissions() & OthersOrGroup, QFile::Permissions());
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
 
-    const QList<qlonglong> counts = isqlCounts(
-        copy, QStringLiteral("select count(*) from CLIENTES where ID <= 50;\n"
-                             "select count(*) from CLIENTES where ID = 9999;\n"
-                             "select count(*) from CLIENTES where ID >= 1000 and ID < 8000;\n"
-                             "select count(*) from CONFIG;\n"));
+    const QStringList statements{
+        QStringLiteral("select count(*) from CLIENTES where ID <= 50"),
+        QStringLiteral("select count(*) from CLIENTES where ID = 9999"),
+        QStringLiteral("select count(*) from CLIENTES where ID >= 1000 and ID < 8000"),
+        QStringLiteral("select count(*) from CONFIG")};
+    QList<qlonglong> counts;
+    if (throughServer) {
+        // Read through the server, which may still hold the file it wrote.
+        ConnectionParams copyParams = params;
+        copyParams.database = params.database.left(params.database.indexOf(u':') + 1) + copy;
+        Connection restored;
+        DB_CHECK(restored.open(copyParams));
+        for (const QString &statement : statements) {
+            DB_CHECK(counts << SelectValue(restored, statement).toLongLong());
+        }
+        restored.close();
+        QDir(folder).removeRecursively();
+    } else {
+        counts = isqlCounts(copy, statements.join(QStringLiteral(";\n")) + QStringLiteral(";\n"));
+    }
     QCOMPARE(counts.size(), 4);
     QCOMPARE(counts.at(0), 50);
     QCOMPARE(counts.at(1), 0);
@@ -264,5 +359,5 @@ void TestDatabaseBackup::backupRunsOnlyWhereTheFileIs()
     QCOMPARE(BackupRunsHere(database), here);
 }
 
-QTEST_GUILESS_MAIN(TestDatabaseBackup)
+SC_WORKSTATION_TEST_MAIN(TestDatabaseBackup)
 #include "tst_databasebackup.moc"
