@@ -14,8 +14,7 @@ class TestSharedOps : public QObject
 private slots:
     void init() { DB_CHECK(TestDatabase::openFresh(m_db)); }
     void nextIdFollowsTheHighestId();
-    void nextIdIsUniqueAcrossWorkstations_data();
-    void nextIdIsUniqueAcrossWorkstations();
+    void nextIdIsUniqueAcrossConnections();
     void identifiersNeverComeFromValues();
     void lookups();
     void updateByIdIgnoresErrors();
@@ -45,21 +44,11 @@ void TestSharedOps::nextIdFollowsTheHighestId()
     QVERIFY_THROWS_EXCEPTION(DbError, NextIds(m_db, "VENDEDOR", 0));
 }
 
-void TestSharedOps::nextIdIsUniqueAcrossWorkstations_data()
+// Two connections of one program on an embedded file; two workstations
+// through the server are tst_nextidconcurrency's.
+void TestSharedOps::nextIdIsUniqueAcrossConnections()
 {
-    QTest::addColumn<bool>("throughServer");
-    QTest::newRow("embedded") << false;
-    QTest::newRow("server") << true;
-}
-
-void TestSharedOps::nextIdIsUniqueAcrossWorkstations()
-{
-    QFETCH(bool, throughServer);
-    const std::optional<ConnectionParams> found = TestDatabase::freshParams(throughServer);
-    if (!found) {
-        SKIP_OR_FAIL_WITHOUT_SERVER();
-    }
-    const ConnectionParams params = *found;
+    const ConnectionParams params = TestDatabase::embeddedParams(TestDatabase::freshCopy());
     constexpr int PerWorkstation = 60;
     QStringList failures;
     std::mutex failuresLock;
