@@ -267,16 +267,8 @@ QList<int> InsertBills(Connection &connection, BillTable table, QList<Bill> &bil
         ids.clear();
         for (qsizetype start = 0; start < bills.size(); start += BillsPerStatement) {
             const QList<Bill> chunk = bills.mid(start, BillsPerStatement);
-            const BlockStatement insert =
-                BillsInsertStatement(connection, table, chunk, QStringLiteral("NEW_ID"));
-            const int first =
-                SelectSingleRow(connection,
-                                QStringLiteral("execute block (%1) returns (NEW_ID bigint) as %2 "
-                                               "begin %3 suspend; end")
-                                    .arg(insert.parameters.join(QStringLiteral(", ")),
-                                         NextIdsVariables(), insert.sql),
-                                insert.values)
-                    .toInt();
+            const int first = RunInsertBlock(
+                connection, BillsInsertStatement(connection, table, chunk, InsertedIdVariable()));
             for (int row = 0; row < chunk.size(); ++row) {
                 bills[start + row].id = first + row;
                 ids << first + row;

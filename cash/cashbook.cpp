@@ -128,15 +128,8 @@ int PostToCashBook(Connection &connection, const CashPosting &posting)
     // each statement is a round trip.
     int id = 0;
     RunAction(connection, [&] {
-        const BlockStatement insert =
-            CashBookInsertStatement(connection, posting, QStringLiteral("NEW_ID"));
-        id = SelectSingleRow(connection,
-                             QStringLiteral("execute block (%1) returns (NEW_ID bigint) as %2 "
-                                            "begin %3 suspend; end")
-                                 .arg(insert.parameters.join(QStringLiteral(", ")),
-                                      NextIdsVariables(), insert.sql),
-                             insert.values)
-                 .toInt();
+        id = RunInsertBlock(connection,
+                            CashBookInsertStatement(connection, posting, InsertedIdVariable()));
     });
     return id;
 }

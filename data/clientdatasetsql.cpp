@@ -102,8 +102,18 @@ QString AddConditionToSelect(const QString &sql, const QString &condition)
     return rest.isEmpty() ? body : body + QLatin1Char(' ') + rest;
 }
 
-QString SortWithoutNavigation(const QString &sql,
-                              const std::function<std::optional<bool>(const QString &)> &isText)
+namespace {
+
+// The select's own ORDER BY, when it is the last clause and a plain list of
+// columns: where it starts, and each item (1: column, 2: direction with its
+// blank, 3: direction, 4: nulls clause with its blank, 5: first or last).
+struct OrderItems
+{
+    qsizetype position = -1;
+    QList<QRegularExpressionMatch> items;
+};
+
+std::optional<OrderItems> plainOrderItems(const QString &sql)
 {
     const QList<Keyword> keywords = topLevelKeywords(sql);
     qsizetype order = -1;
@@ -111,29 +121,46 @@ QString SortWithoutNavigation(const QString &sql,
         if (keyword.word == QLatin1String("ORDER")) {
             order = keyword.position;
         } else if (order >= 0) {
-            return sql; // ROWS, PLAN or FOR after the ORDER BY: leave it be
+            return std::nullopt; // ROWS, PLAN or FOR after the ORDER BY
         }
     }
     if (order < 0) {
-        return sql;
+        return std::nullopt;
     }
     static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+(.*)$"),
                                             QRegularExpression::CaseInsensitiveOption |
                                                 QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = orderBy.match(sql.mid(order).trimmed());
     if (!match.hasMatch()) {
-        return sql;
+        return std::nullopt;
     }
     static const QRegularExpression item(
         QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(\\s+(asc|ascending|desc|descending))?"
                        "(\\s+nulls\\s+(first|last))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList rewritten;
+    OrderItems result;
+    result.position = order;
     for (const QString &part : match.captured(1).split(QLatin1Char(','))) {
-        const QRegularExpressionMatch column = item.match(part);
+        QRegularExpressionMatch column = item.match(part);
         if (!column.hasMatch()) {
-            return sql;
+            return std::nullopt;
         }
+        result.items << column;
+    }
+    return result;
+}
+
+} // namespace
+
+QString SortWithoutNavigation(const QString &sql,
+                              const std::function<std::optional<bool>(const QString &)> &isText)
+{
+    const std::optional<OrderItems> order = plainOrderItems(sql);
+    if (!order) {
+        return sql;
+    }
+    QStringList rewritten;
+    for (const QRegularExpressionMatch &column : order->items) {
         const std::optional<bool> text = isText(column.captured(1).toUpper());
         if (!text) {
             return sql;
@@ -142,41 +169,19 @@ QString SortWithoutNavigation(const QString &sql,
             column.captured(1) + (*text ? QStringLiteral(" || ''") : QStringLiteral(" + 0"));
         rewritten << expression + column.captured(2) + column.captured(4);
     }
-    return sql.left(order) + QStringLiteral("order by ") + rewritten.join(QStringLiteral(", "));
+    return sql.left(order->position) + QStringLiteral("order by ") +
+           rewritten.join(QStringLiteral(", "));
 }
 
 std::optional<SelectOrder> OrderOfSelect(const QString &sql)
 {
-    const QList<Keyword> keywords = topLevelKeywords(sql);
-    qsizetype order = -1;
-    for (const Keyword &keyword : keywords) {
-        if (keyword.word == QLatin1String("ORDER")) {
-            order = keyword.position;
-        } else if (order >= 0) {
-            return std::nullopt;
-        }
-    }
-    if (order < 0) {
+    const std::optional<OrderItems> order = plainOrderItems(sql);
+    if (!order) {
         return std::nullopt;
     }
-    static const QRegularExpression orderBy(QStringLiteral("^order\\s+by\\s+(.*)$"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = orderBy.match(sql.mid(order).trimmed());
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    static const QRegularExpression item(
-        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)(\\s+(asc|ascending|desc|descending))?"
-                       "(\\s+nulls\\s+(first|last))?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
     SelectOrder result;
-    result.position = order;
-    for (const QString &part : match.captured(1).split(QLatin1Char(','))) {
-        const QRegularExpressionMatch column = item.match(part);
-        if (!column.hasMatch()) {
-            return std::nullopt;
-        }
+    result.position = order->position;
+    for (const QRegularExpressionMatch &column : order->items) {
         SortColumn sort;
         sort.name = column.captured(1).toUpper();
         sort.descending =

@@ -2,6 +2,7 @@
 // IDs taken inside the execute block that writes the rows, so they cost no
 // statement of their own (through a server each statement is a round trip).
 
+#include "data/database.h"
 #include "data/sharedops.h"
 
 #include <QString>
@@ -40,4 +41,23 @@ inline QString NextIdsStatements(const QString &table, int count)
                           "FIRST_ID = LAST_ID - %2 + 1; ")
         .arg(table.toUpper())
         .arg(count);
+}
+
+// The variable an insert run alone by RunInsertBlock leaves its first ID in.
+inline QString InsertedIdVariable()
+{
+    return QStringLiteral("NEW_ID");
+}
+
+// Runs the rows of insert, built with InsertedIdVariable as their ID
+// variable, as one statement, and gives the first ID they took.
+inline int RunInsertBlock(Connection &connection, const BlockStatement &insert)
+{
+    return SelectSingleRow(connection,
+                           QStringLiteral("execute block (%1) returns (%2 bigint) as %3 "
+                                          "begin %4 suspend; end")
+                               .arg(insert.parameters.join(QStringLiteral(", ")),
+                                    InsertedIdVariable(), NextIdsVariables(), insert.sql),
+                           insert.values)
+        .toInt();
 }

@@ -27,6 +27,8 @@ class QPushButton;
 class QVBoxLayout;
 class QHBoxLayout;
 class QVariant;
+struct FinishSaleOptions;
+struct SaleFinishPreview;
 struct SaveSaleInput;
 struct SaleSeller;
 struct StockShortage;
@@ -115,6 +117,10 @@ protected:
     bool openColourWindowFor(int lineId);
     void showStockShortage(int saleId);
     void showStockShortage(const StockShortage &shortage);
+    // The first step of "FINALIZAR COMPRA": lines pending in the grid stored,
+    // what "Gravar" would write put in options, and the read the questions
+    // need, with the notices about the date and the seller.
+    SaleFinishPreview previewFinishing(int saleId, FinishSaleOptions &options);
     void showColourWindow();
     // The window's own rule for every line posted while it is open.
     void checkLineBeforePost();

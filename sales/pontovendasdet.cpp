@@ -229,25 +229,8 @@ void TfrmPontoVendasDet::Button7Click()
         return;
     }
     try {
-        // Lines still pending in the grid are stored as the grid always
-        // stores them, so that the questions see them.
-        dropEmptyLine();
-        m_items.post();
-        if (m_items.changeCount() > 0) {
-            m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
-        }
-        m_sales.post();
         FinishSaleOptions options;
-        options.save = saveInput();
-        const SaleFinishPreview preview =
-            PreviewFinishSale(m_conexao, sale, *options.save, commissionSellerKey(*options.save));
-        m_finish->setEnabled(true);
-        if (!preview.saved.dateReadable) {
-            Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
-        }
-        if (!preview.saved.sellerChosen) {
-            Dialogs().information(QStringLiteral("Selecione um Vendedor"));
-        }
+        const SaleFinishPreview preview = previewFinishing(sale, options);
         if (const std::optional<QString> refusal =
                 DetailedSaleRefusal(m_seller->currentText(), m_sales.text(QStringLiteral("TIPO")),
                                     m_sales.text(QStringLiteral("TIPO_PAG")),

@@ -167,6 +167,31 @@ void TfrmPontoVendas::showStockShortage(const StockShortage &shortage)
     }
 }
 
+SaleFinishPreview TfrmPontoVendas::previewFinishing(int saleId, FinishSaleOptions &options)
+{
+    // Lines still pending in the grid are stored as the grid always stores
+    // them, so that the questions see them (normally there are none: a line
+    // is stored as it is posted). The sale row's own edits (payment form,
+    // amount paid, the boxes) go with the finishing.
+    dropEmptyLine();
+    m_items.post();
+    if (m_items.changeCount() > 0) {
+        m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
+    }
+    m_sales.post();
+    options.save = saveInput();
+    const SaleFinishPreview preview =
+        PreviewFinishSale(m_conexao, saleId, *options.save, commissionSellerKey(*options.save));
+    m_finish->setEnabled(true);
+    if (!preview.saved.dateReadable) {
+        Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
+    }
+    if (!preview.saved.sellerChosen) {
+        Dialogs().information(QStringLiteral("Selecione um Vendedor"));
+    }
+    return preview;
+}
+
 void TfrmPontoVendas::Button7Click()
 {
     // Every question is asked first, against what "Gravar" would write; then
@@ -181,27 +206,8 @@ void TfrmPontoVendas::Button7Click()
         return;
     }
     try {
-        // Lines still pending in the grid are stored as the grid always
-        // stores them, so that the questions see them (normally there are
-        // none: a line is stored as it is posted). The sale row's own edits
-        // (payment form, amount paid) go with the finishing.
-        dropEmptyLine();
-        m_items.post();
-        if (m_items.changeCount() > 0) {
-            m_items.applyUpdates(ClientDataSet::ErrorsTolerated).throwIfRefused();
-        }
-        m_sales.post();
         FinishSaleOptions options;
-        options.save = saveInput();
-        const SaleFinishPreview preview =
-            PreviewFinishSale(m_conexao, sale, *options.save, commissionSellerKey(*options.save));
-        m_finish->setEnabled(true);
-        if (!preview.saved.dateReadable) {
-            Dialogs().information(QStringLiteral("Click no botão NOVO antes de continuar"));
-        }
-        if (!preview.saved.sellerChosen) {
-            Dialogs().information(QStringLiteral("Selecione um Vendedor"));
-        }
+        const SaleFinishPreview preview = previewFinishing(sale, options);
         if (!PaidCoversTotal(m_sales.text(QStringLiteral("V_PAGO")), preview.saved.total)) {
             Dialogs().information(QStringLiteral("Valor pago não pode ser menor que valor total"));
             return;

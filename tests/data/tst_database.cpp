@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -25,34 +24,17 @@ const QString LockedRead =
 // Arguments: the other workstation's statement, the second update when none.
 // Holds row 1 of T changed while the other workstation reaches the row too,
 // and commits only once that one is seen waiting for it.
-const RegisterWorkstationScenario holdTheRow(
-    QStringLiteral("hold the row"), [](Connection &connection, const QStringList &arguments) {
-        const QString awaited = arguments.value(0, SecondUpdate);
-        TransactionScope scope(connection);
-        ExecSql(connection, "update T set QTD = QTD - 3 where ID = 1");
-        WaitForOtherWorkstations();
-        // Looked at from a connection of its own, each look in a transaction of
-        // its own: the monitoring tables hold still for a transaction's life.
-        Connection monitor;
-        monitor.open(WorkstationParams());
-        for (;;) {
-            int waiting = 0;
-            RunAction(monitor, [&] {
-                waiting = SelectValue(monitor,
-                                      "select count(*) from MON$STATEMENTS where MON$STATE = 1 "
-                                      "and MON$ATTACHMENT_ID <> current_connection and "
-                                      "MON$SQL_TEXT containing ?",
-                                      {awaited})
-                              .toInt();
-            });
-            if (waiting > 0) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        scope.commit();
-        return QStringList{"committed while the other waited"};
-    });
+const RegisterWorkstationScenario
+    holdTheRow(QStringLiteral("hold the row"),
+               [](Connection &connection, const QStringList &arguments) {
+                   const QString awaited = arguments.value(0, SecondUpdate);
+                   TransactionScope scope(connection);
+                   ExecSql(connection, "update T set QTD = QTD - 3 where ID = 1");
+                   WaitForOtherWorkstations();
+                   WaitUntilAnotherWorkstationWaits(awaited);
+                   scope.commit();
+                   return QStringList{"committed while the other waited"};
+               });
 
 const RegisterWorkstationScenario
     changeTheHeldRow(QStringLiteral("change the held row"),

@@ -9,9 +9,7 @@
 
 #include <QtTest>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -104,26 +102,7 @@ const RegisterWorkstationScenario changeLine(
         TransactionScope scope(connection);
         ExecSql(connection, LineChanges.value(arguments.value(0)), {arguments.value(1).toInt()});
         WaitForOtherWorkstations();
-        // Each look in a transaction of its own: the monitoring tables hold
-        // still for a transaction's life.
-        Connection monitor;
-        monitor.open(WorkstationParams());
-        for (;;) {
-            int waiting = 0;
-            RunAction(monitor, [&] {
-                waiting = SelectValue(monitor,
-                                      "select count(*) from MON$STATEMENTS S "
-                                      "join MON$RECORD_STATS R on R.MON$STAT_ID = S.MON$STAT_ID "
-                                      "where S.MON$STATE = 1 and R.MON$RECORD_WAITS > 0 and "
-                                      "S.MON$ATTACHMENT_ID <> current_connection and "
-                                      "S.MON$SQL_TEXT containing 'from ACOMPANHAMENTO where'")
-                              .toInt();
-            });
-            if (waiting > 0) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        WaitUntilAnotherWorkstationWaits(QStringLiteral("from ACOMPANHAMENTO where"));
         scope.commit();
         return QStringList{"committed while the launch waited"};
     });

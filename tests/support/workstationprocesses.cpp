@@ -5,11 +5,13 @@
 #include <QHash>
 #include <QProcess>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +118,31 @@ void WaitForOtherWorkstations()
         // The parent is gone or gave up on this race: nothing left to report to.
         std::cerr << "not released\n";
         std::exit(3);
+    }
+}
+
+void WaitUntilAnotherWorkstationWaits(const QString &statementText)
+{
+    // Looked at from a connection of its own, each look in a transaction of
+    // its own: the monitoring tables hold still for a transaction's life.
+    Connection monitor;
+    monitor.open(WorkstationParams());
+    for (;;) {
+        int waiting = 0;
+        RunAction(monitor, [&] {
+            waiting = SelectValue(monitor,
+                                  "select count(*) from MON$STATEMENTS S "
+                                  "join MON$RECORD_STATS R on R.MON$STAT_ID = S.MON$STAT_ID "
+                                  "where S.MON$STATE = 1 and R.MON$RECORD_WAITS > 0 and "
+                                  "S.MON$ATTACHMENT_ID <> current_connection and "
+                                  "S.MON$SQL_TEXT containing ?",
+                                  {statementText})
+                          .toInt();
+        });
+        if (waiting > 0) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

@@ -54,6 +54,10 @@ void WaitForOtherWorkstations();
 // Inside a scenario: where its own connection goes, for a second one.
 ConnectionParams WorkstationParams();
 
+// Inside a scenario holding a row: returns once a statement of another
+// connection whose text contains statementText is waiting for a row.
+void WaitUntilAnotherWorkstationWaits(const QString &statementText);
+
 // True in a child started by RunWorkstationProcesses.
 bool IsWorkstationProcess();
 // The child's whole life; gives the process exit code.

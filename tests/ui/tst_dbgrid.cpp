@@ -25,6 +25,18 @@ QString digits()
     return QLatin1Char('(') + selects.join(QStringLiteral(" union all ")) + QLatin1Char(')');
 }
 
+// The sellers become "Vendedor 1" .. "Vendedor <count>" (count up to 10,000).
+void ReplaceSellers(Connection &db, int count)
+{
+    ExecSql(db, "delete from VENDEDOR");
+    ExecSql(db,
+            QStringLiteral("insert into VENDEDOR (ID, NOME) select N, 'Vendedor ' || N from "
+                           "(select A.X * 1000 + B.X * 100 + C.X * 10 + D.X + 1 as N "
+                           "from %1 A, %1 B, %1 C, %1 D) where N <= ?")
+                .arg(digits()),
+            {count});
+}
+
 } // namespace
 
 class TestDbGrid : public QObject
@@ -302,12 +314,7 @@ void TestDbGrid::paintsRowsThroughTheCallback()
 
 void TestDbGrid::largeTableShowsItsFirstScreenFetchingLittle()
 {
-    DB_CHECK(ExecSql(m_db, "delete from VENDEDOR"));
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into VENDEDOR (ID, NOME) select N, "
-                                          "'Vendedor ' || N from (select A.X * 1000 + B.X * 100 "
-                                          "+ C.X * 10 + D.X + 1 as N from %1 A, %1 B, %1 C, %1 D) "
-                                          "where N <= 5000")
-                               .arg(digits())));
+    DB_CHECK(ReplaceSellers(m_db, 5000));
     QCOMPARE(SelectValue(m_db, "select count(*) from VENDEDOR").toInt(), 5000);
     ClientDataSet sellers(&m_db);
     sellers.setCommandText(QStringLiteral("select * from VENDEDOR order by ID"));
@@ -338,12 +345,7 @@ void TestDbGrid::largeTableShowsItsFirstScreenFetchingLittle()
 // workstation leave the list while the grid paints.
 void TestDbGrid::rowsGoneElsewhereAboveAKeptRowLeaveTheGridWhole()
 {
-    DB_CHECK(ExecSql(m_db, "delete from VENDEDOR"));
-    DB_CHECK(ExecSql(m_db, QStringLiteral("insert into VENDEDOR (ID, NOME) select N, "
-                                          "'Vendedor ' || N from (select A.X * 1000 + B.X * 100 "
-                                          "+ C.X * 10 + D.X + 1 as N from %1 A, %1 B, %1 C, %1 D) "
-                                          "where N <= 5000")
-                               .arg(digits())));
+    DB_CHECK(ReplaceSellers(m_db, 5000));
     ClientDataSet sellers(&m_db);
     sellers.setCommandText(QStringLiteral("select * from VENDEDOR order by ID"));
     sellers.setFetchOnDemand(true);
