@@ -156,12 +156,43 @@ int PlainUpdateOfOpenReceivables(Connection &connection, const QDate &today)
     return int(query.numRowsAffected());
 }
 
+// "QUITAR TODAS" over the 50 open bills due first, each posted to the cash
+// book, as the window's settle-all runs it.
+void MeasureSettleFifty(Connection &connection, int runs, const char *via, double goalMs)
+{
+    for (const BillTable table : {BillTable::Payables, BillTable::Receivables}) {
+        const QString name = QStringLiteral("\"QUITAR TODAS\" of 50 %1, %2")
+                                 .arg(table == BillTable::Payables ? QStringLiteral("payables")
+                                                                   : QStringLiteral("receivables"),
+                                      QString::fromLatin1(via));
+        SettleManyOptions options;
+        SqlQuery open(connection);
+        open.exec(QStringLiteral("select first 50 ID, CAIXA from %1 where STATUS = 0 "
+                                 "order by %1.VENC")
+                      .arg(BillTableName(table)));
+        while (open.next()) {
+            options.lines << SettlementLine{open.value(0).toInt(), QDate(),
+                                            open.value(1).toString()};
+        }
+        open.finish();
+        const QByteArray title = name.toUtf8();
+        MeasureRolledBack(connection, runs, title.constData(), goalMs, Nothing, [&] {
+            return QStringLiteral("%1 bills settled").arg(SettleBills(connection, table, options));
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     return RunBenchProgram(
-        argc, argv, {.user = QStringLiteral("benchcontas")}, [](BenchSession &session) {
+        argc, argv,
+        {.user = QStringLiteral("benchcontas"),
+         .throughServer = [](Connection &through,
+                             int runs) { MeasureSettleFifty(through, runs, "server", 80); },
+         .withoutServer = "\"QUITAR TODAS\" through a server"},
+        [](BenchSession &session) {
             Connection &connection = session.connection;
             const int runs = session.runs;
             const QDate today = QDate::currentDate();
@@ -276,6 +307,7 @@ int main(int argc, char *argv[])
                                   }
                                   return CentsMoneyText(cents);
                               });
+            MeasureSettleFifty(connection, runs, "embedded", 30);
             MeasureRolledBack(connection, runs, "TfrmQuitasAll", 100, Nothing,
                               Opening<TfrmQuitasAll>(payables));
             MeasureRolledBack(connection, runs, "TfrmQuitasAllR", 100, Nothing,
