@@ -1,5 +1,6 @@
 #include "accounts/accountsdatasets.h"
 
+#include "accounts/billoperations.h"
 #include "data/dmconexao.h"
 
 void DeclareAccountsDatasets(DMconexao &module)
@@ -11,8 +12,9 @@ void DeclareAccountsDatasets(DMconexao &module)
         {.name = "CDScontas",
          .sql = "select * from CONTASAPAGAR  where  ID>0 order by CONTASAPAGAR.VENC ASC",
          .fetchOnDemand = true},
+        // Shows today's late fees before they are written (ReceivablesSelectSql).
         {.name = "CDSreceber",
-         .sql = "select * from CONTASARECEBER where ID>0 order by CONTASARECEBER.VENC ASC",
+         .sql = ReceivablesSelectSql(),
          .fetchOnDemand = true},
         {.name = "CDShistConta",
          .sql = "select * from HIST_CONTAS where ID>0",

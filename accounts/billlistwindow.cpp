@@ -4,6 +4,7 @@
 #include "accounts/billprints.h"
 #include "accounts/billwidgets.h"
 #include "accounts/billwindows.h"
+#include "data/backgroundwork.h"
 #include "data/clientdataset.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
@@ -20,6 +21,7 @@
 #include "ui/windowsetup.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -47,25 +49,43 @@ BillListWindow::BillListWindow(const BillKind &kind, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_conexao(DMconexao::current().conexao),
       m_bills(SharedDataSet(kind.dataset))
 {
-    // Receivables carry their late fees of today before they are listed.
-    // Written before the window is bound to the list, so the list and its
-    // count are read once, after the fees, and not again by the refresh the
-    // update asks for.
+    // Receivables are listed with today's late fees computed by the select,
+    // and the rows are written on a connection of their own meanwhile: every
+    // overdue row's fees changing is a write of most of the table, which the
+    // user need not wait for.
+    const QDate today = QDate::currentDate();
     if (!m_kind.payables()) {
-        // The list still opens when another workstation holds a receivable;
-        // the fees are brought up to date at the next opening.
-        try {
-            UpdateLateFees(m_conexao);
-        } catch (const DbError &error) {
-            Dialogs().information(QStringLiteral("Juros e multa não foram atualizados: ") +
-                                  error.message());
-        }
+        SetLateFeeParams(m_bills, CurrentLateFeeRates(m_conexao), today);
     }
     setupUi();
     ApplyFilter(m_bills, m_kind.openFilter);
     m_bills.first();
     refreshLabels();
     connect(&m_bills, &ClientDataSet::reset, this, [this] { refreshLabels(); });
+    if (!m_kind.payables()) {
+        StartLateFeesWrite(m_conexao, today);
+    }
+}
+
+void StartLateFeesWrite(Connection &connection, const QDate &today)
+{
+    auto written = std::make_shared<LateFeesWritten>();
+    BackgroundWork::start(
+        QStringLiteral("late fees"), connection.params(),
+        [written, today](Connection &aside) { *written = WriteLateFees(aside, today); },
+        QCoreApplication::instance(), [written](const QString &error) {
+            if (!error.isEmpty()) {
+                // The list still shows today's fees; the rows are written at
+                // the next opening (another workstation held one of them).
+                Dialogs().information(QStringLiteral("Juros e multa não foram atualizados: ") +
+                                      error);
+                return;
+            }
+            // Rows the select could not compute are shown as written now.
+            if (DMconexao *module = DMconexao::currentOrNull(); module && written->byProgram > 0) {
+                RefreshSharedAfterCommit(module->conexao, QStringLiteral("CDSreceber"));
+            }
+        });
 }
 
 void BillListWindow::setupUi()

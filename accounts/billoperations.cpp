@@ -427,6 +427,36 @@ QString centsTextSql(const QString &cents)
         .arg(cents);
 }
 
+// The fine in cents, v x m / 100 with the rate in RateScale units, half a
+// cent up: the same arithmetic wherever the database computes it.
+QString fineCentsSql(const QString &cents, const QString &rate)
+{
+    return QStringLiteral("((%1 * %2 + %3) / %4)")
+        .arg(cents, rate, QString::number(50 * RateScale), QString::number(100 * RateScale));
+}
+
+// The interest in cents, v x j / 100 / 30 x days rounded once, without the
+// product of all three overflowing 64 bits.
+QString interestCentsSql(const QString &cents, const QString &rate, const QString &days)
+{
+    return QStringLiteral("((%1 * %2 / %4) * %3 + (mod(%1 * %2, %4) * %3 + %5) / %4)")
+        .arg(cents, rate, days, QString::number(InterestDivisor),
+             QString::number(InterestDivisor / 2));
+}
+
+// Scaled rates the database can compute with in 64 bits (up to 900 %).
+std::optional<std::pair<qint64, qint64>> sqlRates(const LateFeeRates &rates)
+{
+    const qint64 fineRate = scaledRate(rates.fine);
+    const qint64 interestRate = scaledRate(rates.interest);
+    constexpr qint64 HighestSqlRate = 900 * RateScale;
+    if (fineRate < 0 || interestRate < 0 || fineRate > HighestSqlRate ||
+        interestRate > HighestSqlRate) {
+        return std::nullopt;
+    }
+    return std::pair{fineRate, interestRate};
+}
+
 // Open receivables whose stored fees may be out of date (the expression of
 // IDX_CONTASARECEBER_FEES_DUE, so only those are read). The rows the database
 // computes are written in place; the others are handed back to the program:
@@ -466,10 +496,9 @@ QString lateFeesBlockSql()
                "    else "
                "    begin "
                "      DAYS = TODAY - VENC; "
-               "      FINE = (CENTS * FINE_RATE + 500000) / 1000000; "
+               "      FINE = %4; "
                "      PER_DAYS = CENTS * INTEREST_RATE; "
-               "      INTEREST = (PER_DAYS / 30000000) * DAYS "
-               "               + (mod(PER_DAYS, 30000000) * DAYS + 15000000) / 30000000; "
+               "      INTEREST = %5; "
                "      DUE = CENTS + FINE + INTEREST; "
                "      if (DUE >= 10000000000000) then "
                "        IN_SQL = 0; "
@@ -516,23 +545,24 @@ QString lateFeesBlockSql()
                "  suspend; "
                "end")
         .arg(centsTextSql(QStringLiteral("FINE")), centsTextSql(QStringLiteral("INTEREST")),
-             centsTextSql(QStringLiteral("DUE")));
+             centsTextSql(QStringLiteral("DUE")),
+             fineCentsSql(QStringLiteral("CENTS"), QStringLiteral("FINE_RATE")),
+             interestCentsSql(QStringLiteral("CENTS"), QStringLiteral("INTEREST_RATE"),
+                              QStringLiteral("DAYS")));
 }
 
 } // namespace
 
-int UpdateLateFees(Connection &connection, const QDate &today)
+LateFeesWritten WriteLateFees(Connection &connection, const QDate &today)
 {
-    int written = 0;
+    LateFeesWritten written;
     RunAction(connection, [&] {
-        written = 0;
+        written = LateFeesWritten();
         const LateFeeRates rates = CurrentLateFeeRates(connection);
-        const qint64 fineRate = scaledRate(rates.fine);
-        const qint64 interestRate = scaledRate(rates.interest);
-        // Rates the database can compute with in 64 bits (up to 900 %).
-        constexpr qint64 HighestSqlRate = 900 * RateScale;
-        const bool ratesInSql = fineRate >= 0 && interestRate >= 0 && fineRate <= HighestSqlRate &&
-                                interestRate <= HighestSqlRate;
+        const auto inSql = sqlRates(rates);
+        const bool ratesInSql = inSql.has_value();
+        const qint64 fineRate = inSql ? inSql->first : 0;
+        const qint64 interestRate = inSql ? inSql->second : 0;
         struct Change
         {
             int id;
@@ -544,7 +574,7 @@ int UpdateLateFees(Connection &connection, const QDate &today)
             query.exec(lateFeesBlockSql(), {today, fineRate, interestRate, ratesInSql ? 1 : 0});
             while (query.next()) {
                 if (query.value(0).isNull()) {
-                    written = query.value(6).toInt();
+                    written.rows += query.value(6).toInt();
                     continue;
                 }
                 const LateFee fee = ComputeLateFee(query.value(1).toString(),
@@ -553,7 +583,8 @@ int UpdateLateFees(Connection &connection, const QDate &today)
                 if (fee.fine != query.value(3).toString() ||
                     fee.interest != query.value(4).toString() ||
                     fee.amountDue != query.value(5).toString()) {
-                    ++written;
+                    ++written.rows;
+                    ++written.byProgram;
                 }
             }
         }
@@ -592,10 +623,60 @@ int UpdateLateFees(Connection &connection, const QDate &today)
             block.exec();
         }
     });
-    if (written > 0) {
+    return written;
+}
+
+int UpdateLateFees(Connection &connection, const QDate &today)
+{
+    const LateFeesWritten written = WriteLateFees(connection, today);
+    if (written.rows > 0) {
         RefreshSharedAfterCommit(connection, QStringLiteral("CDSreceber"));
     }
-    return written;
+    return written.rows;
+}
+
+QString ReceivablesSelectSql()
+{
+    const QString day = QStringLiteral("cast(:FEES_DAY as date)");
+    const QString fineRate = QStringLiteral("cast(:FINE_RATE as bigint)");
+    const QString interestRate = QStringLiteral("cast(:INTEREST_RATE as bigint)");
+    const QString days = QStringLiteral("cast(%1 - VENC as integer)").arg(day);
+    const QString fine = fineCentsSql(QStringLiteral("VALOR_CENTS"), fineRate);
+    const QString interest = interestCentsSql(QStringLiteral("VALOR_CENTS"), interestRate, days);
+    const QString due = QStringLiteral("(VALOR_CENTS + %1 + %2)").arg(fine, interest);
+    // The rows the fee update would write, as it would write them: open
+    // receivables whose fees are not known to hold today. Nested cases, so
+    // no product is computed for an amount too large for it. Every other row,
+    // and every row while no day is set, shows what is stored.
+    const auto column = [&](const QString &name, const QString &notOverdue,
+                            const QString &overdue) {
+        return QStringLiteral(
+                   "cast(case when STATUS = 0 and coalesce(FEES_UNTIL, DATE '1900-01-01') < %1 "
+                   "then case when VENC is null or VENC >= %1 then %3 "
+                   "when VALOR_CENTS between 0 and 999999999999 and %4 is not null "
+                   "and %5 is not null then case when %6 < 10000000000000 then %7 else %2 end "
+                   "else %2 end else %2 end as varchar(20)) as %2")
+            .arg(day, name, notOverdue, fineRate, interestRate, due, overdue);
+    };
+    return QStringLiteral("select ID, ID_RESP, TIPO, DESPESA, NOME, ORIGEM, N_DOC, DT_ENTRADA, "
+                          "VALOR, QTD_PARCELA, FREQ, PARCELA_N, VENC, DT_PGTO, FORMA_PAG, CAIXA, "
+                          "OBS, %1, %2, %3, JUROS_MES, STATUS, DT_FILTRO, CATEGORIA, VALOR_CENTS, "
+                          "FEES_UNTIL from CONTASARECEBER where ID>0 "
+                          "order by CONTASARECEBER.VENC ASC")
+        .arg(column(QStringLiteral("MULTA"), QStringLiteral("null"), centsTextSql(fine)),
+             column(QStringLiteral("JUROS"), QStringLiteral("null"), centsTextSql(interest)),
+             column(QStringLiteral("A_RECEBER"), QStringLiteral("nullif(VALOR, '')"),
+                    centsTextSql(due)));
+}
+
+void SetLateFeeParams(ClientDataSet &receivables, const LateFeeRates &rates, const QDate &today)
+{
+    const auto inSql = sqlRates(rates);
+    receivables.setParam(QStringLiteral("FEES_DAY"), today);
+    receivables.setParam(QStringLiteral("FINE_RATE"),
+                         inSql ? QVariant(inSql->first) : QVariant());
+    receivables.setParam(QStringLiteral("INTEREST_RATE"),
+                         inSql ? QVariant(inSql->second) : QVariant());
 }
 
 void SaveLateFeeRates(Connection &connection, const QString &interest, const QString &fine)

@@ -143,8 +143,24 @@ LateFee ComputeLateFee(const QString &value, const QDate &due, const QDate &toda
 // right (FEES_UNTIL), so a second opening the same day reads no row. The
 // database computes the amounts it reads exactly as MoneyCents does
 // (VALOR_CENTS filled); the program computes the rest. Gives how many rows
-// got new values.
+// got new values, and how many of those the program computed, which
+// ReceivablesSelectSql does not show before they are written. Touches no
+// shared dataset, so it may run on a connection of its own.
+struct LateFeesWritten
+{
+    int rows = 0;
+    int byProgram = 0;
+};
+LateFeesWritten WriteLateFees(Connection &connection, const QDate &today = QDate::currentDate());
+// The same, then refreshes CDSreceber when rows changed. Gives rows.
 int UpdateLateFees(Connection &connection, const QDate &today = QDate::currentDate());
+
+// The select of CDSreceber: every column of CONTASARECEBER, with MULTA,
+// JUROS and A_RECEBER of the rows WriteLateFees would write shown as it
+// would write them, for the day and rates SetLateFeeParams gives. So the
+// receivables show today's fees at once, while the rows are written aside.
+QString ReceivablesSelectSql();
+void SetLateFeeParams(ClientDataSet &receivables, const LateFeeRates &rates, const QDate &today);
 
 // The rates window: inserts the row with ID 1 into an empty table,
 // otherwise updates every row. The texts are stored as typed.

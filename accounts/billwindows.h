@@ -13,6 +13,7 @@ class DBNavigator;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,10 @@ class QPushButton;
 class QSpinBox;
 
 // The list of open bills with the current one's fields.
+// Writes the receivables' late fees of that day on a connection of its own
+// (WriteLateFees); a failure is told to the user when it ends.
+void StartLateFeesWrite(Connection &connection, const QDate &today);
+
 class BillListWindow : public QDialog
 {
     Q_OBJECT

@@ -31,6 +31,8 @@ public:
     void close();
     bool isOpen() const { return m_attachment.isAttached(); }
     QString databaseName() const { return m_params.database; }
+    // What it was opened with, for a second connection to the same database.
+    const ConnectionParams &params() const { return m_params; }
     FbAttachment &attachment() { return m_attachment; }
 
     // The transaction of the action in progress, or nullptr between actions.

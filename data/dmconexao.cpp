@@ -1,5 +1,7 @@
 #include "data/dmconexao.h"
 
+#include "data/backgroundwork.h"
+
 namespace {
 DMconexao *currentModule = nullptr;
 }
@@ -11,6 +13,8 @@ DMconexao::DMconexao(Connection &connection) : conexao(connection)
 
 DMconexao::~DMconexao()
 {
+    // Work started on the module's behalf ends before its database closes.
+    BackgroundWork::waitForAll();
     if (currentModule == this) {
         currentModule = nullptr;
     }

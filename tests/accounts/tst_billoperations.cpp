@@ -432,11 +432,33 @@ void TestBillOperations::lateFeesOfTheDatabaseAreThoseOfTheProgram()
     int nullDue = 0;
     DB_CHECK(nullDue = AddBill(m_db, BillTable::Receivables, "R$ 9,90", QDate()));
     rows << Row{nullDue, "R$ 9,90", QDate()};
-    DB_CHECK(UpdateLateFees(m_db, today));
     LateFeeRates rates;
     DB_CHECK(rates = CurrentLateFeeRates(m_db));
+    // What the receivables list shows before the rows are written, and after.
+    ClientDataSet shown(&m_db);
+    shown.setCommandText(ReceivablesSelectSql());
+    SetLateFeeParams(shown, rates, today);
+    const auto listed = [&shown] {
+        QHash<int, QStringList> fees;
+        shown.refresh();
+        for (shown.first(); !shown.eof(); shown.next()) {
+            fees.insert(shown.value("ID").toInt(),
+                        {shown.text("MULTA"), shown.text("JUROS"), shown.text("A_RECEBER")});
+        }
+        return fees;
+    };
+    QHash<int, QStringList> before;
+    DB_CHECK(before = listed());
+    LateFeesWritten written;
+    DB_CHECK(written = WriteLateFees(m_db, today));
+    QHash<int, QStringList> after;
+    DB_CHECK(after = listed());
+    int shownBeforeWritten = 0;
     for (const Row &row : std::as_const(rows)) {
         const LateFee expected = ComputeLateFee(row.value, row.due, today, rates);
+        const QStringList fees{expected.fine, expected.interest, expected.amountDue.left(20)};
+        QCOMPARE(after.value(row.id), fees);
+        shownBeforeWritten += before.value(row.id) == fees ? 1 : 0;
         SqlQuery stored(m_db);
         DB_CHECK(stored.exec("select MULTA, JUROS, A_RECEBER, FEES_UNTIL from CONTASARECEBER "
                              "where ID = ?",
@@ -448,6 +470,9 @@ void TestBillOperations::lateFeesOfTheDatabaseAreThoseOfTheProgram()
         QVERIFY2(stored.value(2).toString() == expected.amountDue.left(20), qPrintable(what));
         QVERIFY2(stored.value(3).toDate() == expected.holdsUntil, qPrintable(what));
     }
+    // The list showed every row as it was then written, but those the
+    // program computes, which it shows once they are written.
+    QCOMPARE(rows.size() - shownBeforeWritten, written.byProgram);
     // Everything is up to date: the same day writes nothing.
     DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 0));
 }

@@ -3,6 +3,7 @@
 #include "accounts/accountsdata.h"
 #include "accounts/billoperations.h"
 #include "accounts/billwindows.h"
+#include "data/backgroundwork.h"
 #include "data/clientdataset.h"
 #include "data/database.h"
 #include "data/datasetops.h"
@@ -103,6 +104,7 @@ private slots:
     void cleanup();
     void listWindowsShowTheirOpenBills_data();
     void listWindowsShowTheirOpenBills();
+    void receivablesOpenWhileTheirFeesAreWritten();
     void newSeriesAsksEveryDueDateFirst();
     void cancelAtTheSecondDueDateWritesNothing();
     void newBillRefusals_data();
@@ -197,19 +199,60 @@ void TestBillWindows::listWindowsShowTheirOpenBills()
     QCOMPARE(window->findChild<QLineEdit *>("EditParcela")->text(), "1/1");
     QCOMPARE(window->findChild<QLabel *>("LabelVencida")->isVisibleTo(window.get()), overdueLabel);
     if (table == BillTable::Receivables) {
-        // Opening brought the late fees up to today.
+        // The list the bills grids share shows the late fees of today...
+        QCOMPARE(window->bills().value("A_RECEBER").toString(), "332");
+        QCOMPARE(window->bills().value("MULTA").toString(), "30");
+        // ...and opening brought the stored ones up to today.
+        BackgroundWork::waitForAll();
         QCOMPARE(SelectValue(m_env.db, "select A_RECEBER from CONTASARECEBER where ID = ?", {late})
                      .toString(),
                  "332");
-        // ...and the list the bills grids share shows them.
-        QCOMPARE(window->bills().value("A_RECEBER").toString(), "332");
-        QCOMPARE(window->bills().value("MULTA").toString(), "30");
     }
     SaveShot(*window, table == BillTable::Payables ? "contaspagar" : "contasrecebe");
     QTest::keyClick(window.get(), Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QVERIFY(WindowRegistry::has(table == BillTable::Payables ? "Financeiro/Contas a Pagar"
                                                              : "Financeiro/Contas a Receber"));
+}
+
+// Writing every overdue row's fees is a long write: the window opens with
+// the fees of today without waiting for it, here held up by another
+// connection's unfinished change of one of the rows.
+void TestBillWindows::receivablesOpenWhileTheirFeesAreWritten()
+{
+    DB_CHECK(SaveLateFeeRates(m_env.db, "2", "10"));
+    const QDate today = QDate::currentDate();
+    int late = 0;
+    int held = 0;
+    DB_CHECK(late = AddBill(m_env.db, BillTable::Receivables, "R$ 300,00", today.addDays(-10)));
+    DB_CHECK(held = AddBill(m_env.db, BillTable::Receivables, "R$ 100,00", today.addDays(-3)));
+    const auto stored = [this](int id) {
+        return Rows(m_env.db,
+                    QStringLiteral("select MULTA, JUROS, A_RECEBER from CONTASARECEBER where ID = %1")
+                        .arg(id));
+    };
+    Connection other;
+    DB_CHECK(other.open(m_env.db.params()));
+    {
+        TransactionScope holding(other);
+        DB_CHECK(ExecSql(other, "update CONTASARECEBER set OBS = 'ligando' where ID = ?", {held}));
+        TfrmContasRecebe window;
+        ShowAndActivate(window);
+        QVERIFY(BackgroundWork::isRunning("late fees"));
+        QVERIFY(window.bills().locate("ID", held));
+        QCOMPARE(window.bills().text("MULTA"), "10");
+        QCOMPARE(window.bills().text("JUROS"), "0,2");
+        QCOMPARE(window.bills().text("A_RECEBER"), "110,2");
+        QVERIFY(window.bills().locate("ID", late));
+        QCOMPARE(window.bills().text("A_RECEBER"), "332");
+        QCOMPARE(stored(late), QStringList{"||"});
+        QTest::keyClick(&window, Qt::Key_Escape);
+    } // the other connection gives the row up
+    BackgroundWork::waitForAll();
+    QCOMPARE(stored(late), QStringList{"30|2|332"});
+    QCOMPARE(stored(held), QStringList{"10|0,2|110,2"});
+    QCoreApplication::processEvents();
+    QVERIFY(m_env.dialogs->calls().isEmpty());
 }
 
 void TestBillWindows::newSeriesAsksEveryDueDateFirst()
