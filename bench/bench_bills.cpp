@@ -1,7 +1,9 @@
 // The bills windows and the late fees on the generated database (100,000
 // bills each side at scale 1, most of them paid). Each window is opened as
 // the menu opens it; every run's writes are rolled back, so the first late-fee
-// update of the day is measured each time. Rates are set on the copy when it
+// update of the day is measured each time. The receivables window writes its
+// fees aside: its first opening is measured with yesterday's fees committed
+// before each run, and the write aside timed to its commit. Rates are set on the copy when it
 // has none, so every overdue receivable's fees change at that update. The
 // day's fees are then written for good once (the copy is changed), and the
 // second opening measured.
@@ -13,6 +15,7 @@
 #include "accounts/billwindows.h"
 #include "bench/benchmeasure.h"
 #include "bench/benchprogram.h"
+#include "data/backgroundwork.h"
 #include "data/clientdataset.h"
 #include "data/datasetops.h"
 #include "data/dmconexao.h"
@@ -91,6 +94,17 @@ qint64 PagesWritten(Connection &connection)
                                       "join MON$IO_STATS i on i.MON$STAT_ID = a.MON$STAT_ID "
                                       "where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
         .toLongLong();
+}
+
+// Open receivables whose stored fees are not known to hold that day.
+int StaleFees(Connection &connection, const QDate &today)
+{
+    return SelectValue(connection,
+                       QStringLiteral("select count(*) from CONTASARECEBER where "
+                                      "IIF(STATUS = 0, COALESCE(FEES_UNTIL, DATE '1900-01-01'), "
+                                      "DATE '9999-12-31') < ?"),
+                       {today})
+        .toInt();
 }
 
 // Processor time of the whole process, the embedded engine's included
@@ -221,7 +235,7 @@ int main(int argc, char *argv[])
             const QString receivables = QStringLiteral("CDSreceber");
             MeasureCollected(
                 connection, runs,
-                {{"late fees, first update of the day", 500,
+                {{"late fees, first update of the day (written aside)", 0,
                   [&] {
                       return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection));
                   }},
@@ -236,9 +250,6 @@ int main(int argc, char *argv[])
                   }}});
             MeasureRolledBack(connection, runs, "TfrmContasPagar", 100, Nothing,
                               Opening<TfrmContasPagar>(payables));
-            MeasureCollected(connection, runs,
-                             {{"TfrmContasRecebe, first opening of the day", 500,
-                               Opening<TfrmContasRecebe>(receivables)}});
             // The day's fees written for good, as the first opening leaves them,
             // and their old versions collected.
             {
@@ -254,13 +265,15 @@ int main(int argc, char *argv[])
                             "their old versions collected after: %.1f ms\n",
                             update, written, updatePages, timer.nsecsElapsed() / 1e6);
             }
-            // The first opening as a shop meets it, its commit included: before
-            // each run, yesterday's fees are committed and their old versions
-            // collected, so the opening changes every overdue row's fees.
+            // The first opening as a shop meets it: before each run,
+            // yesterday's fees are committed and their old versions collected,
+            // so the opening changes every overdue row's fees. The window shows
+            // them at once; the rows are written aside, timed to their commit.
             {
-                QList<double> times;
-                qint64 pages = 0;
+                QList<double> opened;
+                QList<double> written;
                 int due = 0;
+                int left = 0;
                 for (int run = 0; run < runs; ++run) {
                     RunAction(connection, [&] {
                         ExecSql(connection, QStringLiteral("update CONTASARECEBER set FEES_UNTIL "
@@ -268,28 +281,39 @@ int main(int argc, char *argv[])
                         UpdateLateFees(connection, today.addDays(-1));
                     });
                     CollectReceivables(connection);
-                    due = SelectValue(connection,
-                                      QStringLiteral("select count(*) from CONTASARECEBER "
-                                                     "where STATUS = 0 and FEES_UNTIL < ?"),
-                                      {today})
-                              .toInt();
-                    const qint64 before = PagesWritten(connection);
+                    due = StaleFees(connection, today);
                     QElapsedTimer timer;
                     timer.start();
                     OpenWindow<TfrmContasRecebe>();
-                    times << timer.nsecsElapsed() / 1e6;
-                    pages = PagesWritten(connection) - before;
+                    opened << timer.nsecsElapsed() / 1e6;
+                    BackgroundWork::waitForAll();
+                    written << timer.nsecsElapsed() / 1e6;
+                    left = StaleFees(connection, today);
                 }
                 CollectReceivables(connection);
-                ReportTimes(
-                    "TfrmContasRecebe, first opening of the day, committed", times, 500,
-                    QStringLiteral("%1 rows' fees due, %2 pages written").arg(due).arg(pages));
+                ReportTimes("TfrmContasRecebe, first opening of the day", opened, 500,
+                            QStringLiteral("%1 rows' fees due, shown computed").arg(due));
+                ReportTimes("TfrmContasRecebe, first opening, its fees committed aside", written,
+                            0,
+                            QStringLiteral("from the opening on; %1 rows left to write")
+                                .arg(left));
             }
             MeasureRolledBack(
                 connection, runs, "late fees, second update the same day", 100, Nothing,
                 [&] { return QStringLiteral("%1 rows written").arg(UpdateLateFees(connection)); });
-            MeasureRolledBack(connection, runs, "TfrmContasRecebe, second opening", 100, Nothing,
-                              Opening<TfrmContasRecebe>(receivables));
+            // Each run's write aside (nothing to write) ends before the next.
+            int due = 0;
+            MeasureRolledBack(
+                connection, runs, "TfrmContasRecebe, second opening", 100,
+                [&] {
+                    BackgroundWork::waitForAll();
+                    due = StaleFees(connection, today);
+                },
+                [&] {
+                    return Opening<TfrmContasRecebe>(receivables)() +
+                           QStringLiteral(", %1 rows' fees due").arg(due);
+                });
+            BackgroundWork::waitForAll();
             MeasureRolledBack(connection, runs, "open receivables' total (stored cents)", 0,
                               Nothing, [&] {
                                   ClientDataSet &bills = SharedDataSet(receivables);

@@ -87,6 +87,32 @@ const RegisterWorkstationScenario updateLateFees(
             UpdateLateFees(connection, QDate::fromString(arguments.value(0), Qt::ISODate)))};
     });
 
+// Arguments: receivable, today. Settles it with "QUITAR TODAS" and commits
+// only once the other workstation's late-fee write waits for that row.
+const RegisterWorkstationScenario settleWhileFeesAreWritten(
+    QStringLiteral("settle while fees are written"),
+    [](Connection &connection, const QStringList &arguments) {
+        TransactionScope scope(connection);
+        SettleManyOptions options;
+        options.lines = {{arguments.value(0).toInt(), QDate(2015, 3, 20), "Loja"}};
+        options.today = QDate::fromString(arguments.value(1), Qt::ISODate);
+        SettleBills(connection, BillTable::Receivables, options);
+        WaitForOtherWorkstations();
+        WaitUntilAnotherWorkstationWaits(QStringLiteral("CONTASARECEBER"));
+        scope.commit();
+        return QStringList{"settled while the fees waited"};
+    });
+
+// Arguments: today. The receivables window's write aside, once the other
+// workstation holds its row.
+const RegisterWorkstationScenario writeFeesOnceHeld(
+    QStringLiteral("write fees once held"),
+    [](Connection &connection, const QStringList &arguments) {
+        WaitForOtherWorkstations();
+        return QStringList{QString::number(
+            WriteLateFees(connection, QDate::fromString(arguments.value(0), Qt::ISODate)).rows)};
+    });
+
 // What both workstations gave, the first's first; a failed one fails the race.
 QStringList Results(const WorkstationsOutcome &outcome)
 {
@@ -128,6 +154,7 @@ private slots:
     void twoPartPaymentsBothCount();
     void aFixedExpenseMovesOnce();
     void twoOpeningsOfTheReceivablesWriteTheFeesOnce();
+    void aBillSettledWhileItsFeesAreWrittenKeepsItsSettlement();
 
 private:
     ConnectionParams m_params;
@@ -232,6 +259,39 @@ void TestBillConcurrency::twoOpeningsOfTheReceivablesWriteTheFeesOnce()
              QString("111"));
     QCOMPARE(Count(m_db, "select count(*) from CONTASARECEBER where FEES_UNTIL >= ?", {today}),
              Bills);
+    QCOMPARE(UpdateLateFees(m_db, today), 0);
+}
+
+// One workstation settles a receivable while another's receivables window
+// writes the day's fees aside and comes to that row: the settlement keeps
+// the amount it posted, and every other bill gets its fees.
+void TestBillConcurrency::aBillSettledWhileItsFeesAreWrittenKeepsItsSettlement()
+{
+    const QDate today(2015, 3, 20);
+    DB_CHECK(SaveLateFeeRates(m_db, "2", "10"));
+    constexpr int Bills = 30;
+    QList<int> ids;
+    for (int i = 0; i < Bills; ++i) {
+        DB_CHECK(ids << AddBill(m_db, BillTable::Receivables, QString("R$ %1,00").arg(100 + i),
+                                "Única"));
+    }
+    const int settled = ids.at(Bills / 2);
+    const QString day = today.toString(Qt::ISODate);
+    const QStringList results = Results(RunWorkstationProcesses(
+        m_params, {{"settle while fees are written", {QString::number(settled), day}},
+                   {"write fees once held", {day}}}));
+    QCOMPARE(results, QStringList({"settled while the fees waited", QString::number(Bills - 1)}));
+    // 15 days late on R$ 115,00: 11,50 of fine and 1,15 of interest.
+    QCOMPARE(Count(m_db, "select count(*) from CAIXA where VALOR = '127,65'"), 1);
+    QCOMPARE(SelectValue(m_db, "select STATUS || '|' || A_RECEBER from CONTASARECEBER where ID = ?",
+                         {settled})
+                 .toString(),
+             QString("1|127,65"));
+    QCOMPARE(Count(m_db,
+                   "select count(*) from CONTASARECEBER where STATUS = 0 and FEES_UNTIL >= ? "
+                   "and MULTA is not null",
+                   {today}),
+             Bills - 1);
     QCOMPARE(UpdateLateFees(m_db, today), 0);
 }
 

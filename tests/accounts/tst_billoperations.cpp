@@ -85,6 +85,7 @@ private slots:
     void lateFeesWriteOnlyRowsThatChange();
     void lateFeesOfTheDatabaseAreThoseOfTheProgram_data();
     void lateFeesOfTheDatabaseAreThoseOfTheProgram();
+    void receivablesListHasEveryColumnOfTheTable();
     void feesHoldUntilTheInterestGrows_data();
     void feesHoldUntilTheInterestGrows();
     void feesAreRedoneWhenAnotherWriterChangesTheBillOrTheRates();
@@ -475,6 +476,38 @@ void TestBillOperations::lateFeesOfTheDatabaseAreThoseOfTheProgram()
     QCOMPARE(rows.size() - shownBeforeWritten, written.byProgram);
     // Everything is up to date: the same day writes nothing.
     DB_CHECK(QCOMPARE(UpdateLateFees(m_db, today), 0));
+}
+
+// The list names its columns to show computed fees: a column added to the
+// table later must be added to it too.
+void TestBillOperations::receivablesListHasEveryColumnOfTheTable()
+{
+    QStringList table;
+    SqlQuery columns(m_db);
+    DB_CHECK(columns.exec("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                          "where RDB$RELATION_NAME = 'CONTASARECEBER' order by RDB$FIELD_POSITION"));
+    while (columns.next()) {
+        table << columns.value(0).toString();
+    }
+    columns.finish();
+    ClientDataSet shown(&m_db);
+    shown.setCommandText(ReceivablesSelectSql());
+    DB_CHECK(shown.open());
+    QStringList listed;
+    for (const FieldInfo &field : shown.fields()) {
+        listed << field.name;
+        const QVariant length =
+            SelectValue(m_db,
+                        "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r "
+                        "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+                        "where r.RDB$RELATION_NAME = 'CONTASARECEBER' and f.RDB$FIELD_TYPE = 37 "
+                        "and r.RDB$FIELD_NAME = ?",
+                        {field.name});
+        if (!length.isNull()) { // text columns keep their length
+            QVERIFY2(field.size == length.toInt(), qPrintable(field.name));
+        }
+    }
+    QCOMPARE(listed, table);
 }
 
 void TestBillOperations::feesHoldUntilTheInterestGrows_data()
