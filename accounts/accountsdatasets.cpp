@@ -13,9 +13,7 @@ void DeclareAccountsDatasets(DMconexao &module)
          .sql = "select * from CONTASAPAGAR  where  ID>0 order by CONTASAPAGAR.VENC ASC",
          .fetchOnDemand = true},
         // Shows today's late fees before they are written (ReceivablesSelectSql).
-        {.name = "CDSreceber",
-         .sql = ReceivablesSelectSql(),
-         .fetchOnDemand = true},
+        {.name = "CDSreceber", .sql = ReceivablesSelectSql(), .fetchOnDemand = true},
         {.name = "CDShistConta",
          .sql = "select * from HIST_CONTAS where ID>0",
          .fetchOnDemand = true},

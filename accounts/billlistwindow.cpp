@@ -73,7 +73,8 @@ void StartLateFeesWrite(Connection &connection, const QDate &today)
     BackgroundWork::start(
         QStringLiteral("late fees"), connection.params(),
         [written, today](Connection &aside) { *written = WriteLateFees(aside, today); },
-        QCoreApplication::instance(), [written](const QString &error) {
+        QCoreApplication::instance(),
+        [written](const QString &error) {
             if (!error.isEmpty()) {
                 // The list still shows today's fees; the rows are written at
                 // the next opening (another workstation held one of them).

@@ -673,8 +673,7 @@ void SetLateFeeParams(ClientDataSet &receivables, const LateFeeRates &rates, con
 {
     const auto inSql = sqlRates(rates);
     receivables.setParam(QStringLiteral("FEES_DAY"), today);
-    receivables.setParam(QStringLiteral("FINE_RATE"),
-                         inSql ? QVariant(inSql->first) : QVariant());
+    receivables.setParam(QStringLiteral("FINE_RATE"), inSql ? QVariant(inSql->first) : QVariant());
     receivables.setParam(QStringLiteral("INTEREST_RATE"),
                          inSql ? QVariant(inSql->second) : QVariant());
 }

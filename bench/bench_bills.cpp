@@ -293,10 +293,9 @@ int main(int argc, char *argv[])
                 CollectReceivables(connection);
                 ReportTimes("TfrmContasRecebe, first opening of the day", opened, 500,
                             QStringLiteral("%1 rows' fees due, shown computed").arg(due));
-                ReportTimes("TfrmContasRecebe, first opening, its fees committed aside", written,
-                            0,
-                            QStringLiteral("from the opening on; %1 rows left to write")
-                                .arg(left));
+                ReportTimes(
+                    "TfrmContasRecebe, first opening, its fees committed aside", written, 0,
+                    QStringLiteral("from the opening on; %1 rows left to write").arg(left));
             }
             MeasureRolledBack(
                 connection, runs, "late fees, second update the same day", 100, Nothing,

@@ -61,34 +61,34 @@ bool start(const QString &name, const ConnectionParams &params,
     Running &entry = running().emplace_back();
     entry.name = name;
     QPointer<QObject> receiver(context);
-    entry.thread = std::thread([&entry, params, work = std::move(work), receiver,
-                                done = std::move(done)] {
-        QString error;
-        try {
-            Connection connection;
-            connection.open(params);
-            work(connection);
-        } catch (const DbError &failure) {
-            error = failure.message();
-        } catch (const std::exception &failure) {
-            error = QString::fromUtf8(failure.what());
-        } catch (...) {
-            error = QStringLiteral("erro desconhecido");
-        }
-        // Told through the application, which outlives every window: the
-        // context is only looked at on its own thread.
-        if (done && QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [receiver, done, error] {
-                    if (receiver) {
-                        done(error);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-        entry.finished = true;
-    });
+    entry.thread =
+        std::thread([&entry, params, work = std::move(work), receiver, done = std::move(done)] {
+            QString error;
+            try {
+                Connection connection;
+                connection.open(params);
+                work(connection);
+            } catch (const DbError &failure) {
+                error = failure.message();
+            } catch (const std::exception &failure) {
+                error = QString::fromUtf8(failure.what());
+            } catch (...) {
+                error = QStringLiteral("erro desconhecido");
+            }
+            // Told through the application, which outlives every window: the
+            // context is only looked at on its own thread.
+            if (done && QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [receiver, done, error] {
+                        if (receiver) {
+                            done(error);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            }
+            entry.finished = true;
+        });
     return true;
 }
 

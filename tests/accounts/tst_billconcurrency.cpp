@@ -105,9 +105,9 @@ const RegisterWorkstationScenario settleWhileFeesAreWritten(
 
 // Arguments: today. The receivables window's write aside, once the other
 // workstation holds its row.
-const RegisterWorkstationScenario writeFeesOnceHeld(
-    QStringLiteral("write fees once held"),
-    [](Connection &connection, const QStringList &arguments) {
+const RegisterWorkstationScenario
+    writeFeesOnceHeld(QStringLiteral("write fees once held"), [](Connection &connection,
+                                                                 const QStringList &arguments) {
         WaitForOtherWorkstations();
         return QStringList{QString::number(
             WriteLateFees(connection, QDate::fromString(arguments.value(0), Qt::ISODate)).rows)};
@@ -283,7 +283,8 @@ void TestBillConcurrency::aBillSettledWhileItsFeesAreWrittenKeepsItsSettlement()
     QCOMPARE(results, QStringList({"settled while the fees waited", QString::number(Bills - 1)}));
     // 15 days late on R$ 115,00: 11,50 of fine and 1,15 of interest.
     QCOMPARE(Count(m_db, "select count(*) from CAIXA where VALOR = '127,65'"), 1);
-    QCOMPARE(SelectValue(m_db, "select STATUS || '|' || A_RECEBER from CONTASARECEBER where ID = ?",
+    QCOMPARE(SelectValue(m_db,
+                         "select STATUS || '|' || A_RECEBER from CONTASARECEBER where ID = ?",
                          {settled})
                  .toString(),
              QString("1|127,65"));

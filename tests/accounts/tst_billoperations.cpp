@@ -484,8 +484,9 @@ void TestBillOperations::receivablesListHasEveryColumnOfTheTable()
 {
     QStringList table;
     SqlQuery columns(m_db);
-    DB_CHECK(columns.exec("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
-                          "where RDB$RELATION_NAME = 'CONTASARECEBER' order by RDB$FIELD_POSITION"));
+    DB_CHECK(
+        columns.exec("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                     "where RDB$RELATION_NAME = 'CONTASARECEBER' order by RDB$FIELD_POSITION"));
     while (columns.next()) {
         table << columns.value(0).toString();
     }

@@ -227,9 +227,10 @@ void TestBillWindows::receivablesOpenWhileTheirFeesAreWritten()
     DB_CHECK(late = AddBill(m_env.db, BillTable::Receivables, "R$ 300,00", today.addDays(-10)));
     DB_CHECK(held = AddBill(m_env.db, BillTable::Receivables, "R$ 100,00", today.addDays(-3)));
     const auto stored = [this](int id) {
-        return Rows(m_env.db,
-                    QStringLiteral("select MULTA, JUROS, A_RECEBER from CONTASARECEBER where ID = %1")
-                        .arg(id));
+        return Rows(
+            m_env.db,
+            QStringLiteral("select MULTA, JUROS, A_RECEBER from CONTASARECEBER where ID = %1")
+                .arg(id));
     };
     Connection other;
     DB_CHECK(other.open(m_env.db.params()));
