@@ -55,6 +55,15 @@ Look look(Connection &connection, const QString &where, const QVariantList &valu
     return result;
 }
 
+// Openings and closings of the cash take turns on one row every workstation
+// locks first. A closing must: Firebird's read-committed count may see
+// another closing commit halfway through its scan and find part of the rows
+// closed; after its turn it sees them all closed, or none.
+void takeCashTurn(Connection &connection)
+{
+    SelectValue(connection, QStringLiteral("select ID from CONFIG where ID = 1 with lock"));
+}
+
 } // namespace
 
 OpenCashRows FindOpenCashRows(Connection &connection, const QDate &before)
@@ -84,6 +93,7 @@ CashClosingResult CloseCashRows(Connection &connection, const OpenCashRows &rows
     const QString closing = FormatMoney(CentsToAmount(countedCents));
     RunAction(connection, [&] {
         result = {};
+        takeCashTurn(connection);
         const Look now = look(connection, openRowsWhere(rows), openRowsValues(rows));
         if (now.count == 0) {
             result.outcome = CashClosingOutcome::AlreadyClosed;
@@ -129,9 +139,8 @@ bool OpenCashDay(Connection &connection, const QString &typedAmount, const QDate
     bool posted = false;
     RunAction(connection, [&] {
         posted = false;
-        // One row every workstation takes before looking, so two first
-        // openings of a day follow each other and the second sees the first.
-        SelectValue(connection, QStringLiteral("select ID from CONFIG where ID = 1 with lock"));
+        // Two first openings of a day follow each other: the second sees the first.
+        takeCashTurn(connection);
         if (CashDayOpened(connection, today)) {
             return;
         }
