@@ -62,23 +62,23 @@ void TfrmCaixa::setupUi()
     resize(1000, 640);
 
     auto *menu = new QMenuBar(this);
-    const auto action = [this](QMenu *parentMenu, QMenuBar *bar, const QString &caption,
-                               const char *name, void (TfrmCaixa::*method)()) {
-        QAction *entry = parentMenu ? parentMenu->addAction(caption) : bar->addAction(caption);
+    // On the bar itself when no menu is given.
+    const auto action = [this, menu](QMenu *parentMenu, const QString &caption, const char *name,
+                                     void (TfrmCaixa::*method)()) {
+        QAction *entry = parentMenu ? parentMenu->addAction(caption) : menu->addAction(caption);
         entry->setObjectName(QLatin1String(name));
         connect(entry, &QAction::triggered, this, Guarded(this, method));
         return entry;
     };
-    action(nullptr, menu, QStringLiteral("Atualizar"), "Atualizar1", &TfrmCaixa::Atualizar1Click);
+    action(nullptr, QStringLiteral("Atualizar"), "Atualizar1", &TfrmCaixa::Atualizar1Click);
     QMenu *entries = menu->addMenu(QStringLiteral("Lançamentos"));
     entries->setObjectName(QStringLiteral("Lancamentos1"));
-    action(entries, nullptr, QStringLiteral("Crédito"), "Credito1", &TfrmCaixa::Credito1Click);
-    action(entries, nullptr, QStringLiteral("Débito"), "Debito1", &TfrmCaixa::Debito1Click);
-    action(nullptr, menu, QStringLiteral("Imprimir"), "Imprimir1", &TfrmCaixa::Imprimir1Click);
-    action(nullptr, menu, QStringLiteral("Filtro Avançado"), "FiltroAvancado1",
+    action(entries, QStringLiteral("Crédito"), "Credito1", &TfrmCaixa::Credito1Click);
+    action(entries, QStringLiteral("Débito"), "Debito1", &TfrmCaixa::Debito1Click);
+    action(nullptr, QStringLiteral("Imprimir"), "Imprimir1", &TfrmCaixa::Imprimir1Click);
+    action(nullptr, QStringLiteral("Filtro Avançado"), "FiltroAvancado1",
            &TfrmCaixa::FiltroAvancado1Click);
-    action(nullptr, menu, QStringLiteral("Fechar Caixa"), "FecharCaixa1",
-           &TfrmCaixa::FecharCaixa1Click);
+    action(nullptr, QStringLiteral("Fechar Caixa"), "FecharCaixa1", &TfrmCaixa::FecharCaixa1Click);
 
     auto *title = new QLabel(QStringLiteral("Controle de Caixa"), this);
     title->setObjectName(QStringLiteral("Label1"));
