@@ -1,4 +1,5 @@
 // The Firebird layer and the transaction scope against real databases.
+#include "data/backgroundwork.h"
 #include "data/database.h"
 #include "data/maindatabase.h"
 #include "data/schema.h"
@@ -80,6 +81,7 @@ private slots:
     void concurrentIncrementsAreNotLost_data();
     void concurrentIncrementsAreNotLost();
     void aRowLockedAfterWaitingIsNotFilteredAgain();
+    void backgroundWorkRunsAsideAndReportsBack();
     void migrationsOnEmptyAndUpToDateDatabase();
     void upgradeSwapsInAnUpgradedCopyAndKeepsTheFileBefore();
     void upgradeRefusedWhileAnotherConnectionIsOpen_data();
@@ -342,6 +344,50 @@ void TestDatabaseLayer::aRowLockedAfterWaitingIsNotFilteredAgain()
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     QCOMPARE(outcome.results,
              QList<QStringList>({{"committed while the other waited"}, {"0:10", "1:7"}}));
+}
+
+// Work started aside commits on a connection of its own, one of a name at a
+// time, and its end is told on this thread: its error or nothing, and only
+// while whoever started it still exists.
+void TestDatabaseLayer::backgroundWorkRunsAsideAndReportsBack()
+{
+    openFresh();
+    DB_CHECK(ExecSql(m_db, "create table T (ID integer not null primary key, N varchar(10))"));
+    std::atomic<bool> release = false;
+    QStringList told;
+    QObject context;
+    QVERIFY(BackgroundWork::start(
+        "write", m_db.params(),
+        [&release](Connection &aside) {
+            RunAction(aside, [&] { ExecSql(aside, "insert into T values (1, 'aside')"); });
+            while (!release) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        },
+        &context, [&told](const QString &error) { told << "write:" + error; }));
+    QVERIFY(BackgroundWork::isRunning("write"));
+    QVERIFY(!BackgroundWork::start("write", m_db.params(), [](Connection &) {}, &context, {}));
+    // Its commit is seen here while it still runs.
+    QTRY_COMPARE(SelectValue(m_db, "select count(*) from T").toInt(), 1);
+    QVERIFY(BackgroundWork::start(
+        "fail", m_db.params(),
+        [](Connection &aside) { ExecSql(aside, "insert into NO_SUCH_TABLE values (1)"); },
+        &context,
+        [&told](const QString &error) {
+            told << (error.contains("NO_SUCH_TABLE") ? "fail:named" : "fail:" + error);
+        }));
+    {
+        QObject gone;
+        QVERIFY(BackgroundWork::start(
+            "gone", m_db.params(), [](Connection &) {}, &gone,
+            [&told](const QString &) { told << "gone"; }));
+    }
+    release = true;
+    BackgroundWork::waitForAll();
+    QVERIFY(!BackgroundWork::isRunning("write"));
+    QCoreApplication::processEvents();
+    told.sort();
+    QCOMPARE(told, QStringList({"fail:named", "write:"}));
 }
 
 void TestDatabaseLayer::migrationsOnEmptyAndUpToDateDatabase()
