@@ -14,6 +14,22 @@
 
 namespace {
 
+// A sale of these lines by that seller, paid in cash and finished as the
+// counter finishes it.
+void SellForCash(Connection &connection, int seller, const QList<SaleLineInput> &lines)
+{
+    FinishSaleOptions cash;
+    cash.paymentForm = CashPaymentForm;
+    cash.commissionRate = QStringLiteral("5");
+    const int sale = NewSale(connection);
+    for (const SaleLineInput &line : lines) {
+        AddSaleLine(connection, sale, line);
+    }
+    ExecSql(connection, QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
+            {seller, sale});
+    FinishSale(connection, sale, cash);
+}
+
 // Arguments: shirt, black colour, seller, times. Gives the pieces sold, the
 // refusals for want of stock, then anything else that went wrong.
 const RegisterWorkstationScenario sellOnePieceRepeatedly(
@@ -26,20 +42,12 @@ const RegisterWorkstationScenario sellOnePieceRepeatedly(
         int sold = 0;
         int refused = 0;
         QStringList failures;
-        FinishSaleOptions cash;
-        cash.paymentForm = CashPaymentForm;
-        cash.commissionRate = QStringLiteral("5");
         for (int i = 0; i < times; ++i) {
             try {
-                const int sale = NewSale(connection);
-                AddSaleLine(connection, sale,
-                            {shirt, QStringLiteral("C100"), QStringLiteral("Camiseta"),
-                             QStringLiteral("1"), QStringLiteral("R$ 50,00"), black,
-                             QStringLiteral("Preto M")});
-                ExecSql(connection,
-                        QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
-                        {seller, sale});
-                FinishSale(connection, sale, cash);
+                SellForCash(connection, seller,
+                            {{shirt, QStringLiteral("C100"), QStringLiteral("Camiseta"),
+                              QStringLiteral("1"), QStringLiteral("R$ 50,00"), black,
+                              QStringLiteral("Preto M")}});
                 ++sold;
             } catch (const SaleRefused &refusal) {
                 if (refusal.stockShort()) {
@@ -63,23 +71,15 @@ const RegisterWorkstationScenario sellTwoColoursRepeatedly(
         const int times = arguments.value(1).toInt();
         int sold = 0;
         QStringList failures;
-        FinishSaleOptions cash;
-        cash.paymentForm = CashPaymentForm;
-        cash.commissionRate = QStringLiteral("5");
+        QList<SaleLineInput> lines;
+        for (int line = 2; line + 1 < arguments.size(); line += 2) {
+            lines.append({arguments.at(line).toInt(), QStringLiteral("R%1").arg(line),
+                          QStringLiteral("Peça"), QStringLiteral("1"), QStringLiteral("R$ 10,00"),
+                          arguments.at(line + 1).toInt(), QStringLiteral("Cor")});
+        }
         for (int i = 0; i < times; ++i) {
             try {
-                const int sale = NewSale(connection);
-                for (int line = 2; line + 1 < arguments.size(); line += 2) {
-                    AddSaleLine(connection, sale,
-                                {arguments.at(line).toInt(), QStringLiteral("R%1").arg(line),
-                                 QStringLiteral("Peça"), QStringLiteral("1"),
-                                 QStringLiteral("R$ 10,00"), arguments.at(line + 1).toInt(),
-                                 QStringLiteral("Cor")});
-                }
-                ExecSql(connection,
-                        QStringLiteral("update PONTOVENDA set ID_VEND = ? where ID = ?"),
-                        {seller, sale});
-                FinishSale(connection, sale, cash);
+                SellForCash(connection, seller, lines);
                 ++sold;
             } catch (const DbError &error) {
                 failures << error.message();

@@ -26,6 +26,14 @@ QString digits()
 }
 
 // The sellers become "Vendedor 1" .. "Vendedor <count>" (count up to 10,000).
+// Every seller in ID order, fetched as they are reached.
+void OpenSellersOnDemand(ClientDataSet &sellers)
+{
+    sellers.setCommandText(QStringLiteral("select * from VENDEDOR order by ID"));
+    sellers.setFetchOnDemand(true);
+    sellers.open();
+}
+
 void ReplaceSellers(Connection &db, int count)
 {
     ExecSql(db, "delete from VENDEDOR");
@@ -317,9 +325,7 @@ void TestDbGrid::largeTableShowsItsFirstScreenFetchingLittle()
     DB_CHECK(ReplaceSellers(m_db, 5000));
     QCOMPARE(SelectValue(m_db, "select count(*) from VENDEDOR").toInt(), 5000);
     ClientDataSet sellers(&m_db);
-    sellers.setCommandText(QStringLiteral("select * from VENDEDOR order by ID"));
-    sellers.setFetchOnDemand(true);
-    DB_CHECK(sellers.open());
+    DB_CHECK(OpenSellersOnDemand(sellers));
     DBGrid grid;
     grid.setDataSet(&sellers);
     showGrid(grid);
@@ -347,9 +353,7 @@ void TestDbGrid::rowsGoneElsewhereAboveAKeptRowLeaveTheGridWhole()
 {
     DB_CHECK(ReplaceSellers(m_db, 5000));
     ClientDataSet sellers(&m_db);
-    sellers.setCommandText(QStringLiteral("select * from VENDEDOR order by ID"));
-    sellers.setFetchOnDemand(true);
-    DB_CHECK(sellers.open());
+    DB_CHECK(OpenSellersOnDemand(sellers));
     DBGrid grid;
     grid.setDataSet(&sellers);
     showGrid(grid);
