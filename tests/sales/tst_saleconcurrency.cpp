@@ -106,28 +106,43 @@ class TestSaleConcurrency : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void lastPiecesOfAColourAreSoldOnce();
     void coloursOfTheSameProductsInOppositeOrder();
     void aWorkstationThatHangsIsKilledAndNamed();
+
+private:
+    ConnectionParams m_params;
+    Connection m_setup;
 };
 
-void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
+// Every race runs on a fresh database of the private server.
+void TestSaleConcurrency::init()
 {
     if (!TestDatabase::serverAvailable()) {
         SKIP_OR_FAIL_WITHOUT_SERVER();
     }
-    const ConnectionParams params = TestDatabase::freshServerDatabase("sales");
-    Connection setup;
-    DB_CHECK(setup.open(params));
+    m_params = TestDatabase::freshServerDatabase("sales");
+    DB_CHECK(m_setup.open(m_params));
+}
+
+void TestSaleConcurrency::cleanup()
+{
+    m_setup.close();
+}
+
+void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
+{
     SaleFixture shop;
-    DB_CHECK(shop = SeedSaleData(setup)); // the black colour holds the last 5 pieces
-    QCOMPARE(Pieces(setup, "COR", shop.black), 5);
+    DB_CHECK(shop = SeedSaleData(m_setup)); // the black colour holds the last 5 pieces
+    QCOMPARE(Pieces(m_setup, "COR", shop.black), 5);
 
     constexpr int Times = 10;
     const WorkstationRun counter{QStringLiteral("sell one piece repeatedly"),
                                  {QString::number(shop.shirt), QString::number(shop.black),
                                   QString::number(shop.seller), QString::number(Times)}};
-    const WorkstationsOutcome outcome = RunWorkstationProcesses(params, {counter, counter});
+    const WorkstationsOutcome outcome = RunWorkstationProcesses(m_params, {counter, counter});
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     QCOMPARE(outcome.results.size(), 2);
     const QStringList first = outcome.results[0];
@@ -135,15 +150,15 @@ void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
     QCOMPARE(first.mid(2) + second.mid(2), QStringList()); // nothing but refusals for stock
     QCOMPARE(first.value(0).toInt() + second.value(0).toInt(), 5);
     QCOMPARE(first.value(1).toInt() + second.value(1).toInt(), 2 * Times - 5);
-    QCOMPARE(Pieces(setup, "COR", shop.black), 0);
-    QCOMPARE(Pieces(setup, "COR", shop.white), 10);
-    QCOMPARE(Pieces(setup, "ESTOQUE", shop.shirt), 10);
+    QCOMPARE(Pieces(m_setup, "COR", shop.black), 0);
+    QCOMPARE(Pieces(m_setup, "COR", shop.white), 10);
+    QCOMPARE(Pieces(m_setup, "ESTOQUE", shop.shirt), 10);
     // Exactly the sales that took a piece left their rows.
-    QCOMPARE(CountRows(setup, "PONTOVENDA", "STATUS = 1"), 5);
-    QCOMPARE(CountRows(setup, "PONTOVENDA", "STATUS = 0"), 2 * Times - 5);
-    QCOMPARE(CountRows(setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 5);
-    QCOMPARE(CountRows(setup, "CAIXA"), 5);
-    QCOMPARE(CountRows(setup, "CONTASAPAGAR"), 5);
+    QCOMPARE(CountRows(m_setup, "PONTOVENDA", "STATUS = 1"), 5);
+    QCOMPARE(CountRows(m_setup, "PONTOVENDA", "STATUS = 0"), 2 * Times - 5);
+    QCOMPARE(CountRows(m_setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 5);
+    QCOMPARE(CountRows(m_setup, "CAIXA"), 5);
+    QCOMPARE(CountRows(m_setup, "CONTASAPAGAR"), 5);
 }
 
 // Each counter's colours lock in colour order, which for one runs through
@@ -152,28 +167,22 @@ void TestSaleConcurrency::lastPiecesOfAColourAreSoldOnce()
 // other for good and every product ends as the sum of its colours.
 void TestSaleConcurrency::coloursOfTheSameProductsInOppositeOrder()
 {
-    if (!TestDatabase::serverAvailable()) {
-        SKIP_OR_FAIL_WITHOUT_SERVER();
-    }
-    const ConnectionParams params = TestDatabase::freshServerDatabase("sales");
-    Connection setup;
-    DB_CHECK(setup.open(params));
     SaleFixture shop;
-    DB_CHECK(shop = SeedSaleData(setup));
+    DB_CHECK(shop = SeedSaleData(m_setup));
     // Colours made in turn: x1 (first), y1 (second), x2 (first), y2 (second).
     const int first = shop.shirt;
     const int second = shop.trousers;
     QList<int> colours;
-    DB_CHECK(RunAction(setup, [&] {
+    DB_CHECK(RunAction(m_setup, [&] {
         for (const int product : {first, second, first, second}) {
-            const int id = NextId(setup, "COR");
-            ExecSql(setup,
+            const int id = NextId(m_setup, "COR");
+            ExecSql(m_setup,
                     "insert into COR (ID, ID_PROD, COD, COR, TAM, QTD, PESO, STATUS) "
                     "values (?,?,?,?,?,?,?,?)",
                     {id, product, "9", "Azul", "G", 100, "0", 0});
             colours << id;
         }
-        ExecSql(setup, "delete from COR where ID in (?, ?)", {shop.white, shop.black});
+        ExecSql(m_setup, "delete from COR where ID in (?, ?)", {shop.white, shop.black});
     }));
     constexpr int Times = 8;
     const auto counter = [&](int a, int aProduct, int b, int bProduct) {
@@ -184,30 +193,26 @@ void TestSaleConcurrency::coloursOfTheSameProductsInOppositeOrder()
     };
     // x1 then y2 (first product, then second); y1 then x2 (second, then first).
     const WorkstationsOutcome outcome =
-        RunWorkstationProcesses(params, {counter(colours[0], first, colours[3], second),
-                                         counter(colours[1], second, colours[2], first)});
+        RunWorkstationProcesses(m_params, {counter(colours[0], first, colours[3], second),
+                                           counter(colours[1], second, colours[2], first)});
     QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join('\n')));
     QCOMPARE(outcome.results.size(), 2);
     QCOMPARE(outcome.results[0], QStringList{QString::number(Times)});
     QCOMPARE(outcome.results[1], QStringList{QString::number(Times)});
     for (const int colour : colours) {
-        QCOMPARE(Pieces(setup, "COR", colour), 100 - Times);
+        QCOMPARE(Pieces(m_setup, "COR", colour), 100 - Times);
     }
-    QCOMPARE(Pieces(setup, "ESTOQUE", first), 2 * (100 - Times));
-    QCOMPARE(Pieces(setup, "ESTOQUE", second), 2 * (100 - Times));
-    QCOMPARE(CountRows(setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 4 * Times);
+    QCOMPARE(Pieces(m_setup, "ESTOQUE", first), 2 * (100 - Times));
+    QCOMPARE(Pieces(m_setup, "ESTOQUE", second), 2 * (100 - Times));
+    QCOMPARE(CountRows(m_setup, "ACOMPANHAMENTO", "TIPO = 'VENDA'"), 4 * Times);
 }
 
 // The race harness itself: a stuck workstation must fail the race by name
 // rather than hang the run, and the others still report.
 void TestSaleConcurrency::aWorkstationThatHangsIsKilledAndNamed()
 {
-    if (!TestDatabase::serverAvailable()) {
-        SKIP_OR_FAIL_WITHOUT_SERVER();
-    }
-    const ConnectionParams params = TestDatabase::freshServerDatabase("sales");
     const WorkstationsOutcome outcome = RunWorkstationProcesses(
-        params,
+        m_params,
         {{QStringLiteral("answer"), {QStringLiteral("fine")}}, {QStringLiteral("hang"), {}}},
         5000);
     QCOMPARE(outcome.failures,
